@@ -1,0 +1,33 @@
+#include "app/cli/CliInteraction.h"
+
+#include "interpreter/PlaceholderTable.h"
+
+std::string ForTerminal(const std::string& text) { return ReplaceAll(text, "\r\n", "\n"); }
+
+bool CliInteraction::ReadAnswer(std::string& line) {
+  line.clear();
+  int c;
+  while ((c = std::fgetc(in_)) != EOF && c != '\n') line += static_cast<char>(c);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return c != EOF || !line.empty();
+}
+
+bool CliInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
+  if (style == kMsgQuestionYesNo) {
+    if (!options_.interactive) return true;  // only asked after this front end chose to cancel
+    for (;;) {
+      std::fprintf(err_, "%s [y/n] ", ForTerminal(text).c_str());
+      std::fflush(err_);
+      std::string answer;
+      if (!ReadAnswer(answer)) return true;
+      if (answer == "y" || answer == "Y") return true;
+      if (answer == "n" || answer == "N") return false;
+    }
+  }
+  (void)title;  // a terminal has no title bar; the stream tells success from failure
+  std::FILE* stream = style == kMsgInformation ? out_ : err_;
+  const std::string printed = ForTerminal(text) + "\n";
+  std::fwrite(printed.data(), 1, printed.size(), stream);
+  std::fflush(stream);
+  return true;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "app/cli/CliOptions.h"
+#include "interpreter/UserInteraction.h"
+
+/// The headless front end's side of a run: reports go to standard output or error, dialogs are
+/// answered from the options or, on a terminal, by the user.
+class CliInteraction : public UserInteraction {
+ public:
+  CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err)
+      : options_(options), in_(in), out_(out), err_(err) {}
+
+  bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  std::string WarnDup(const std::string& path, const std::string& insTxt) override;
+  bool EditVar(const std::string& title, VariableList& list) override;
+
+ private:
+  /// Reads one line from the terminal without its line break; false at end of input.
+  bool ReadAnswer(std::string& line);
+
+  const CliOptions& options_;
+  std::FILE* in_;
+  std::FILE* out_;
+  std::FILE* err_;
+};
+
+/// A report text as printed: each CR LF becomes a line break.
+std::string ForTerminal(const std::string& text);

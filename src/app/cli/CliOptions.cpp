@@ -1,0 +1,102 @@
+#include "app/cli/CliOptions.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QStringList>
+
+namespace {
+
+// Arguments pass through Qt as Latin-1 so that every byte comes back unchanged.
+QString FromBytes(const char* s) { return QString::fromLatin1(s); }
+std::string ToBytes(const QString& s) { return s.toLatin1().toStdString(); }
+
+const char* kSummary =
+    "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
+    "Target files change on disk only when the whole run succeeded.";
+
+}  // namespace
+
+CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(QString::fromLatin1(kSummary));
+  parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+  const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
+  const QCommandLineOption version("version", "Show the version and exit.");
+  const QCommandLineOption onDuplicate(
+      "on-duplicate",
+      "Answer to the duplicate warning: ask, proceed, skip or quit (default: ask on a "
+      "terminal, quit otherwise).",
+      "answer");
+  const QCommandLineOption set("set",
+                               "Set a listed variable as if typed in its prompt; NAME with "
+                               "both #, e.g. --set '#DBName#=shop'. Repeatable.",
+                               "NAME=VALUE");
+  const QCommandLineOption useDefaults("use-defaults",
+                                       "Tick \"Use Default Values\" in every variable list.");
+  const QCommandLineOption cancelEdit("cancel-edit", "Cancel every variable list.");
+  const QCommandLineOption dryRun(
+      "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
+  const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff});
+  parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
+  parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
+
+  QStringList args;
+  for (int i = 0; i < argc; ++i) args << FromBytes(argv[i]);
+
+  CliParseResult result;
+  const std::string usage = ToBytes(parser.helpText());
+  if (!parser.parse(args)) {
+    result.output = "patchloom-run: " + ToBytes(parser.errorText()) + "\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  if (parser.isSet(help)) {
+    result.output = usage;
+    return result;
+  }
+  if (parser.isSet(version)) {
+    result.output = std::string(kVersionText) + "\n";
+    return result;
+  }
+
+  CliOptions options;
+  options.interactive = interactive;
+  const QStringList positional = parser.positionalArguments();
+  if (positional.size() != 2) {
+    result.output = "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  options.cmdFilePath = ToBytes(positional[0]);
+  options.rootPath = ToBytes(positional[1]);
+
+  options.onDuplicate = parser.isSet(onDuplicate) ? ToBytes(parser.value(onDuplicate))
+                                                  : (interactive ? "ask" : "quit");
+  if (options.onDuplicate != "ask" && options.onDuplicate != "proceed" &&
+      options.onDuplicate != "skip" && options.onDuplicate != "quit") {
+    result.output = "patchloom-run: --on-duplicate takes ask, proceed, skip or quit\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+
+  for (const QString& item : parser.values(set)) {
+    const std::string text = ToBytes(item);
+    const std::size_t eq = text.find('=');
+    const std::string name = eq == std::string::npos ? text : text.substr(0, eq);
+    if (eq == std::string::npos || name.empty() || name.front() != '#' || name.back() != '#') {
+      result.output = "patchloom-run: --set takes NAME=VALUE with NAME like #DBName# (got " +
+                      text + ")\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.sets.emplace_back(name, text.substr(eq + 1));
+  }
+
+  options.useDefaults = parser.isSet(useDefaults);
+  options.cancelEdit = parser.isSet(cancelEdit);
+  options.dryRun = parser.isSet(dryRun);
+  options.diff = parser.isSet(diff);
+  result.options = std::move(options);
+  return result;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+/// The command line of patchloom-run, parsed.
+struct CliOptions {
+  std::string cmdFilePath;  // exactly as given
+  std::string rootPath;     // exactly as given
+  std::string onDuplicate;  // "ask", "proceed", "skip" or "quit"
+  std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
+  bool useDefaults = false;
+  bool cancelEdit = false;
+  bool dryRun = false;
+  bool diff = false;
+  bool interactive = false;  // standard input and error are a terminal
+};
+
+/// The outcome of parsing: options to run with, or a text to print and an exit code.
+struct CliParseResult {
+  std::optional<CliOptions> options;
+  std::string output;   // --help or --version text (stdout) or a usage error (stderr)
+  int exitCode = 0;
+};
+
+/// Parses the arguments (argv without decoding: each byte one character).
+CliParseResult ParseCliOptions(int argc, char** argv, bool interactive);
+
+inline constexpr const char* kVersionText = "Patchloom 1.20";

@@ -1,0 +1,39 @@
+// patchloom-run: runs a command file without windows, for scripts and CI.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <cstdio>
+
+#include "app/cli/CliInteraction.h"
+#include "app/cli/CliOptions.h"
+#include "app/cli/CliServices.h"
+#include "database/Database.h"
+#include "interpreter/DiskFileSystem.h"
+#include "interpreter/Run.h"
+#include "interpreter/RunDriver.h"
+#include "variables/SettingsStore.h"
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setOrganizationName("Patchloom");
+  QCoreApplication::setApplicationName("Patchloom");
+
+  const bool interactive = ::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO);
+  const CliParseResult parsed = ParseCliOptions(argc, argv, interactive);
+  if (!parsed.options) {
+    std::FILE* stream = parsed.exitCode == 0 ? stdout : stderr;
+    std::fwrite(parsed.output.data(), 1, parsed.output.size(), stream);
+    return parsed.exitCode;
+  }
+  const CliOptions& options = *parsed.options;
+
+  DiskFileSystem fs;
+  CliInteraction ui(options, stdin, stdout, stderr);
+  const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(options);
+  const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, stdout);
+  Run run(RunServices{ui, fs, *settings, *db});
+  ConfigureCliCommit(run, options, stdout);
+
+  const RunOutcome outcome = ProcessCmdFile(run, options.cmdFilePath, options.rootPath);
+  return outcome == RunOutcome::kSuccess ? 0 : 1;
+}

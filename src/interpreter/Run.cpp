@@ -1,0 +1,6 @@
+#include "interpreter/Run.h"
+
+std::string Run::GetRootPath() {
+  if (rootPath != "?") return rootPath;
+  return placeholders.GetPlaceholder("%RootPath%");
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <string>
+
+#include "interpreter/PlaceholderTable.h"
+#include "interpreter/Scanner.h"
+#include "interpreter/SourceStack.h"
+#include "interpreter/StatementBuffer.h"
+#include "targets/TargetFileTable.h"
+
+class DbConnector;
+class FileSystem;
+class SettingsStore;
+class UserInteraction;
+
+/// What a run talks to. The front end owns these and keeps them between runs.
+struct RunServices {
+  UserInteraction& ui;      // message boxes and dialogs
+  FileSystem& fs;           // command files, target files, Config.inc
+  SettingsStore& settings;  // remembered variable values
+  DbConnector& db;          // the project's database
+};
+
+/// How a run treats its effects; set by the front end.
+struct RunOptions {
+  bool writeTargetFiles = true;  // false: the run goes to its end but the commit writes nothing
+};
+
+/// The run-wide state. It exists once in the front end, lives from one run to the next and is
+/// reset at the start of each run (ExecCmdFile), never at its end.
+class Run {
+ public:
+  explicit Run(RunServices services) : services_(services) {}
+
+  UserInteraction& ui() const { return services_.ui; }
+  FileSystem& fs() const { return services_.fs; }
+  SettingsStore& settings() const { return services_.settings; }
+  DbConnector& db() const { return services_.db; }
+
+  /// The root path of the run, or, when it is exactly "?", the value of "%RootPath%" (which no
+  /// statement can set, so the lookup adds it empty).
+  std::string GetRootPath();
+
+  RunOptions options;              // set by the front end before ProcessCmdFile
+
+  std::string acceptedCmds;        // "[Insert][Edit][AddField]": the commands the parser accepts
+  std::string procName;            // name of the last Proc statement executed; success report
+  std::string rootPath;            // exactly as passed to the run
+  Scanner scanner;                 // current line, column, character and token
+  SourceStack srcStack;            // open command files and the reading position
+  StatementBuffer stmt;            // tokens of the current statement
+  PlaceholderTable placeholders;   // placeholder values of this run
+  TargetFileTable targets;         // target files held in memory until the commit
+
+ private:
+  RunServices services_;
+};

@@ -1,0 +1,57 @@
+#include "interpreter/RunDriver.h"
+
+#include <exception>
+#include <new>
+
+#include "interpreter/Run.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/StatementExecution.h"
+#include "interpreter/UserInteraction.h"
+
+void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
+  run.srcStack.ResetSrcStack(run.scanner);
+  run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
+  run.rootPath = rootPath;
+  run.targets.ResetTargetFiles();
+  run.placeholders.Clear();
+  run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
+  RunProc(run);
+  run.targets.CommitTargetFiles(run);
+}
+
+std::string ComposeErrorReport(const Run& run, const std::string& source,
+                               const std::string& description) {
+  std::string text = description;
+  if (source != "User" && run.srcStack.HasPosition()) {
+    text += "\r\n\r\n";
+    if (!run.scanner.CurLine().empty()) text += ">>> " + run.scanner.CurLine();
+    text += "\r\n\r\n";
+    text += run.srcStack.CurSrcFileName() + ", line " + run.srcStack.CurSrcLineNo();
+  }
+  return text;
+}
+
+RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
+  run.acceptedCmds = kAcceptedCmds;
+  std::string source;
+  std::string description;
+  try {
+    ExecCmdFile(run, cmdFilePath, rootPath);
+    run.ui().MsgBox("'" + run.procName + "' has been processed successfully.", "Success",
+                    kMsgInformation);
+    return RunOutcome::kSuccess;
+  } catch (const IndexOverflowStop&) {
+    return RunOutcome::kIndexOverflow;
+  } catch (const RunFailure& failure) {
+    source = failure.source();
+    description = failure.description();
+  } catch (const std::bad_alloc&) {
+    description = "Out of memory";
+  } catch (const std::exception& failure) {
+    description = failure.what();
+  } catch (...) {
+    description = "Unknown failure";
+  }
+  run.ui().MsgBox(ComposeErrorReport(run, source, description), "Error", kMsgExclamation);
+  return RunOutcome::kFailed;
+}

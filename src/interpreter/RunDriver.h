@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+class Run;
+
+/// How a run ended.
+enum class RunOutcome {
+  kSuccess,        // the success report was shown
+  kFailed,         // the error report was shown (a cancellation included)
+  kIndexOverflow,  // "Index Overflow" was shown; nothing written, no report
+};
+
+/// The commands the parser accepts, each between square brackets.
+inline constexpr const char* kAcceptedCmds = "[Insert][Edit][AddField]";
+
+/// Runs the command file and shows exactly one report through the run's interaction (or the
+/// "Index Overflow" box). Lets no failure escape.
+RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath);
+
+/// The run itself: resets the run-wide state, runs the procedure and commits the target files.
+/// Raises on any failure.
+void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath);
+
+/// The text of the error report for a failure with this source and description, with the
+/// position part when the run has one and the source is not "User".
+std::string ComposeErrorReport(const Run& run, const std::string& source,
+                               const std::string& description);

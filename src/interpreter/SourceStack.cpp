@@ -1,0 +1,71 @@
+#include "interpreter/SourceStack.h"
+
+#include "interpreter/FileSystem.h"
+#include "interpreter/Scanner.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/TextFile.h"
+
+std::string FolderOfPath(const std::string& path) {
+  const std::size_t pos = path.find_last_of("/\\:");
+  if (pos == std::string::npos) return ".";
+  return path.substr(0, pos);
+}
+
+void SourceStack::ResetSrcStack(Scanner& scanner) {
+  top_ = -1;
+  scanner.Clear();
+}
+
+void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
+  const std::string path = empty() ? name : FolderOfPath(entries_[top_].path) + "\\" + name;
+  for (int i = 0; i <= top_; ++i) {
+    if (entries_[i].path == path) {
+      RaiseScriptError("Gen", "Circular reference in #include (" + path + ")");
+    }
+  }
+  if (!fs.FileExists(path)) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
+
+  std::vector<std::string> lines = SplitCrLf(ReadTextFile(fs, path));
+  ++top_;
+  SourceEntry& entry = entries_[top_];
+  entry.path = path;
+  entry.lines = std::move(lines);
+  entry.index = -1;
+}
+
+std::string SourceStack::NextSrcLine() {
+  for (;;) {
+    SourceEntry& entry = entries_[top_];
+    const std::size_t next = static_cast<std::size_t>(entry.index + 1);
+    if (next < entry.lines.size()) {
+      if (next >= kMaxLinesPerFile) {
+        // Line numbers are 16 bits wide: stop with a clear failure instead of wrapping.
+        RaiseScriptError("Gen", "Command file too long: more than " +
+                                    std::to_string(kMaxLinesPerFile) + " lines (" + entry.path +
+                                    ")");
+      }
+      ++entry.index;
+      return entry.lines[next];
+    }
+    ++entry.index;
+    if (top_ == 0) RaiseScriptError("Gen", "Unexpected end Of file");
+    --top_;
+  }
+}
+
+void SourceStack::ReadNextLine(Scanner& scanner, bool scanFirst) {
+  scanner.LoadLine(NextSrcLine());
+  if (scanFirst) {
+    scanner.ReadChar();
+    scanner.ScanToken();
+  }
+}
+
+const std::string& SourceStack::CurSrcFileName() const { return entries_[top_].path; }
+
+std::string SourceStack::CurSrcLineNo() const {
+  return std::to_string(entries_[top_].index + 1);
+}
+
+bool SourceStack::HasPosition() const { return top_ >= 0 && entries_[top_].index >= 0; }

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class FileSystem;
+class Scanner;
+
+/// One open command file.
+struct SourceEntry {
+  std::string path;                // as built by PushSrcFile; shown by reports
+  std::vector<std::string> lines;  // the content cut at CR LF
+  // 0-based index of the line last handed out; -1 right after opening. Wider than the 16 bits
+  // that line numbers have, so that "one past the last line" of a full file is still counted.
+  std::int32_t index = -1;
+};
+
+/// The command files open during a run: the main file in slot 0 and each nested include above
+/// it. Hands out lines in reading order and knows the position that reports show.
+class SourceStack {
+ public:
+  static constexpr int kSlots = 101;         // the main file and 100 nested includes
+  static constexpr int kMaxLinesPerFile = 32767;
+
+  /// Empties the stack and the scanner's current line.
+  void ResetSrcStack(Scanner& scanner);
+
+  /// Opens a file on top: the name itself when the stack is empty, else the folder of the top
+  /// file, a backslash and the name. Raises "Gen": "Circular reference in #include (%s)",
+  /// "File does not exist (%s)", "Too complex nested include statements".
+  void PushSrcFile(FileSystem& fs, const std::string& name);
+
+  /// The next line in reading order, leaving used-up included files. Raises "Gen":
+  /// "Unexpected end Of file" after the last line of the main file.
+  std::string NextSrcLine();
+
+  /// Loads the next line into the scanner at column 1; with scanFirst, also reads its first
+  /// character and scans its first token.
+  void ReadNextLine(Scanner& scanner, bool scanFirst);
+
+  /// Executes an include statement: PushSrcFile with the name exactly as written.
+  void ExecInclude(FileSystem& fs, const std::string& name) { PushSrcFile(fs, name); }
+
+  /// The path of the top file.
+  const std::string& CurSrcFileName() const;
+
+  /// The number of the line last handed out from the top file; "0" right after it was opened.
+  std::string CurSrcLineNo() const;
+
+  /// Whether a report can show a position: a file is open and a line was read from it.
+  bool HasPosition() const;
+
+  bool empty() const { return top_ < 0; }
+
+ private:
+  std::array<SourceEntry, kSlots> entries_;
+  std::int16_t top_ = -1;  // slot of the file being read; -1 when empty
+};
+
+/// The part of a path before its last "/", "\" or ":"; "." for a bare file name.
+std::string FolderOfPath(const std::string& path);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+
+class VariableList;
+
+/// Message box styles, as numbers of the windowing platform.
+enum MsgBoxStyle : int {
+  kMsgOkOnly = 0,
+  kMsgStop = 16,          // stop icon, OK
+  kMsgQuestionYesNo = 36, // question icon, Yes and No
+  kMsgExclamation = 48,   // exclamation icon, OK
+  kMsgInformation = 64,   // information icon, OK
+};
+
+/// Everything a run shows the user and every answer it takes, in one place: the Qt windows,
+/// the headless front end and the tests each implement it.
+class UserInteraction {
+ public:
+  virtual ~UserInteraction() = default;
+
+  /// Shows a modal message box and returns when it is closed. For style 36 the result is true
+  /// only when the user chose Yes; for the other styles it is true.
+  virtual bool MsgBox(const std::string& text, const std::string& title, int style) = 0;
+
+  /// The duplicate warning for a block already present in a target file. Returns "Proceed",
+  /// "Skip" or "Quit".
+  virtual std::string WarnDup(const std::string& path, const std::string& insTxt) = 0;
+
+  /// The variable list: shows the rows of `list` under `title` and lets the user change them
+  /// through `list`'s operations. Returns true for OK, false for a confirmed cancel.
+  virtual bool EditVar(const std::string& title, VariableList& list) = 0;
+};
+
+/// The question asked before a run is cancelled from a dialog; true for Yes.
+inline bool AskCancelQuestion(UserInteraction& ui) {
+  return ui.MsgBox("Do you want to cancel the execution of the command files?", "Want to cancel?",
+                   kMsgQuestionYesNo);
+}

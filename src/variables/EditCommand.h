@@ -1,0 +1,6 @@
+#pragma once
+
+class Run;
+
+/// Executes the Edit statement in the statement buffer.
+void ExecEdit(Run& run);

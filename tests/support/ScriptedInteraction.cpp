@@ -1,0 +1,24 @@
+#include "support/ScriptedInteraction.h"
+
+bool ScriptedInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
+  boxes.push_back(ShownBox{text, title, style});
+  if (style != kMsgQuestionYesNo) return true;
+  if (questionAnswers.empty()) return true;
+  const bool answer = questionAnswers.front();
+  questionAnswers.pop_front();
+  return answer;
+}
+
+std::string ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
+  dupWarnings.push_back(DupWarning{path, insTxt});
+  if (dupAnswers.empty()) return "Quit";
+  std::string answer = dupAnswers.front();
+  dupAnswers.pop_front();
+  return answer;
+}
+
+bool ScriptedInteraction::EditVar(const std::string& title, VariableList& list) {
+  editVarTitles.push_back(title);
+  if (editVarAnswer) return editVarAnswer(title, list);
+  return true;
+}

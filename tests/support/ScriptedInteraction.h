@@ -1,0 +1,37 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "interpreter/UserInteraction.h"
+
+/// One message box as the run showed it.
+struct ShownBox {
+  std::string text;
+  std::string title;
+  int style = 0;
+};
+
+/// An interaction that records every box and answers dialogs from scripts set by the test.
+class ScriptedInteraction : public UserInteraction {
+ public:
+  bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  std::string WarnDup(const std::string& path, const std::string& insTxt) override;
+  bool EditVar(const std::string& title, VariableList& list) override;
+
+  std::vector<ShownBox> boxes;                  // every box shown, in order
+  std::deque<bool> questionAnswers;             // answers to style-36 boxes (default: Yes)
+
+  struct DupWarning {
+    std::string path;
+    std::string insTxt;
+  };
+  std::vector<DupWarning> dupWarnings;          // every duplicate warning shown
+  std::deque<std::string> dupAnswers;           // answers to them (default: "Quit")
+
+  /// Answers a variable list; without one set, the list is confirmed with OK unchanged.
+  std::function<bool(const std::string& title, VariableList& list)> editVarAnswer;
+  std::vector<std::string> editVarTitles;       // the title of every variable list shown
+};
