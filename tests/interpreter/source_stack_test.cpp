@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "interpreter/RunDriver.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/Scanner.h"
+#include "interpreter/SourceStack.h"
+#include "support/RunHarness.h"
+
+namespace {
+
+TEST(FolderOfPath, CutsAtTheLastOfThreeSeparators) {
+  const struct {
+    const char* path;
+    const char* folder;
+  } cases[] = {
+      {"C:\\proj\\cmd\\main.tbt", "C:\\proj\\cmd"},
+      {"C:main.tbt", "C"},
+      {"/tmp/c/main.tbt", "/tmp/c"},
+      {"/tmp/c\\sub\\a.tbt", "/tmp/c\\sub"},
+      {"a/b:c", "a/b"},
+      {"main.tbt", "."},
+      {"/main.tbt", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+}
+
+TEST(SourceStack, HandsOutLinesThroughIncludesInReadingOrder) {
+  TempDir dir;
+  DiskFileSystem fs;
+  Scanner scanner;
+  dir.Write("sub/a.tbt", "a1\r\na2");
+  const std::string main = dir.Write("main.tbt", "m1\r\nm2\r\n");
+  SourceStack stack;
+  stack.ResetSrcStack(scanner);
+  stack.PushSrcFile(fs, main);
+  EXPECT_EQ(stack.CurSrcLineNo(), "0");
+  EXPECT_FALSE(stack.HasPosition());
+  EXPECT_EQ(stack.NextSrcLine(), "m1");
+  stack.ExecInclude(fs, "sub\\a.tbt");
+  EXPECT_EQ(stack.CurSrcFileName(), dir.str() + "\\sub\\a.tbt");
+  EXPECT_EQ(stack.CurSrcLineNo(), "0");
+  EXPECT_EQ(stack.NextSrcLine(), "a1");
+  EXPECT_EQ(stack.NextSrcLine(), "a2");
+  EXPECT_EQ(stack.CurSrcLineNo(), "2");
+  EXPECT_EQ(stack.NextSrcLine(), "m2");  // a.tbt used up: back in main.tbt
+  EXPECT_EQ(stack.CurSrcFileName(), main);
+  EXPECT_EQ(stack.NextSrcLine(), "");    // a content ending with CR LF has a last, empty line
+  EXPECT_EQ(stack.CurSrcLineNo(), "3");
+  try {
+    stack.NextSrcLine();
+    FAIL() << "no failure at the end of the main file";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.source(), "Gen");
+    EXPECT_EQ(e.description(), "Unexpected end Of file");
+  }
+  EXPECT_EQ(stack.CurSrcLineNo(), "4");
+}
+
+TEST(SourceStack, KeepsLoneCrAndLfInsideTheLine) {
+  TempDir dir;
+  DiskFileSystem fs;
+  Scanner scanner;
+  SourceStack stack;
+  stack.PushSrcFile(fs, dir.Write("m.tbt", "a\nb\rc\r\n\r\r\n"));
+  EXPECT_EQ(stack.NextSrcLine(), "a\nb\rc");
+  EXPECT_EQ(stack.NextSrcLine(), "\r");
+  EXPECT_EQ(stack.NextSrcLine(), "");
+}
+
+// Whole runs: each failure of the stack as the user reads it in the report.
+class IncludeReports : public ::testing::Test {
+ protected:
+  std::string Report(const std::string& mainContent) {
+    h_.dir.Write("main.tbt", mainContent);
+    EXPECT_EQ(h_.Process(main_, h_.dir.str()), RunOutcome::kFailed);
+    return h_.LastBoxText();
+  }
+  std::string Dir() const { return h_.dir.str(); }
+
+  RunHarness h_;
+  const std::string main_ = (h_.dir.path() / "main.tbt").string();
+};
+
+TEST_F(IncludeReports, MissingMainFileIsReportedWithoutPosition) {
+  const std::string path = Dir() + "/none.tbt";
+  EXPECT_EQ(h_.Process(path, Dir()), RunOutcome::kFailed);
+  EXPECT_EQ(h_.LastBoxText(), "File does not exist (" + path + ")");
+  EXPECT_EQ(h_.ui.boxes.back().title, "Error");
+  EXPECT_EQ(h_.ui.boxes.back().style, 48);
+}
+
+TEST_F(IncludeReports, MissingIncludeNamesTheBackslashJoinedPath) {
+  EXPECT_EQ(Report("Proc P\r\n% include \"sub\\a.tbt\"\r\nEnd Proc\r\n"),
+            "File does not exist (" + Dir() + "\\sub\\a.tbt)\r\n\r\n>>> % include \"sub\\a.tbt\""
+            "\r\n\r\n" + main_ + ", line 2");
+}
+
+TEST_F(IncludeReports, AFolderIsNoFile) {
+  std::filesystem::create_directory(h_.dir.path() / "sub");
+  EXPECT_EQ(Report("Proc P\r\n% include \"sub\"\r\nEnd Proc\r\n"),
+            "File does not exist (" + Dir() + "\\sub)\r\n\r\n>>> % include \"sub\"\r\n\r\n" +
+                main_ + ", line 2");
+}
+
+TEST_F(IncludeReports, SelfIncludeIsCircular) {
+  // Opened as <dir>/main.tbt, the file includes itself as <dir>\main.tbt: another path text,
+  // so the circle is caught one level deeper, where the text repeats.
+  EXPECT_EQ(Report("Proc P\r\n% include \"main.tbt\"\r\nEnd Proc\r\n"),
+            "Circular reference in #include (" + Dir() + "\\main.tbt)\r\n\r\n>>> % include "
+            "\"main.tbt\"\r\n\r\n" + Dir() + "\\main.tbt, line 2");
+  const std::string sameText = Dir() + "\\main.tbt";
+  EXPECT_EQ(h_.Process(sameText, Dir()), RunOutcome::kFailed);
+  EXPECT_EQ(h_.LastBoxText(), "Circular reference in #include (" + sameText +
+                                  ")\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + sameText +
+                                  ", line 2");
+}
+
+TEST_F(IncludeReports, CircleThroughASecondFileIsCaughtAtItsInclude) {
+  // main.tbt is opened as <dir>\main.tbt so that the include path text matches it.
+  h_.dir.Write("a.tbt", "// a\r\n% include \"main.tbt\"\r\n");
+  h_.dir.Write("main.tbt", "Proc P\r\n% include \"a.tbt\"\r\nEnd Proc\r\n");
+  const std::string mainText = Dir() + "\\main.tbt";
+  EXPECT_EQ(h_.Process(mainText, Dir()), RunOutcome::kFailed);
+  EXPECT_EQ(h_.LastBoxText(), "Circular reference in #include (" + Dir() +
+                                  "\\main.tbt)\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + Dir() +
+                                  "\\a.tbt, line 2");
+}
+
+TEST_F(IncludeReports, IncludingTheSameFileTwiceInARowIsNoCircle) {
+  h_.dir.Write("a.tbt", "#A# = \"1\"\r\n");
+  const std::string path =
+      h_.dir.Write("main.tbt", "Proc P\r\n% include \"a.tbt\"\r\n% include \"a.tbt\"\r\nEnd Proc");
+  EXPECT_EQ(h_.Process(path, Dir()), RunOutcome::kSuccess);
+}
+
+TEST_F(IncludeReports, ChangingPathTextIsStoppedByTheDepthLimit) {
+  // d/x.tbt includes itself as ..\d\x.tbt: a new path text at every level.
+  h_.dir.Write("d/x.tbt", "% include \"..\\d\\x.tbt\"\r\n");
+  const std::string path = h_.dir.Write("main.tbt", "Proc P\r\n% include \"d\\x.tbt\"\r\nEnd Proc");
+  EXPECT_EQ(h_.Process(path, Dir()), RunOutcome::kFailed);
+  // Slot 100, the last one, holds x.tbt reached through 99 steps of ..\d; its include fails.
+  std::string deepest = Dir() + "\\d";
+  for (int i = 0; i < 99; ++i) deepest += "\\..\\d";
+  deepest += "\\x.tbt";
+  EXPECT_EQ(h_.LastBoxText(), "Too complex nested include statements\r\n\r\n>>> % include "
+                              "\"..\\d\\x.tbt\"\r\n\r\n" + deepest + ", line 1");
+}
+
+TEST_F(IncludeReports, AbsoluteIncludeNameIsStillPutBehindTheFolder) {
+  EXPECT_EQ(Report("Proc P\r\n% include \"C:\\x.tbt\"\r\nEnd Proc\r\n"),
+            "File does not exist (" + Dir() + "\\C:\\x.tbt)\r\n\r\n>>> % include \"C:\\x.tbt\""
+            "\r\n\r\n" + main_ + ", line 2");
+}
+
+TEST_F(IncludeReports, UnexpectedEndOfFileIsOnePastTheLastLine) {
+  // Ten lines ending with CR LF make eleven, the last one empty; the failure is at line 12 and
+  // shows no line text, so three empty lines stand between description and position.
+  std::string content = "Proc P\r\n";
+  for (int i = 0; i < 9; ++i) content += "// " + std::to_string(i) + "\r\n";
+  EXPECT_EQ(Report(content), "Unexpected end Of file\r\n\r\n\r\n\r\n" + main_ + ", line 12");
+}
+
+TEST_F(IncludeReports, UnexpectedEndOfFileKeepsTheLastLineText) {
+  EXPECT_EQ(Report("Proc P\r\n// last"),
+            "Unexpected end Of file\r\n\r\n>>> // last\r\n\r\n" + main_ + ", line 3");
+}
+
+TEST_F(IncludeReports, EmptyMainFileFailsAtLineOne) {
+  EXPECT_EQ(Report(""), "Unexpected end Of file\r\n\r\n\r\n\r\n" + main_ + ", line 1");
+}
+
+TEST_F(IncludeReports, EmptyIncludedFileIsLeftAtOnce) {
+  h_.dir.Write("empty.tbt", "");
+  const std::string path =
+      h_.dir.Write("main.tbt", "Proc P\r\n% include \"empty.tbt\"\r\nEnd Proc");
+  EXPECT_EQ(h_.Process(path, Dir()), RunOutcome::kSuccess);
+}
+
+TEST_F(IncludeReports, BareMainFileNameIncludesFromTheWorkingFolder) {
+  h_.dir.Write("inc.tbt", "#A# = \"1\"\r\n");
+  h_.dir.Write("main.tbt", "Proc Bare\r\n% include \"inc.tbt\"\r\nEnd Proc");
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(h_.dir.path());
+  const RunOutcome outcome = h_.Process("main.tbt", Dir());
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(outcome, RunOutcome::kSuccess) << h_.LastBoxText();
+}
+
+TEST_F(IncludeReports, ACommandFileOfMoreThan32767LinesFailsCleanly) {
+  std::string content = "Proc P\r\n";
+  content.reserve(32800 * 4);
+  for (int i = 1; i < 32767; ++i) content += "//\r\n";
+  content += "End Proc\r\n";  // line 32768: one past the limit
+  EXPECT_EQ(Report(content), "Command file too long: more than 32767 lines (" + main_ +
+                                 ")\r\n\r\n>>> //\r\n\r\n" + main_ + ", line 32767");
+}
+
+TEST_F(IncludeReports, AFileOfExactly32767LinesIsRead) {
+  std::string content = "Proc P\r\n";
+  for (int i = 1; i < 32766; ++i) content += "//\r\n";
+  content += "End Proc";  // line 32767
+  h_.dir.Write("main.tbt", content);
+  EXPECT_EQ(h_.Process(main_, Dir()), RunOutcome::kSuccess) << h_.LastBoxText();
+}
+
+}  // namespace
