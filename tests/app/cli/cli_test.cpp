@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class PatchloomRunTest : public ::testing::Test {
+ protected:
+  ProgramResult Run(const std::vector<std::string>& args) {
+    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+  }
+
+  TempDir dir_;
+  TempDir config_;
+};
+
+TEST_F(PatchloomRunTest, SuccessPrintsTheReportOnStandardOutput) {
+  dir_.Write("cmd/sub/names.tbt", "#Name# = \"x\"\r\n");
+  const std::string cmd =
+      dir_.Write("cmd/main.tbt", "Proc Demo\r\n% include \"sub\\names.tbt\"\r\nEnd Proc\r\n");
+  const ProgramResult r = Run({cmd, dir_.str()});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "'Demo' has been processed successfully.\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(PatchloomRunTest, FailurePrintsTheReportWithLineBreaksOnStandardError) {
+  const std::string cmd = dir_.Write("main.tbt", "Proc Demo\r\n  #A# = 1\r\nEnd Proc\r\n");
+  const ProgramResult r = Run({cmd, dir_.str()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "A string expected\n\n>>>   #A# = 1\n\n" + cmd + ", line 2\n");
+}
+
+TEST_F(PatchloomRunTest, MissingCommandFileIsAFailedRun) {
+  const ProgramResult r = Run({"no such.tbt", dir_.str()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "File does not exist (no such.tbt)\n");
+}
+
+TEST_F(PatchloomRunTest, IndexOverflowIsReportedAlone) {
+  std::string content = "Proc P\r\n";
+  for (int i = 0; i < 18; ++i) content += "#V" + std::to_string(i) + "# = \"\"\r\n";
+  const ProgramResult r = Run({dir_.Write("main.tbt", content + "End Proc"), dir_.str()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Index Overflow\n");
+}
+
+TEST_F(PatchloomRunTest, ArgumentsAreTakenExactlyAsGiven) {
+  // A blank and a byte outside UTF-8 stay as they are in the reported path.
+  const std::string name = dir_.str() + "/a b\xe9.tbt";
+  const ProgramResult r = Run({name, " "});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "File does not exist (" + name + ")\n");
+}
+
+TEST_F(PatchloomRunTest, UsageVersionAndHelp) {
+  const ProgramResult none = Run({});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("Usage:"), std::string::npos);
+  EXPECT_EQ(none.out, "");
+
+  const ProgramResult three = Run({"a", "b", "c"});
+  EXPECT_EQ(three.exitCode, 2);
+
+  const ProgramResult unknown = Run({"--bogus", "a", "b"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(unknown.err.find("bogus"), std::string::npos);
+
+  const ProgramResult badAnswer = Run({"--on-duplicate=maybe", "a", "b"});
+  EXPECT_EQ(badAnswer.exitCode, 2);
+
+  const ProgramResult badSet = Run({"--set", "Name=x", "a", "b"});
+  EXPECT_EQ(badSet.exitCode, 2);
+
+  const ProgramResult version = Run({"--version"});
+  EXPECT_EQ(version.exitCode, 0);
+  EXPECT_EQ(version.out, "Patchloom 1.20\n");
+
+  const ProgramResult help = Run({"--help"});
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_NE(help.out.find("--on-duplicate"), std::string::npos);
+}
+
+}  // namespace
