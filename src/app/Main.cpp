@@ -1,0 +1,132 @@
+#include "app/Main.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/PathPickers.h"
+#include "app/QtText.h"
+#include "app/Twips.h"
+#include "interpreter/RunDriver.h"
+#include "variables/SettingsStore.h"
+
+namespace {
+
+// The stored paths: section and key of each.
+constexpr const char* kCmdFileSection = "CmdFilePath";
+constexpr const char* kRootSection = "RootPath";
+constexpr const char* kPathKey = "Path";
+
+// One filter entry, "*.tbt", in the filter list form: display text and pattern, each ended by NUL.
+const std::string kCmdFileFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+
+}  // namespace
+
+std::string MainCaption(int major, int minor) {
+  return "Patchloom v" + std::to_string(major) + "." + std::to_string(minor);
+}
+
+std::string StripDoubleQuotes(const std::string& text) {
+  std::string stripped;
+  stripped.reserve(text.size());
+  for (const char c : text) {
+    if (c != '"') stripped += c;
+  }
+  return stripped;
+}
+
+Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      services_(services),
+      run_(RunServices{ui_, fs_, services.settings, services.db}) {
+  setObjectName("Main");
+  setFixedSize(TwipsSize(7104, 2184, this));
+
+  frame2_ = new QGroupBox("Command File Path :", this);
+  frame2_->setObjectName("Frame2");
+  frame2_->setGeometry(TwipsRect(120, 120, 6852, 680, this));
+  tbCmdFilePath_ = new QLineEdit(frame2_);
+  tbCmdFilePath_->setObjectName("tb_CmdFilePath");
+  tbCmdFilePath_->setGeometry(TwipsRect(120, 240, 5772, 288, this));
+  selectCmdFilePath_ = new QPushButton("Select", frame2_);
+  selectCmdFilePath_->setObjectName("SelectCmdFilePath");
+  selectCmdFilePath_->setGeometry(TwipsRect(6000, 240, 732, 288, this));
+
+  frame1_ = new QGroupBox("Root Path : ", this);
+  frame1_->setObjectName("Frame1");
+  frame1_->setGeometry(TwipsRect(120, 840, 6852, 684, this));
+  tbRootPath_ = new QLineEdit(frame1_);
+  tbRootPath_->setObjectName("tb_RootPath");
+  tbRootPath_->setGeometry(TwipsRect(120, 240, 5772, 288, this));
+  selectRootPath_ = new QPushButton("Select", frame1_);
+  selectRootPath_->setObjectName("SelectRootPath");
+  selectRootPath_->setGeometry(TwipsRect(6000, 240, 732, 288, this));
+
+  btnRunCmdFile_ = new QPushButton("Run Command File", this);
+  btnRunCmdFile_->setObjectName("btnRunCmdFile");
+  btnRunCmdFile_->setGeometry(TwipsRect(2640, 1680, 1872, 372, this));
+
+  setTabOrder(tbCmdFilePath_, selectCmdFilePath_);
+  setTabOrder(selectCmdFilePath_, tbRootPath_);
+  setTabOrder(tbRootPath_, selectRootPath_);
+  setTabOrder(selectRootPath_, btnRunCmdFile_);
+  tbCmdFilePath_->setFocus();
+
+  connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
+  connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
+  connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
+
+  Load(startup);
+}
+
+void Main::Load(const MainStartup& startup) {
+  setWindowTitle(ToQt(MainCaption(startup.versionMajor, startup.versionMinor)));
+  if (!startup.commandLine.empty()) {
+    tbCmdFilePath_->setText(ToQt(StripDoubleQuotes(startup.commandLine)));
+  } else {
+    tbCmdFilePath_->setText(ToQt(services_.settings.Read(
+        kCmdFileSection, kPathKey, startup.programFolder + "\\CmdFiles")));
+  }
+  tbRootPath_->setText(ToQt(services_.settings.Read(kRootSection, kPathKey, "")));
+}
+
+void Main::SelectCmdFilePathClicked() {
+  std::string path = FromQt(tbCmdFilePath_->text());
+  if (!services_.pickers.OpenFile(this, path, "Command File", kCmdFileFilter)) return;
+  tbCmdFilePath_->setText(ToQt(path));
+  services_.settings.Write(kCmdFileSection, kPathKey, FromQt(tbCmdFilePath_->text()));
+}
+
+void Main::SelectRootPathClicked() {
+  services_.pickers.SetFolderCaption("Select Root Path");
+  if (!services_.pickers.OpenFolderDlg(FromQt(tbRootPath_->text()))) return;
+  tbRootPath_->setText(ToQt(services_.pickers.GetFolderPath()));
+  services_.settings.Write(kRootSection, kPathKey, FromQt(tbRootPath_->text()));
+}
+
+void Main::RunCmdFileClicked() {
+  // Enabled again on every way out, so that no failure can leave the window without its button.
+  struct Reenable {
+    QPushButton* button;
+    ~Reenable() { button->setEnabled(true); }
+  };
+  btnRunCmdFile_->setEnabled(false);
+  const Reenable reenable{btnRunCmdFile_};
+  RunCmdFile();
+}
+
+void Main::RunCmdFile() {
+  const std::string cmdFilePath = FromQt(tbCmdFilePath_->text());
+  const std::string rootPath = FromQt(tbRootPath_->text());
+  if (cmdFilePath.empty()) {
+    ui_.MsgBox("Command File Path is empty.", "Error", kMsgStop);
+    return;
+  }
+  if (rootPath.empty()) {
+    ui_.MsgBox("Root Path is empty.", "Error", kMsgStop);
+    return;
+  }
+  ProcessCmdFile(run_, cmdFilePath, rootPath);
+}

@@ -1,0 +1,54 @@
+#include "app/OpenFileDialog.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/QtText.h"
+
+QStringList NameFiltersOf(const std::string& sFilter) {
+  QStringList filters;
+  std::size_t pos = 0;
+  while (pos < sFilter.size()) {
+    const std::size_t displayEnd = sFilter.find('\0', pos);
+    if (displayEnd == std::string::npos) break;
+    const std::size_t patternEnd = sFilter.find('\0', displayEnd + 1);
+    if (patternEnd == std::string::npos) break;
+    const QString display = ToQt(sFilter.substr(pos, displayEnd - pos));
+    QString patterns = ToQt(sFilter.substr(displayEnd + 1, patternEnd - displayEnd - 1));
+    patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
+    // Qt reads the patterns from the last parentheses of the text, so a display text that shows
+    // them already must not get them twice.
+    if (display.endsWith(QLatin1Char('(') + patterns + QLatin1Char(')')))
+      filters << display;
+    else
+      filters << display + QLatin1String(" (") + patterns + QLatin1Char(')');
+    pos = patternEnd + 1;
+  }
+  return filters;
+}
+
+bool OpenFileDialog::OpenFile(QWidget* parentForm, std::string& path, const std::string& sTitle,
+                              const std::string& sFilter) {
+  QFileDialog dialog(parentForm, ToQt(sTitle));
+  dialog.setObjectName("openFileDialog");
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  const QStringList filters = NameFiltersOf(sFilter);
+  if (!filters.isEmpty()) {
+    dialog.setNameFilters(filters);
+    dialog.selectNameFilter(filters.first());
+  }
+  if (!path.empty()) {
+    // The field usually holds the last file picked; its folder is where the next pick starts.
+    const QFileInfo initial(QtPath(path));
+    if (initial.isDir())
+      dialog.setDirectory(initial.absoluteFilePath());
+    else if (initial.isFile())
+      dialog.setDirectory(initial.absolutePath());
+  }
+  if (dialog.exec() != QDialog::Accepted) return false;
+  const QStringList chosen = dialog.selectedFiles();
+  if (chosen.isEmpty() || chosen.first().isEmpty()) return false;
+  path = PathBytes(chosen.first());
+  return true;
+}

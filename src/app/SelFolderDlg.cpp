@@ -1,0 +1,235 @@
+#include "app/SelFolderDlg.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QTreeWidget>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/MessageBoxes.h"
+#include "app/QtText.h"
+#include "app/Twips.h"
+#include "interpreter/UserInteraction.h"
+
+namespace {
+
+constexpr int kPathRole = Qt::UserRole;
+
+bool NameLess(const QString& a, const QString& b) {
+  const int folded = QString::compare(a, b, Qt::CaseInsensitive);
+  return folded != 0 ? folded < 0 : a < b;
+}
+
+// Whether `folder` lies on the volume mounted at `root` (or is that folder itself).
+bool IsOnVolume(const QString& folder, const QString& root) {
+  if (root == QLatin1String("/")) return folder.startsWith(QLatin1Char('/'));
+  const QString base = root.endsWith(QLatin1Char('/')) ? root.chopped(1) : root;
+  return folder == base || folder.startsWith(base + QLatin1Char('/'));
+}
+
+}  // namespace
+
+std::vector<Volume> MountedVolumes() {
+  std::vector<Volume> volumes;
+  for (const QStorageInfo& info : QStorageInfo::mountedVolumes()) {
+    if (!info.isValid()) continue;
+    volumes.push_back(Volume{info.rootPath(), info.name()});
+  }
+  std::sort(volumes.begin(), volumes.end(),
+            [](const Volume& a, const Volume& b) { return a.root < b.root; });
+  volumes.erase(std::unique(volumes.begin(), volumes.end(),
+                            [](const Volume& a, const Volume& b) { return a.root == b.root; }),
+                volumes.end());
+  return volumes;
+}
+
+SelFolderDlg::SelFolderDlg(VolumeLister volumes)
+    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      volumes_(std::move(volumes)) {
+  setObjectName("SelFolderDlg");
+  setWindowTitle("Select Folder");
+  setFixedSize(TwipsSize(3984, 3636, this));
+
+  dir1_ = new QTreeWidget(this);
+  dir1_->setObjectName("Dir1");
+  dir1_->setGeometry(TwipsRect(240, 240, 3492, 2016, this));
+  dir1_->setHeaderHidden(true);
+  dir1_->setRootIsDecorated(false);
+  dir1_->setItemsExpandable(false);
+  dir1_->setExpandsOnDoubleClick(false);
+  dir1_->setUniformRowHeights(true);
+  dir1_->setIndentation(TwipsToPixels(180, this));
+  // A folder list, not a tree: entries open by double-click and show no expand marks.
+  dir1_->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+
+  drive1_ = new QComboBox(this);
+  drive1_->setObjectName("Drive1");
+  drive1_->setGeometry(TwipsRect(240, 2520, 3492, 288, this));
+
+  okButton_ = new QPushButton("OK", this);
+  okButton_->setObjectName("OKButton");
+  okButton_->setGeometry(TwipsRect(665, 3000, 1215, 375, this));
+
+  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_->setObjectName("CancelButton");
+  cancelButton_->setGeometry(TwipsRect(2105, 3000, 1215, 375, this));
+
+  setTabOrder(dir1_, drive1_);
+  setTabOrder(drive1_, cancelButton_);
+  setTabOrder(cancelButton_, okButton_);
+
+  connect(dir1_, &QTreeWidget::itemActivated, this,
+          [this](QTreeWidgetItem* item, int) { EntryOpened(item); });
+  connect(drive1_, &QComboBox::currentIndexChanged, this, &SelFolderDlg::DriveChanged);
+  connect(okButton_, &QPushButton::clicked, this, &SelFolderDlg::OkClicked);
+  connect(cancelButton_, &QPushButton::clicked, this, &SelFolderDlg::CancelClicked);
+}
+
+bool SelFolderDlg::OpenDlg(const std::string& path) {
+  chosenPath_ = path;
+  // Every way out sets the flag; clearing it here as well keeps an answer of an earlier use from
+  // ever coming back.
+  okFlag_ = false;
+  FillDrives();
+  if (path.empty() || !SetListPath(QtPath(path)).empty()) SetListPath(QString());
+  SelectDriveOf(listPath_);
+
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
+  setGeometry(QRect(origin + QPoint(TwipsToPixels(2760, this), TwipsToPixels(3756, this)),
+                    size()));
+  dir1_->setFocus();
+  exec();
+  return okFlag_;
+}
+
+std::string SelFolderDlg::SetListPath(const QString& folder) {
+  const QString absolute =
+      QDir::cleanPath(folder.isEmpty() ? QDir::currentPath() : QDir(folder).absolutePath());
+  const std::filesystem::path native(PathBytes(absolute));
+
+  std::error_code ec;
+  std::filesystem::directory_iterator it(native, ec);
+  if (ec) return ec.message();
+  QStringList subfolders;
+  for (const std::filesystem::directory_iterator end; it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (!it->is_directory(typeError)) continue;
+    const std::string name = it->path().filename().string();
+    if (name.empty() || name.front() == '.') continue;
+    subfolders << QFile::decodeName(QByteArray::fromStdString(name));
+  }
+  if (ec) return ec.message();
+  std::sort(subfolders.begin(), subfolders.end(), NameLess);
+
+  listPath_ = absolute;
+  dir1_->clear();
+  const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
+  const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
+
+  // The path from the root down: each folder one level below the one before.
+  auto* item = new QTreeWidgetItem(dir1_, QStringList{QStringLiteral("/")});
+  item->setIcon(0, openIcon);
+  item->setData(0, kPathRole, QStringLiteral("/"));
+  QString walked;
+  for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+    walked += QLatin1Char('/') + part;
+    item = new QTreeWidgetItem(item, QStringList{part});
+    item->setIcon(0, openIcon);
+    item->setData(0, kPathRole, walked);
+  }
+  QTreeWidgetItem* current = item;
+  for (const QString& name : subfolders) {
+    auto* sub = new QTreeWidgetItem(current, QStringList{name});
+    sub->setIcon(0, closedIcon);
+    sub->setData(0, kPathRole, walked + QLatin1Char('/') + name);
+  }
+  dir1_->expandAll();
+  dir1_->setCurrentItem(current);
+  dir1_->scrollToItem(current);
+  return std::string();
+}
+
+void SelFolderDlg::FillDrives() {
+  const QSignalBlocker blocker(drive1_);
+  drive1_->clear();
+  for (const Volume& volume : volumes_()) {
+    const QString text =
+        volume.label.isEmpty() ? volume.root : volume.root + QLatin1String(" [") + volume.label + QLatin1Char(']');
+    drive1_->addItem(text, volume.root);
+  }
+}
+
+int SelFolderDlg::DriveIndexOf(const QString& folder) const {
+  int best = -1;
+  qsizetype bestLength = -1;
+  for (int i = 0; i < drive1_->count(); ++i) {
+    const QString root = drive1_->itemData(i).toString();
+    if (IsOnVolume(folder, root) && root.size() > bestLength) {
+      best = i;
+      bestLength = root.size();
+    }
+  }
+  return best;
+}
+
+void SelFolderDlg::SelectDriveOf(const QString& folder) {
+  const QSignalBlocker blocker(drive1_);
+  drive1_->setCurrentIndex(DriveIndexOf(folder));
+}
+
+void SelFolderDlg::DriveChanged(int index) {
+  if (index < 0) return;
+  const QString remembered = listPath_;
+  const std::string failure = SetListPath(drive1_->itemData(index).toString());
+  if (failure.empty()) return;
+  ShowMessageBox(this, failure, "Error", kMsgOkOnly);
+  // Going back is a drive change like any other, so the list moves to that drive.
+  const int back = DriveIndexOf(remembered);
+  if (back >= 0) drive1_->setCurrentIndex(back);
+}
+
+void SelFolderDlg::EntryOpened(QTreeWidgetItem* item) {
+  if (!item) return;
+  const QString folder = item->data(0, kPathRole).toString();
+  if (folder == listPath_) return;
+  const std::string failure = SetListPath(folder);
+  if (!failure.empty()) ShowMessageBox(this, failure, "Error", kMsgOkOnly);
+  SelectDriveOf(listPath_);
+}
+
+void SelFolderDlg::OkClicked() {
+  okFlag_ = true;
+  chosenPath_ = PathBytes(listPath_);
+  hide();
+}
+
+void SelFolderDlg::CancelClicked() {
+  okFlag_ = false;
+  hide();
+}
+
+void SelFolderDlg::closeEvent(QCloseEvent* event) {
+  // Decided for this program: the title-bar close is a Cancel.
+  okFlag_ = false;
+  QDialog::closeEvent(event);
+}
+
+void SelFolderDlg::keyPressEvent(QKeyEvent* event) {
+  // The window has no cancel button, so Escape does nothing.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QPushButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+/// One entry of the drive selector: a mounted volume.
+struct Volume {
+  QString root;   // the folder it is mounted on, for example "/" or "/media/usb"
+  QString label;  // its name, or empty
+};
+
+/// Where the drive selector takes its volumes from; tests give their own.
+using VolumeLister = std::function<std::vector<Volume>()>;
+
+/// The volumes mounted on this machine, sorted by their folders.
+std::vector<Volume> MountedVolumes();
+
+/// The folder window: a folder list (`Dir1`: the current folder's path from the root down, then
+/// its subfolders), a drive selector (`Drive1`) and OK and Cancel. A single object for the life of
+/// the program; OK, Cancel and the title-bar close hide it.
+class SelFolderDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit SelFolderDlg(VolumeLister volumes = MountedVolumes);
+
+  /// Shows the window modally on `path` (or, when the list cannot show it, on the working folder,
+  /// silently) and returns true only when the user chose OK. Cancel and the title-bar close give
+  /// false.
+  bool OpenDlg(const std::string& path);
+
+  /// The folder that was current at OK, or the path passed to the last OpenDlg.
+  std::string GetPath() const { return chosenPath_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  /// Makes `folder` (the working folder when empty) the current folder of the list; returns the
+  /// platform's description of the failure, or an empty text when the folder is shown.
+  std::string SetListPath(const QString& folder);
+  void FillDrives();
+  /// The drive selector's entry for the volume that holds `folder`, or -1.
+  int DriveIndexOf(const QString& folder) const;
+  void SelectDriveOf(const QString& folder);
+  void DriveChanged(int index);
+  void EntryOpened(QTreeWidgetItem* item);
+  void OkClicked();
+  void CancelClicked();
+
+  VolumeLister volumes_;
+  QTreeWidget* dir1_;
+  QComboBox* drive1_;
+  QPushButton* okButton_;
+  QPushButton* cancelButton_;
+  QString listPath_;        // the folder list's current folder
+  bool okFlag_ = false;     // set by OK, cleared by Cancel and the close
+  std::string chosenPath_;  // the path passed to OpenDlg, replaced by OK
+};

@@ -1,0 +1,55 @@
+// patchloom: the program with its main window.
+#include <QApplication>
+#include <QIcon>
+#include <memory>
+#include <string>
+
+#include "app/Main.h"
+#include "app/PathPickers.h"
+#include "app/QtText.h"
+#include "database/Database.h"
+#include "interpreter/ScriptError.h"
+#include "variables/QtSettingsStore.h"
+
+namespace {
+
+// The database layer is built separately; until it is part of the program an AddField statement
+// fails with this description instead of reaching a database.
+class MissingDbConnector : public DbConnector {
+ public:
+  std::unique_ptr<DbConnection> CreateConnection() override {
+    throw PlatformError("Database", "This build of Patchloom has no database layer", -1);
+  }
+};
+
+// The argument text after the program's name as one text: the arguments joined by blanks, each
+// byte as given.
+std::string CommandLineText(int argc, char** argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Taken before QApplication removes the arguments it understands itself.
+  const std::string commandLine = CommandLineText(argc, argv);
+
+  QApplication app(argc, argv);
+  QApplication::setOrganizationName("Patchloom");
+  QApplication::setApplicationName("Patchloom");
+  QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
+
+  QtSettingsStore settings;
+  MissingDbConnector db;
+  DialogPathPickers pickers;
+  const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
+                            PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
+  Main window(startup, MainServices{settings, db, pickers});
+  window.show();
+  return app.exec();
+}
