@@ -26,6 +26,15 @@ std::string MainCaption(int major, int minor) {
   return "Patchloom v" + std::to_string(major) + "." + std::to_string(minor);
 }
 
+std::string CommandLineText(int argc, const char* const* argv) {
+  std::string text;
+  for (int i = 1; i < argc; ++i) {
+    if (i > 1) text += ' ';
+    text += argv[i];
+  }
+  return text;
+}
+
 std::string StripDoubleQuotes(const std::string& text) {
   std::string stripped;
   stripped.reserve(text.size());

@@ -33,6 +33,10 @@ struct MainServices {
 /// "Patchloom v1.20", 1, 5 gives "Patchloom v1.5".
 std::string MainCaption(int major, int minor);
 
+/// The argument text after the program's name as one text: the arguments joined by blanks, each
+/// byte as given.
+std::string CommandLineText(int argc, const char* const* argv);
+
 /// The command file field's text for a command line: every double quote removed, nothing else
 /// changed.
 std::string StripDoubleQuotes(const std::string& text);

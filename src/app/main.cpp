@@ -22,17 +22,6 @@ class MissingDbConnector : public DbConnector {
   }
 };
 
-// The argument text after the program's name as one text: the arguments joined by blanks, each
-// byte as given.
-std::string CommandLineText(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

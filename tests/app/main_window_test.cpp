@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+
+#include "ModalSteps.h"
+#include "ScriptedPickers.h"
+#include "app/Main.h"
+#include "app/Twips.h"
+#include "support/RunHarness.h"
+#include "variables/QtSettingsStore.h"
+
+namespace {
+
+const char* kProgramFolder = "/opt/patchloom/bin";
+const std::string kCmdFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+
+// A window as the program builds it, with the settings in a temporary folder and scripted
+// pickers; "restarting" builds a new window on the same settings.
+class MainWindowTest : public ::testing::Test {
+ protected:
+  MainWindowTest() {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.str() + "/config"));
+  }
+
+  Main& Start(const std::string& commandLine = "") {
+    window = std::make_unique<Main>(MainStartup{commandLine, kProgramFolder, 1, 20},
+                                    MainServices{settings, db, pickers});
+    window->show();
+    return *window;
+  }
+
+  std::string Stored(const std::string& section) {
+    return settings.Read(section, "Path", "<none>");
+  }
+  QLineEdit* CmdField() { return Child<QLineEdit>(window.get(), "tb_CmdFilePath"); }
+  QLineEdit* RootField() { return Child<QLineEdit>(window.get(), "tb_RootPath"); }
+  QPushButton* Button(const char* name) { return Child<QPushButton>(window.get(), name); }
+  std::string Text(QLineEdit* field) { return field->text().toLatin1().toStdString(); }
+
+  // Clicks Run and answers every box the run shows with OK; returns them in order, and for each
+  // whether the Run button was enabled while it was open.
+  std::vector<SeenBox> ClickRun(std::vector<bool>* enabledDuringBoxes = nullptr) {
+    auto boxes = std::make_shared<std::vector<SeenBox>>();
+    std::function<void(QWidget*)> answer = [this, boxes, enabledDuringBoxes](QWidget* m) {
+      if (enabledDuringBoxes) enabledDuringBoxes->push_back(Button("btnRunCmdFile")->isEnabled());
+      boxes->push_back(AnswerBox(m));
+    };
+    WhenModalOpens(answer);
+    QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton);
+    return *boxes;
+  }
+
+  TempDir dir;
+  QtSettingsStore settings;
+  UnavailableDbConnector db;
+  ScriptedPickers pickers;
+  std::unique_ptr<Main> window;
+};
+
+TEST(MainCaption, VersionNumbersInDecimal) {
+  EXPECT_EQ(MainCaption(1, 20), "Patchloom v1.20");
+  EXPECT_EQ(MainCaption(1, 5), "Patchloom v1.5");
+  EXPECT_EQ(MainCaption(2, 0), "Patchloom v2.0");
+}
+
+TEST(CommandLineText, ArgumentsJoinedByBlanks) {
+  const char* twoWords[] = {"patchloom", "a.tbt", "b.tbt"};
+  EXPECT_EQ(CommandLineText(3, twoWords), "a.tbt b.tbt");
+  const char* none[] = {"patchloom"};
+  EXPECT_EQ(CommandLineText(1, none), "");
+  const char* inner[] = {"patchloom", "C:\\My Scripts\\setup.tbt", " x"};
+  EXPECT_EQ(CommandLineText(3, inner), "C:\\My Scripts\\setup.tbt  x");
+}
+
+TEST_F(MainWindowTest, LayoutInTwips) {
+  Main& w = Start();
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Patchloom v1.20"));
+  EXPECT_EQ(w.minimumSize(), TwipsSize(7104, 2184, &w));
+  EXPECT_EQ(w.maximumSize(), TwipsSize(7104, 2184, &w));
+  EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+
+  struct Case {
+    const char* name;
+    const char* parent;
+    const char* text;
+    QRect twips;
+  };
+  const Case cases[] = {
+      {"Frame2", "Main", "Command File Path :", {120, 120, 6852, 680}},
+      {"tb_CmdFilePath", "Frame2", "", {120, 240, 5772, 288}},
+      {"SelectCmdFilePath", "Frame2", "Select", {6000, 240, 732, 288}},
+      {"Frame1", "Main", "Root Path : ", {120, 840, 6852, 684}},
+      {"tb_RootPath", "Frame1", "", {120, 240, 5772, 288}},
+      {"SelectRootPath", "Frame1", "Select", {6000, 240, 732, 288}},
+      {"btnRunCmdFile", "Main", "Run Command File", {2640, 1680, 1872, 372}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Child<QWidget>(&w, c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
+    EXPECT_EQ(control->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
+                                             c.twips.height(), &w));
+    QString text;
+    if (auto* box = qobject_cast<QGroupBox*>(control)) text = box->title();
+    if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
+    EXPECT_EQ(text, QString::fromLatin1(c.text));
+  }
+}
+
+TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
+  Main& w = Start();
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(QApplication::focusWidget(), CmdField());
+  const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
+                         "tb_CmdFilePath"};
+  for (const char* name : order) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+  }
+}
+
+TEST_F(MainWindowTest, LoadFillsTheFields) {
+  struct Case {
+    const char* what;
+    std::string commandLine;
+    std::string storedCmd;   // "" for none
+    std::string storedRoot;  // "" for none
+    std::string cmdField;
+    std::string rootField;
+  };
+  const Case cases[] = {
+      {"quoted path on the command line", "\"C:\\My Scripts\\setup.tbt\"", "/old/x.tbt", "/r",
+       "C:\\My Scripts\\setup.tbt", "/r"},
+      {"two words taken whole", "a.tbt b.tbt", "", "", "a.tbt b.tbt", ""},
+      {"quotes removed wherever they stand, blanks kept", " a\"b \"c\" ", "", "", " ab c ", ""},
+      {"first start", "", "", "", "/opt/patchloom/bin\\CmdFiles", ""},
+      {"stored values", "", "/p/cmd/setup.tbt", "/p/site", "/p/cmd/setup.tbt", "/p/site"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.str() + "/" + c.what));
+    if (!c.storedCmd.empty()) settings.Write("CmdFilePath", "Path", c.storedCmd);
+    if (!c.storedRoot.empty()) settings.Write("RootPath", "Path", c.storedRoot);
+    Start(c.commandLine);
+    EXPECT_EQ(Text(CmdField()), c.cmdField);
+    EXPECT_EQ(Text(RootField()), c.rootField);
+    // Load stores nothing, whatever the command line held.
+    EXPECT_EQ(Stored("CmdFilePath"), c.storedCmd.empty() ? "<none>" : c.storedCmd);
+    EXPECT_EQ(Stored("RootPath"), c.storedRoot.empty() ? "<none>" : c.storedRoot);
+  }
+}
+
+TEST_F(MainWindowTest, EmptyFieldsAreReportedFirstCommandFile) {
+  struct Case {
+    const char* cmd;
+    const char* root;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", "", "Command File Path is empty."},
+      {"", "/site", "Command File Path is empty."},
+      {"/c/setup.tbt", "", "Root Path is empty."},
+  };
+  Start();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.cmd) + " | " + c.root);
+    CmdField()->setText(c.cmd);
+    RootField()->setText(c.root);
+    std::vector<bool> enabled;
+    const std::vector<SeenBox> boxes = ClickRun(&enabled);
+    EXPECT_EQ(boxes, (std::vector<SeenBox>{{c.text, "Error", QMessageBox::Critical}}));
+    EXPECT_EQ(enabled, std::vector<bool>{false});
+    EXPECT_TRUE(Button("btnRunCmdFile")->isEnabled());
+    EXPECT_EQ(window->LastRun().procName, "");  // no run was started
+  }
+}
+
+TEST_F(MainWindowTest, RunButtonIsDisabledForTheWholeRun) {
+  const std::string cmd = dir.Write("check.tbt", "Proc Check\r\nEnd Proc\r\n");
+  Start();
+  struct Case {
+    std::string cmd;
+    SeenBox report;
+  };
+  const Case cases[] = {
+      {cmd, {"'Check' has been processed successfully.", "Success", QMessageBox::Information}},
+      {cmd + ".missing",
+       {"File does not exist (" + cmd + ".missing)", "Error", QMessageBox::Warning}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cmd);
+    CmdField()->setText(QString::fromStdString(c.cmd));
+    RootField()->setText(QString::fromStdString(dir.str()));
+    std::vector<bool> enabled;
+    EXPECT_EQ(ClickRun(&enabled), std::vector<SeenBox>{c.report});
+    EXPECT_EQ(enabled, std::vector<bool>{false});
+    EXPECT_TRUE(Button("btnRunCmdFile")->isEnabled());
+  }
+}
+
+TEST_F(MainWindowTest, TypedPathsAreRunExactlyButNotStored) {
+  const std::string cmd = dir.Write("check.tbt", "Proc Check\r\nEnd Proc\r\n");
+  settings.Write("CmdFilePath", "Path", "/stored/setup.tbt");
+  settings.Write("RootPath", "Path", "/stored/site");
+  Start();
+  CmdField()->clear();
+  QTest::keyClicks(CmdField(), QString::fromStdString(cmd));
+  RootField()->clear();
+  QTest::keyClicks(RootField(), " ");  // a single blank is not empty
+  EXPECT_EQ(ClickRun().size(), 1u);
+  EXPECT_EQ(window->LastRun().rootPath, " ");
+  EXPECT_EQ(window->LastRun().procName, "Check");
+
+  // A blank after the name is part of the path the run gets.
+  QTest::keyClick(CmdField(), Qt::Key_End);
+  QTest::keyClicks(CmdField(), " ");
+  EXPECT_EQ(ClickRun(),
+            (std::vector<SeenBox>{{"File does not exist (" + cmd + " )", "Error",
+                                   QMessageBox::Warning}}));
+
+  EXPECT_EQ(Stored("CmdFilePath"), "/stored/setup.tbt");
+  EXPECT_EQ(Stored("RootPath"), "/stored/site");
+  Start();
+  EXPECT_EQ(Text(CmdField()), "/stored/setup.tbt");
+  EXPECT_EQ(Text(RootField()), "/stored/site");
+}
+
+TEST_F(MainWindowTest, PickedCommandFileIsShownAndStored) {
+  Start();
+  CmdField()->setText("/p/cmd/old.tbt");
+  pickers.fileAnswer = "/p/cmd/new.tbt";
+  QTest::mouseClick(Button("SelectCmdFilePath"), Qt::LeftButton);
+  ASSERT_EQ(pickers.fileCalls.size(), 1u);
+  EXPECT_EQ(pickers.fileCalls[0].parentForm, window.get());
+  EXPECT_EQ(pickers.fileCalls[0].path, "/p/cmd/old.tbt");
+  EXPECT_EQ(pickers.fileCalls[0].title, "Command File");
+  EXPECT_EQ(pickers.fileCalls[0].filter, kCmdFilter);
+  EXPECT_EQ(Text(CmdField()), "/p/cmd/new.tbt");
+  EXPECT_EQ(Stored("CmdFilePath"), "/p/cmd/new.tbt");
+}
+
+TEST_F(MainWindowTest, PickedRootPathIsShownAndStored) {
+  Start();
+  RootField()->setText("/p/old");
+  pickers.folderAnswer = "/p/site";
+  QTest::mouseClick(Button("SelectRootPath"), Qt::LeftButton);
+  QTest::mouseClick(Button("SelectRootPath"), Qt::LeftButton);
+  ASSERT_EQ(pickers.folderCalls.size(), 2u);
+  EXPECT_EQ(pickers.folderCalls[0].path, "/p/old");
+  EXPECT_EQ(pickers.folderCalls[0].captionsBefore, std::vector<std::string>{"Select Root Path"});
+  EXPECT_EQ(pickers.folderCalls[1].path, "/p/site");
+  EXPECT_EQ(pickers.folderCalls[1].captionsBefore,
+            (std::vector<std::string>{"Select Root Path", "Select Root Path"}));
+  EXPECT_EQ(Text(RootField()), "/p/site");
+  EXPECT_EQ(Stored("RootPath"), "/p/site");
+}
+
+TEST_F(MainWindowTest, CancelledPicksChangeNothing) {
+  settings.Write("CmdFilePath", "Path", "/stored/setup.tbt");
+  Start();
+  RootField()->setText("/typed/site");
+  QTest::mouseClick(Button("SelectCmdFilePath"), Qt::LeftButton);
+  QTest::mouseClick(Button("SelectRootPath"), Qt::LeftButton);
+  EXPECT_EQ(pickers.fileCalls.size(), 1u);
+  EXPECT_EQ(pickers.folderCalls.size(), 1u);
+  EXPECT_EQ(Text(CmdField()), "/stored/setup.tbt");
+  EXPECT_EQ(Text(RootField()), "/typed/site");
+  EXPECT_EQ(Stored("CmdFilePath"), "/stored/setup.tbt");
+  EXPECT_EQ(Stored("RootPath"), "<none>");
+}
+
+TEST_F(MainWindowTest, PickAfterACommandLineStartIsUsedAtTheNextStart) {
+  settings.Write("CmdFilePath", "Path", "/stored/setup.tbt");
+  Start("\"/given/a.tbt\"");
+  EXPECT_EQ(Stored("CmdFilePath"), "/stored/setup.tbt");
+  pickers.fileAnswer = "/picked/b.tbt";
+  QTest::mouseClick(Button("SelectCmdFilePath"), Qt::LeftButton);
+  EXPECT_EQ(pickers.fileCalls.at(0).path, "/given/a.tbt");
+  Start();
+  EXPECT_EQ(Text(CmdField()), "/picked/b.tbt");
+}
+
+}  // namespace
