@@ -1,0 +1,363 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "ModalSteps.h"
+#include "app/OpenFileDialog.h"
+#include "app/SelFolderDlg.h"
+#include "app/Twips.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const std::string kCmdFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+
+std::string MakeFolder(const TempDir& dir, const std::string& relative) {
+  const std::filesystem::path folder = dir.path() / relative;
+  std::filesystem::create_directories(folder);
+  return folder.string();
+}
+
+TEST(NameFiltersOf, PairsBecomeQtFilters) {
+  struct Case {
+    std::string filter;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {kCmdFilter, {"Command Files (*.tbt)"}},
+      {std::string("Text\0*.txt;*.log\0Command Files (*.tbt)\0*.tbt\0", 45),
+       {"Text (*.txt *.log)", "Command Files (*.tbt)"}},
+      {std::string("", 0), {}},
+      {std::string("Unended\0*.x", 11), {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(NameFiltersOf(c.filter), c.expected);
+  }
+}
+
+// Answers the file dialog that opens next: checks what it shows, then picks `choose` (a full path)
+// or, when it is empty, cancels.
+void AnswerFileDialog(const QString& title, const QString& folder, const std::string& choose) {
+  WhenModalOpens([=](QWidget* modal) {
+    auto* dialog = qobject_cast<QFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->windowTitle(), title);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{"Command Files (*.tbt)"});
+    EXPECT_EQ(dialog->selectedNameFilter(), QStringLiteral("Command Files (*.tbt)"));
+    if (!folder.isEmpty()) {
+      EXPECT_EQ(dialog->directory().absolutePath(), folder);
+    }
+    if (choose.empty()) {
+      dialog->reject();
+      return;
+    }
+    // The full path in the name field, then the dialog's Open button.
+    dialog->selectFile(QString::fromStdString(choose));
+    auto* buttons = Child<QDialogButtonBox>(dialog, "buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
+    buttons->button(QDialogButtonBox::Open)->click();
+  });
+}
+
+TEST(OpenFileDialog, ChosenFileGivesItsFullPath) {
+  TempDir dir;
+  const std::string file = dir.Write("cmd/setup.tbt", "Proc A\r\n");
+  const QString folder = QString::fromStdString(dir.str() + "/cmd");
+  QWidget owner;
+  struct Case {
+    const char* what;
+    std::string path;
+    QString shownFolder;
+    std::string choose;
+  };
+  const Case cases[] = {
+      {"initial folder", dir.str() + "/cmd", folder, file},
+      {"a path naming a file opens its folder", file, folder, file},
+      {"a backslash is a separator", dir.str() + "\\cmd", folder, file},
+      {"empty path: the dialog's own folder", "", QString(), file},
+      {"a typed name that does not exist", dir.str() + "/cmd", folder, dir.str() + "/cmd/new.tbt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = c.path;
+    AnswerFileDialog("Command File", c.shownFolder, c.choose);
+    EXPECT_TRUE(OpenFileDialog().OpenFile(&owner, path, "Command File", kCmdFilter));
+    EXPECT_EQ(path, c.choose);
+  }
+}
+
+TEST(OpenFileDialog, CancelLeavesThePath) {
+  TempDir dir;
+  std::string path = dir.str();
+  AnswerFileDialog("Pick", QString::fromStdString(dir.str()), "");
+  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Pick", kCmdFilter));
+  EXPECT_EQ(path, dir.str());
+}
+
+TEST(OpenFileDialog, LongPathIsReturnedWhole) {
+  TempDir dir;
+  std::string relative;
+  for (int i = 0; i < 6; ++i) relative += std::string(50, char('a' + i)) + "/";
+  const std::string file = dir.Write(relative + "setup.tbt", "");
+  ASSERT_GT(file.size(), 300u);
+  std::string path = file;
+  AnswerFileDialog("Command File", QString(), file);
+  EXPECT_TRUE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
+  EXPECT_EQ(path, file);
+}
+
+// The folder window's controls, found by name while it is open.
+struct FolderWindow {
+  explicit FolderWindow(QWidget* modal)
+      : dialog(modal),
+        dir1(Child<QTreeWidget>(modal, "Dir1")),
+        drive1(Child<QComboBox>(modal, "Drive1")),
+        ok(Child<QPushButton>(modal, "OKButton")),
+        cancel(Child<QPushButton>(modal, "CancelButton")) {}
+
+  // The entries of the list from the top: the path from the root down, then the subfolders.
+  QStringList Entries() const {
+    QStringList texts;
+    for (QTreeWidgetItemIterator it(dir1); *it; ++it) texts << (*it)->text(0);
+    return texts;
+  }
+  QTreeWidgetItem* Entry(const QString& text) const {
+    const auto found = dir1->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+    return found.isEmpty() ? nullptr : found.last();
+  }
+  void Open(const QString& text) const {
+    QTreeWidgetItem* item = Entry(text);
+    if (!item) {
+      ADD_FAILURE() << "no entry " << qPrintable(text);
+      return;
+    }
+    // A double-click as the window system delivers it: press, release, then the second press as
+    // a double-click.
+    const QPoint at = dir1->visualItemRect(item).center();
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(dir1->viewport(), Qt::LeftButton, {}, at);
+  }
+  void Select(const QString& text) const {
+    QTreeWidgetItem* item = Entry(text);
+    if (!item) {
+      ADD_FAILURE() << "no entry " << qPrintable(text);
+      return;
+    }
+    QTest::mouseClick(dir1->viewport(), Qt::LeftButton, {}, dir1->visualItemRect(item).center());
+  }
+
+  QWidget* dialog;
+  QTreeWidget* dir1;
+  QComboBox* drive1;
+  QPushButton* ok;
+  QPushButton* cancel;
+};
+
+// Steers the folder window that opens next with `steps`.
+void WithFolderWindow(std::function<void(FolderWindow&)> steps) {
+  WhenModalOpens([steps](QWidget* modal) {
+    FolderWindow w(modal);
+    if (!w.dir1 || !w.drive1 || !w.ok || !w.cancel) {
+      ADD_FAILURE() << "a control of the folder window is missing";
+      modal->close();
+      return;
+    }
+    steps(w);
+  });
+}
+
+QStringList PathFromRoot(const std::string& folder) {
+  QStringList parts{"/"};
+  parts << QString::fromStdString(folder).split('/', Qt::SkipEmptyParts);
+  return parts;
+}
+
+TEST(SelFolderDlg, LayoutInTwips) {
+  SelFolderDlg dlg;
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Folder"));
+  EXPECT_EQ(dlg.minimumSize(), TwipsSize(3984, 3636, &dlg));
+  EXPECT_EQ(dlg.maximumSize(), TwipsSize(3984, 3636, &dlg));
+  EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
+  EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
+  struct Case {
+    const char* name;
+    const char* text;
+    QRect twips;
+  };
+  const Case cases[] = {
+      {"Dir1", "", {240, 240, 3492, 2016}},
+      {"Drive1", "", {240, 2520, 3492, 288}},
+      {"OKButton", "OK", {665, 3000, 1215, 375}},
+      {"CancelButton", "Cancel", {2105, 3000, 1215, 375}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* control = Child<QWidget>(&dlg, c.name);
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(control->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
+                                             c.twips.height(), &dlg));
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      EXPECT_EQ(button->text(), QString::fromLatin1(c.text));
+    }
+  }
+
+  TempDir dir;
+  WithFolderWindow([&](FolderWindow& w) {
+    const QPoint screen = QGuiApplication::primaryScreen()->geometry().topLeft();
+    EXPECT_EQ(w.dialog->geometry().topLeft(),
+              screen + QPoint(TwipsToPixels(2760, &dlg), TwipsToPixels(3756, &dlg)));
+    EXPECT_EQ(QApplication::focusWidget(), w.dir1);
+    const char* order[] = {"Drive1", "CancelButton", "OKButton", "Dir1"};
+    for (const char* name : order) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    }
+    w.cancel->click();
+  });
+  dlg.OpenDlg(dir.str());
+}
+
+TEST(SelFolderDlg, ListShowsThePathFromTheRootThenTheSubfolders) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  MakeFolder(dir, "site/b");
+  MakeFolder(dir, "site/A");
+  MakeFolder(dir, "site/.git");
+  dir.Write("site/index.php", "");
+  SelFolderDlg dlg;
+  WithFolderWindow([&](FolderWindow& w) {
+    EXPECT_EQ(w.Entries(), PathFromRoot(site) + QStringList({"A", "b"}));
+    EXPECT_EQ(w.dir1->currentItem(), w.Entry("site"));
+    w.cancel->click();
+  });
+  dlg.OpenDlg(site);
+}
+
+TEST(SelFolderDlg, OkReturnsTheCurrentFolder) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  MakeFolder(dir, "site/admin/inc");
+  struct Case {
+    const char* what;
+    std::string start;
+    std::function<void(FolderWindow&)> steps;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"a merely selected entry is not opened", site,
+       [](FolderWindow& w) { w.Select("admin"); }, site},
+      {"a double-click opens an entry", site, [](FolderWindow& w) { w.Open("admin"); },
+       site + "/admin"},
+      {"twice down, once up", site,
+       [](FolderWindow& w) {
+         w.Open("admin");
+         w.Open("inc");
+         w.Open("admin");
+       },
+       site + "/admin"},
+      {"a backslash is a separator", dir.str() + "\\site\\admin", [](FolderWindow&) {},
+       site + "/admin"},
+      {"a folder that does not exist: the working folder", dir.str() + "/missing",
+       [](FolderWindow&) {}, QDir::currentPath().toStdString()},
+      {"an empty path: the working folder", "", [](FolderWindow&) {},
+       QDir::currentPath().toStdString()},
+  };
+  SelFolderDlg dlg;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithFolderWindow([&c](FolderWindow& w) {
+      c.steps(w);
+      w.ok->click();
+    });
+    EXPECT_TRUE(dlg.OpenDlg(c.start));
+    EXPECT_EQ(dlg.GetPath(), c.expected);
+  }
+}
+
+TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  MakeFolder(dir, "site/admin");
+  SelFolderDlg dlg;
+  // An earlier OK must not come back from a later close.
+  WithFolderWindow([](FolderWindow& w) { w.ok->click(); });
+  ASSERT_TRUE(dlg.OpenDlg(site));
+
+  struct Case {
+    const char* what;
+    std::string start;
+    std::function<void(FolderWindow&)> close;
+  };
+  const Case cases[] = {
+      {"Cancel", site, [](FolderWindow& w) { w.cancel->click(); }},
+      {"the title-bar close", site, [](FolderWindow& w) { w.dialog->close(); }},
+      {"Escape does nothing, then Cancel", site,
+       [](FolderWindow& w) {
+         QTest::keyClick(w.dir1, Qt::Key_Escape);
+         EXPECT_TRUE(w.dialog->isVisible());
+         w.cancel->click();
+       }},
+      {"Cancel on a folder that does not exist", dir.str() + "/missing",
+       [](FolderWindow& w) { w.cancel->click(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithFolderWindow([&c](FolderWindow& w) {
+      // Moving in the list does not change what Cancel gives back.
+      if (w.Entry("admin")) w.Open("admin");
+      c.close(w);
+    });
+    EXPECT_FALSE(dlg.OpenDlg(c.start));
+    EXPECT_EQ(dlg.GetPath(), c.start);
+  }
+}
+
+TEST(SelFolderDlg, DriveChangeMovesToTheDrive) {
+  TempDir dir;
+  const std::string home = MakeFolder(dir, "home");
+  MakeFolder(dir, "home/u/site");
+  const std::string usb = MakeFolder(dir, "usb");
+  const std::string gone = dir.str() + "/gone";  // unmounted since the list was made
+  SelFolderDlg dlg([&] {
+    return std::vector<Volume>{{QString::fromStdString(home), ""},
+                               {QString::fromStdString(usb), "STICK"},
+                               {QString::fromStdString(gone), ""}};
+  });
+
+  WithFolderWindow([&](FolderWindow& w) {
+    EXPECT_EQ(w.drive1->count(), 3);
+    EXPECT_EQ(w.drive1->itemText(1), QString::fromStdString(usb + " [STICK]"));
+    EXPECT_EQ(w.drive1->currentIndex(), 0);  // the drive of the folder shown
+    w.drive1->setCurrentIndex(1);
+    EXPECT_EQ(w.Entries(), PathFromRoot(usb));
+    w.ok->click();
+  });
+  EXPECT_TRUE(dlg.OpenDlg(home + "/u/site"));
+  EXPECT_EQ(dlg.GetPath(), usb);
+
+  WithFolderWindow([&](FolderWindow& w) {
+    SeenBox seen;
+    WhenModalOpens([&seen](QWidget* box) { seen = AnswerBox(box); });
+    w.drive1->setCurrentIndex(2);
+    EXPECT_EQ(seen, (SeenBox{"No such file or directory", "Error", QMessageBox::NoIcon}));
+    EXPECT_EQ(w.drive1->currentIndex(), 0);  // back on the drive of the folder shown before
+    EXPECT_TRUE(w.dialog->isVisible());
+    w.ok->click();
+  });
+  EXPECT_TRUE(dlg.OpenDlg(home + "/u/site"));
+  EXPECT_EQ(dlg.GetPath(), home);
+}
+
+}  // namespace
