@@ -291,10 +291,6 @@ TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
   const std::string site = MakeFolder(dir, "site");
   MakeFolder(dir, "site/admin");
   SelFolderDlg dlg;
-  // An earlier OK must not come back from a later close.
-  WithFolderWindow([](FolderWindow& w) { w.ok->click(); });
-  ASSERT_TRUE(dlg.OpenDlg(site));
-
   struct Case {
     const char* what;
     std::string start;
@@ -314,6 +310,9 @@ TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    // An OK of the use before must not come back.
+    WithFolderWindow([](FolderWindow& w) { w.ok->click(); });
+    ASSERT_TRUE(dlg.OpenDlg(site));
     WithFolderWindow([&c](FolderWindow& w) {
       // Moving in the list does not change what Cancel gives back.
       if (w.Entry("admin")) w.Open("admin");
