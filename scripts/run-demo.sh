@@ -1,10 +1,31 @@
 #!/usr/bin/env bash
-# Runs the bundled example with patchloom-run on a fresh copy of its project.
+# Runs the example command file with patchloom-run on a fresh copy of the example shop, without
+# questions, and shows what it changed: the diff of the pages, the new column and the report.
+# Afterwards it leaves another fresh copy in demo-run/ for trying the same in the window.
+#   scripts/run-demo.sh [BUILD_DIR]
 set -euo pipefail
 build_dir=${1:-build}
 top=$(cd "$(dirname "$0")/.." && pwd)
+run=$top/$build_dir/src/app/patchloom-run
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-cp -r "$top/examples/hello/." "$work/"
-echo "Running examples/hello/cmd/hello.tbt on a copy of examples/hello/project"
-"$top/$build_dir/src/app/patchloom-run" "$work/cmd/hello.tbt" "$work/project"
+
+bash "$top/scripts/prepare-example.sh" "$work/shop"
+# Remembered variable values go to a settings folder of the demo's own, not the user's.
+export XDG_CONFIG_HOME=$work/config
+
+echo "== patchloom-run --diff cmd/add-newsletter.tbt project   (on a copy of examples/shop)"
+status=0
+(cd "$work/shop" && "$run" --diff cmd/add-newsletter.tbt "$work/shop/project" </dev/null) ||
+  status=$?
+
+echo
+echo "== The customers table afterwards"
+sqlite3 "$work/shop/project/data/shop.sqlite" ".schema customers"
+
+bash "$top/scripts/prepare-example.sh" "$top/demo-run"
+echo
+echo "A fresh copy for the window is in demo-run/:"
+echo "  $build_dir/src/app/patchloom demo-run/cmd/add-newsletter.tbt"
+echo "then choose demo-run/project as the root path and press Run Command File."
+exit $status

@@ -1,0 +1,3 @@
+<footer>
+  <p>&copy; <?php echo SHOP_NAME; ?></p>
+</footer>
