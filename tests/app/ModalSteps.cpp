@@ -50,3 +50,8 @@ SeenBox AnswerBox(QWidget* modal, QMessageBox::StandardButton button) {
   }
   return seen;
 }
+
+QString FocusName() {
+  QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->objectName() : QStringLiteral("<none>");
+}

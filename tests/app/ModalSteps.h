@@ -22,6 +22,9 @@ struct SeenBox {
 /// `button`.
 SeenBox AnswerBox(QWidget* modal, QMessageBox::StandardButton button = QMessageBox::Ok);
 
+/// The object name of the widget that has the keyboard focus, or "<none>".
+QString FocusName();
+
 /// The child of `parent` with this object name and type, or nullptr.
 template <class T>
 T* Child(QWidget* parent, const char* name) {

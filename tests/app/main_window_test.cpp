@@ -120,12 +120,12 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
   Main& w = Start();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  EXPECT_EQ(QApplication::focusWidget(), CmdField());
+  EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
                          "tb_CmdFilePath"};
   for (const char* name : order) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+    QTest::keyClick(&w, Qt::Key_Tab);
+    EXPECT_EQ(FocusName(), QString::fromLatin1(name));
   }
 }
 

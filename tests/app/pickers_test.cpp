@@ -218,11 +218,12 @@ TEST(SelFolderDlg, LayoutInTwips) {
     const QPoint screen = QGuiApplication::primaryScreen()->geometry().topLeft();
     EXPECT_EQ(w.dialog->geometry().topLeft(),
               screen + QPoint(TwipsToPixels(2760, &dlg), TwipsToPixels(3756, &dlg)));
-    EXPECT_EQ(QApplication::focusWidget(), w.dir1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w.dialog));
+    EXPECT_EQ(FocusName(), QStringLiteral("Dir1"));
     const char* order[] = {"Drive1", "CancelButton", "OKButton", "Dir1"};
     for (const char* name : order) {
-      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-      EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(name));
+      QTest::keyClick(w.dialog, Qt::Key_Tab);
+      EXPECT_EQ(FocusName(), QString::fromLatin1(name));
     }
     w.cancel->click();
   });
