@@ -57,6 +57,27 @@ void RequireDriver(const char* driver) {
   }
 }
 
+// An engine text on one line: its line breaks, and the blanks around them, become one blank.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  line.reserve(text.size());
+  bool pendingBreak = false;
+  for (const char c : text) {
+    if (c == '\r' || c == '\n') {
+      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      pendingBreak = !line.empty();
+    } else if (pendingBreak && (c == ' ' || c == '\t')) {
+      // blanks after a break are dropped
+    } else {
+      if (pendingBreak) line += ' ';
+      pendingBreak = false;
+      line += c;
+    }
+  }
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return line;
+}
+
 bool ContainsNoCase(const std::string& text, std::string_view part) {
   return AsciiLower(text).find(part) != std::string::npos;
 }
@@ -207,8 +228,8 @@ void QtSqlConnection::Execute(const std::string& sql) {
 
 void QtSqlConnection::RaiseEngineFailure(const QSqlError& error) const {
   // Drivers may quote what they were given; the connection string and passwords stay hidden.
-  const std::string driverText = HideSecrets(ToBytes(error.driverText()), hidden_);
-  const std::string databaseText = HideSecrets(ToBytes(error.databaseText()), hidden_);
+  const std::string driverText = OneLine(HideSecrets(ToBytes(error.driverText()), hidden_));
+  const std::string databaseText = OneLine(HideSecrets(ToBytes(error.databaseText()), hidden_));
   std::string description = driverText;
   if (!databaseText.empty()) description += (description.empty() ? "" : ": ") + databaseText;
   if (description.empty()) description = "Unknown failure";
