@@ -57,7 +57,10 @@ start_server() {
            odbcinst -q -d 2>/dev/null | tr -d '[]' | grep -x 'PostgreSQL ANSI' || true)
   [ -n "$driver" ] || fail "no PostgreSQL ODBC driver is registered (odbcinst -q -d)"
 
-  server_dir=$(mktemp -d "${TMPDIR:-/tmp}/patchloom-pg.XXXXXX")
+  # The server user must reach the folder; a private TMPDIR of root's would not do.
+  local base=${TMPDIR:-/tmp}
+  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$base"; then base=/tmp; fi
+  server_dir=$(mktemp -d "$base/patchloom-pg.XXXXXX")
   local dir=$server_dir
   chmod 700 "$dir"
   if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
