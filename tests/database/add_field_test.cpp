@@ -40,7 +40,7 @@ constexpr const char* kSuccess = "'P' has been processed successfully.";
 
 struct StatementCase {
   const char* name;
-  std::string before;    // assignments before the statement, each ending with CR LF
+  std::string before;  // assignments before the statement, each ending with CR LF
   std::string statement;
   std::string expected;  // "SQL " + the SQL text executed, or the failure description
 };
@@ -98,9 +98,9 @@ TEST_P(AddFieldStatementTest, BuildsTheSqlText) {
     EXPECT_EQ(h.LastBoxText(), kSuccess);
     EXPECT_EQ(log->executed, std::vector<std::string>{c.expected.substr(4)});
     EXPECT_EQ(log->modes, std::vector<int>{3});
-    EXPECT_EQ(log->opened, std::vector<std::string>{
-                               "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + h.dir.str() +
-                               "\\shop.db; "});
+    EXPECT_EQ(log->opened,
+              std::vector<std::string>{
+                  "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + h.dir.str() + "\\shop.db; "});
   } else {
     EXPECT_EQ(outcome, RunOutcome::kFailed);
     EXPECT_EQ(h.LastBoxText(), Report(c.expected, c.statement, cmd, LineOfLast(c.before)));
@@ -146,12 +146,15 @@ TEST_F(AddFieldSqliteTest, AddsTheColumn) {
   h_.dir.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
   EXPECT_EQ(RunStatements("", "AddField(\"T\", \"Login\", \"varchar(50)\")"), RunOutcome::kSuccess);
   EXPECT_EQ(h_.LastBoxText(), kSuccess);
-  EXPECT_EQ(SqliteColumns(dbPath_, "T"), (std::vector<std::string>{"id INTEGER", "Login varchar(50)"}));
+  EXPECT_EQ(SqliteColumns(dbPath_, "T"),
+            (std::vector<std::string>{"id INTEGER", "Login varchar(50)"}));
 }
 
 TEST_F(AddFieldSqliteTest, TwoStatementsOpenTwoConnectionsOneAtATime) {
-  h_.dir.Write("Config.inc", "Const STR_CONNECTION_STRING = \"Provider=Microsoft.ACE.OLEDB.12.0;"
-                             "Data Source=" + dbPath_ + "\"\r\n");
+  h_.dir.Write("Config.inc",
+               "Const STR_CONNECTION_STRING = \"Provider=Microsoft.ACE.OLEDB.12.0;"
+               "Data Source=" +
+                   dbPath_ + "\"\r\n");
   EXPECT_EQ(RunStatements("AddField(\"T\", \"A\", \"varchar(5)\")\r\n",
                           "AddField(\"T\", \"B\", \"varchar(6)\")"),
             RunOutcome::kSuccess);
@@ -176,17 +179,18 @@ TEST_F(AddFieldSqliteTest, FailingSecondStatementLeavesTheFirstColumn) {
 
 struct FailureCase {
   const char* name;
-  const char* config;      // Config.inc, nullptr: none; {db}: the SQLite file's path
+  const char* config;  // Config.inc, nullptr: none
   std::string before;
   std::string statement;
-  std::string expected;    // the description; {root}: the root folder
+  std::string expected;  // the description; {root}: the root folder
 };
 
 const FailureCase kFailureCases[] = {
     {"ConfigIncMissing", nullptr, "", "AddField(\"T\", \"F\", \"varchar(5)\")",
      "Cmd : File ( {root}\\Config.inc ) does not exist. (-2147221503)"},
-    {"NoUsableDeclaration", "Public Const STR_DB_PATH = \"shop.db\"\r\nConst STR_DB_PASSWORD = \"pw\"",
-     "", "AddField(\"T\", \"F\", \"varchar(5)\")",
+    {"NoUsableDeclaration",
+     "Public Const STR_DB_PATH = \"shop.db\"\r\nConst STR_DB_PASSWORD = \"pw\"", "",
+     "AddField(\"T\", \"F\", \"varchar(5)\")",
      "Cmd : File ( {root}\\Config.inc ) does not contain STR_DB_PATH or STR_CONNECTION_STRING "
      "(-2147221503)"},
     {"DatabaseFileMissing", "Const STR_DB_PATH = \"data\\none.db\"", "",
@@ -196,8 +200,9 @@ const FailureCase kFailureCases[] = {
      "Database : The database file ( {root}\\old.mdb ) is an Access (Jet/ACE) database: this "
      "format needs an Access database driver, which this platform lacks. Convert it to SQLite or "
      "reach it through ODBC (-2147467259)"},
-    {"OtherProvider", "Const STR_CONNECTION_STRING = \"Provider=SQLOLEDB;Data Source=srv;Password=pw\"",
-     "", "AddField(\"T\", \"F\", \"varchar(5)\")",
+    {"OtherProvider",
+     "Const STR_CONNECTION_STRING = \"Provider=SQLOLEDB;Data Source=srv;Password=pw\"", "",
+     "AddField(\"T\", \"F\", \"varchar(5)\")",
      "Database : The provider ( SQLOLEDB ) is not available on this platform: use a Jet or ACE "
      "provider for an SQLite database file, or an ODBC connection string (Driver= or DSN=) "
      "(-2147467259)"},

@@ -68,12 +68,14 @@ TEST_F(CliDatabaseTest, DryRunStillOpensTheConnection) {
 
 TEST_F(CliDatabaseTest, DryRunRefusesASecondStatement) {
   const std::string statement = "AddField(\"T\", \"A\", \"varchar(#Len#)\")";
-  const ProgramResult r = Run({"--dry-run"}, "#Len# = \"5); DROP TABLE T; --\"\r\n" + statement + "\r\n");
+  const ProgramResult r =
+      Run({"--dry-run"}, "#Len# = \"5); DROP TABLE T; --\"\r\n" + statement + "\r\n");
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "Database : The SQL text holds more than one statement; only one is executed at a "
-            "time (-2147467259)\n\n>>> " + statement + "\n\n" + cmd_ + ", line 3\n");
+            "time (-2147467259)\n\n>>> " +
+                statement + "\n\n" + cmd_ + ", line 3\n");
 }
 
 }  // namespace
