@@ -7,22 +7,8 @@
 #include "app/Main.h"
 #include "app/PathPickers.h"
 #include "app/QtText.h"
-#include "database/Database.h"
-#include "interpreter/ScriptError.h"
+#include "database/QtSqlDatabase.h"
 #include "variables/QtSettingsStore.h"
-
-namespace {
-
-// The database layer is built separately; until it is part of the program an AddField statement
-// fails with this description instead of reaching a database.
-class MissingDbConnector : public DbConnector {
- public:
-  std::unique_ptr<DbConnection> CreateConnection() override {
-    throw PlatformError("Database", "This build of Patchloom has no database layer", -1);
-  }
-};
-
-}  // namespace
 
 int main(int argc, char** argv) {
   // Taken before QApplication removes the arguments it understands itself.
@@ -34,7 +20,7 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;
-  MissingDbConnector db;
+  QtSqlConnector db;
   DialogPathPickers pickers;
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
