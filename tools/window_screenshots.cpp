@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QIcon>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -76,6 +77,10 @@ int main(int argc, char** argv) {
   NoPickers pickers;
   Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers});
   window.show();
+
+  const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);
+  std::printf("%s %s/icon.png\n", icon.save(outDir + "/icon.png") ? "saved" : "FAILED",
+              qPrintable(outDir));
 
   QTimer::singleShot(700, [&] {
     Save(&window, "main-window.png");
