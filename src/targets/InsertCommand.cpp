@@ -1,5 +1,7 @@
 #include "targets/InsertCommand.h"
 
+#include <vector>
+
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -89,22 +91,38 @@ std::string IndentBlock(std::string_view block, std::string_view indent) {
 void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor) {
   const std::string_view content = entry.content;
   if (anchor.empty()) return;
+
+  // First every occurrence and its line start, so that the new content is allocated once.
+  struct Occurrence {
+    std::size_t lineStart;
+    std::size_t pos;
+  };
+  std::vector<Occurrence> occurrences;
   const TextSearcher searcher(anchor);
-  std::size_t pos = searcher.Find(content);
-  if (pos == TextSearcher::npos) return;
+  for (std::size_t pieceStart = 0, pos = searcher.Find(content); pos != TextSearcher::npos;
+       pos = searcher.Find(content, pieceStart)) {
+    occurrences.push_back(Occurrence{LineStart(content, pieceStart, pos), pos});
+    pieceStart = pos + anchor.size();
+  }
+  if (occurrences.empty()) return;
+
+  std::size_t indentedLines = 0;
+  ForEachLine(block, [&](std::string_view line, bool) { indentedLines += IsBlank(line) ? 0 : 1; });
+  std::size_t size = content.size();
+  for (const Occurrence& o : occurrences) {
+    size += block.size() + (o.pos - o.lineStart) * (indentedLines + 1);
+  }
 
   std::string result;
-  result.reserve(content.size() + block.size());
+  result.reserve(size);
   std::size_t pieceStart = 0;
-  while (pos != TextSearcher::npos) {
-    const std::size_t lineStart = LineStart(content, pieceStart, pos);
-    const std::string_view indent = content.substr(lineStart, pos - lineStart);
-    result.append(content.substr(pieceStart, lineStart - pieceStart));
+  for (const Occurrence& o : occurrences) {
+    const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
+    result.append(content.substr(pieceStart, o.lineStart - pieceStart));
     AppendIndentedBlock(result, block, indent);
     result.append(indent);
     result.append(anchor);
-    pieceStart = pos + anchor.size();
-    pos = searcher.Find(content, pieceStart);
+    pieceStart = o.pos + anchor.size();
   }
   result.append(content.substr(pieceStart));
   entry.content = std::move(result);

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-TextSearcher::TextSearcher(std::string_view pattern) : pattern_(pattern), fallback_(pattern.size() + 1, 0) {
+TextSearcher::TextSearcher(std::string_view pattern)
+    : pattern_(pattern), fallback_(pattern.size() + 1, 0) {
   std::size_t border = 0;
   for (std::size_t i = 1; i < pattern_.size(); ++i) {
     while (border > 0 && pattern_[i] != pattern_[border]) border = fallback_[border];

@@ -16,7 +16,9 @@
 namespace {
 
 // Texts cross into Qt as Latin-1 so that every byte of a path or block comes back unchanged.
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQt(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 }  // namespace
 

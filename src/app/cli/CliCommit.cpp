@@ -1,5 +1,4 @@
 #include <dtl/dtl.hpp>
-
 #include <string>
 #include <string_view>
 #include <vector>
