@@ -50,7 +50,8 @@ TEST_F(InsertRun, SeveralStatementsChangeExactlyTheirFilesOnceAtTheEnd) {
   EXPECT_EQ(h.Read("inc/b.php"), T("x¶tail¶"));
   EXPECT_EQ(h.Read("c.php"), T("··//MENU¶"));
   // Written once each, in the order first named; c.php, read but unchanged, not at all.
-  EXPECT_EQ(h.fs.staged, (std::vector<std::string>{h.root() + "\\a.php", h.root() + "\\inc\\b.php"}));
+  EXPECT_EQ(h.fs.staged,
+            (std::vector<std::string>{h.root() + "\\a.php", h.root() + "\\inc\\b.php"}));
 }
 
 TEST_F(InsertRun, AFailureAtAnyPointLeavesEveryFileAsItWas) {
@@ -408,7 +409,8 @@ TEST_F(InsertRun, WrittenFilesAreListedAfterTheCommitAndBeforeTheReport) {
 TEST_F(InsertRun, EmptyRootPathPlaceholderStartsPathsWithABackslash) {
   // With the root path "?" the path is "\" and the name: the failure shows it.
   const std::string cmd = h.dir.Write(
-      "cmd.tbt", Proc({"Insert(Above, \"M\", \"no-such-patchloom-file.php\", \"//END\")", "//END"}));
+      "cmd.tbt",
+      Proc({"Insert(Above, \"M\", \"no-such-patchloom-file.php\", \"//END\")", "//END"}));
   EXPECT_EQ(h.Process(cmd, "?"), RunOutcome::kFailed);
   EXPECT_EQ(h.LastBoxText(), "File does not exist (\\no-such-patchloom-file.php)\r\n\r\n>>> //END"
                              "\r\n\r\n" + cmd + ", line 3");
