@@ -110,9 +110,10 @@ StagedFile DiskFileSystem::StageFile(const std::string& path, const std::string&
   // A rename would replace a file that may not be written; refuse it as writing in place would.
   if (::access(staged.targetPath.c_str(), W_OK) != 0) RaiseFileError("Writing", path, errno);
 
+  // Named after the file, cut so that the name stays within the system's limit of 255.
   const std::filesystem::path target(staged.targetPath);
-  staged.tempPath =
-      (target.parent_path() / ("." + target.filename().string() + ".patchloom-XXXXXX")).string();
+  const std::string base = target.filename().string().substr(0, 200);
+  staged.tempPath = (target.parent_path() / ("." + base + ".patchloom-XXXXXX")).string();
   const int fd = ::mkostemp(staged.tempPath.data(), O_CLOEXEC);
   if (fd < 0) RaiseFileError("Writing", path, errno);
 

@@ -11,7 +11,8 @@ namespace {
 // a later file failed, is removed again.
 class StagedFiles {
  public:
-  explicit StagedFiles(FileSystem& fs) : fs_(fs) {}
+  // Room for every file up front, so that no staged file can be lost to a failed allocation.
+  StagedFiles(FileSystem& fs, std::size_t count) : fs_(fs) { files_.reserve(count); }
   ~StagedFiles() {
     for (std::size_t i = committed_; i < files_.size(); ++i) fs_.DiscardStaged(files_[i]);
   }
@@ -89,7 +90,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   }
 
   if (run.options.writeTargetFiles && !changed.empty()) {
-    StagedFiles staged(run.fs());
+    StagedFiles staged(run.fs(), changed.size());
     const std::string rootPath = run.GetRootPath();
     for (const TargetFileEntry* entry : changed) {
       staged.Stage(rootPath + "\\" + entry->name, entry->content);

@@ -340,6 +340,15 @@ TEST_F(InsertRun, LinkIsWrittenThroughAndPermissionsStay) {
   EXPECT_EQ(names, (std::vector<std::string>{"link.php", "mode.php", "real.php"}));
 }
 
+TEST_F(InsertRun, FileWithTheLongestNameIsReplacedToo) {
+  // The temporary beside it must not need a longer name than the system allows.
+  const std::string name = std::string(251, 'n') + ".php";
+  h.Write(name, T("M¶"));
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"" + name + "\", \"//END\")", "x", "//END"})),
+            RunOutcome::kSuccess);
+  EXPECT_EQ(h.Read(name), T("x¶M¶"));
+}
+
 TEST_F(InsertRun, CommitFailingHalfWayChangesNoFile) {
   // The second of three files cannot be written, or the first cannot be put in place.
   for (const bool failAtRename : {false, true}) {
