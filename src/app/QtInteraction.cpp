@@ -3,10 +3,10 @@
 #include <QApplication>
 
 #include "app/MessageBoxes.h"
+#include "targets/WarnDup.h"
 
-// The duplicate warning and the variable list windows are built with their subsystems; until they
-// are part of the build these declarations stand in for their headers.
-std::string ShowWarnDup(const std::string& path, const std::string& insTxt);
+// The variable list window is built with its subsystem; until it is part of the build this
+// declaration stands in for its header.
 bool ShowEditVar(const std::string& title, VariableList& list);
 
 bool QtInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
