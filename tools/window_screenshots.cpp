@@ -18,6 +18,7 @@
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"
 #include "interpreter/ScriptError.h"
+#include "targets/WarnDup.h"
 #include "variables/MemorySettingsStore.h"
 
 namespace {
@@ -91,6 +92,9 @@ int main(int argc, char** argv) {
       std::string path = PathBytes(example + "/cmd");
       OpenFileDialog().OpenFile(&window, path, "Command File",
                                 std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0');
+    });
+    GrabModal("warn-dup.png", [] {
+      ShowWarnDup("admin\\menu.php", "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n");
     });
     app.quit();
   });
