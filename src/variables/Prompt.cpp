@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <limits>
 
 #include "app/Twips.h"
 #include "variables/DialogText.h"
@@ -34,6 +35,8 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
 
   tbVal_ = new QLineEdit(this);
   tbVal_->setObjectName("tbVal");
+  // Qt's default limit of 32767 characters would cut a longer value short without a word.
+  tbVal_->setMaxLength(std::numeric_limits<int>::max());
   tbVal_->setGeometry(TwipsRect(120, 1440, 4332, 288, this));
 
   btnOK_ = new QPushButton("OK", this);

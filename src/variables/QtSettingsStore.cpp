@@ -1,5 +1,6 @@
 #include "variables/QtSettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
 
@@ -61,4 +62,7 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
                             FromQt(settings.fileName()) + ")",
                         static_cast<std::int32_t>(settings.status()));
   }
+  // Remembered values can be anything a user typed, a password among them: the file is for
+  // its owner only.
+  QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

@@ -6,7 +6,8 @@
 
 /// The settings store over QSettings: organisation and application "Patchloom" in the native
 /// format (on Linux $XDG_CONFIG_HOME/Patchloom/Patchloom.conf), the section as the group. Every
-/// byte of a section, key or value comes back as written. Needs a QCoreApplication.
+/// byte of a section, key or value comes back as written; only the owner may read the file.
+/// Needs a QCoreApplication.
 class QtSettingsStore : public SettingsStore {
  public:
   std::string Read(const std::string& section, const std::string& key,

@@ -70,6 +70,7 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
 }
 
 TEST(PromptWindow, AnswersByKeyboardAndMouse) {
+  static const std::string kLong(40000, 'v');
   struct Case {
     const char* what;
     const char* initVal;
@@ -90,8 +91,10 @@ TEST(PromptWindow, AnswersByKeyboardAndMouse) {
        "new"},
       {"OK by mouse", "init", click("btnOK"), "init"},
       {"empty value", "", [](QWidget*) { Press(Qt::Key_Return); }, ""},
-      {"every byte comes back", "caf\xe9\x01", [](QWidget*) { Press(Qt::Key_Return); },
-       "caf\xe9\x01"},
+      {"every byte comes back", "caf\xe9\x01\r\n\tx", [](QWidget*) { Press(Qt::Key_Return); },
+       "caf\xe9\x01\r\n\tx"},
+      {"a long value comes back whole", kLong.c_str(), [](QWidget*) { Press(Qt::Key_Return); },
+       kLong},
       {"Cancel after typing", "init",
        [click](QWidget* w) {
          Type("new");

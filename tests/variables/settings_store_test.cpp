@@ -73,6 +73,14 @@ TEST_F(QtSettingsStoreTest, SectionIsTheGroupOfTheApplicationsFile) {
   EXPECT_EQ(file.value("RootPath/Path").toString(), "C:\\proj");
 }
 
+TEST_F(QtSettingsStoreTest, OnlyTheOwnerMayReadTheFile) {
+  store_.Write("Variables", "#Password#", "secret");
+  store_.Write("Variables", "#Password#", "changed");
+  const auto perms =
+      std::filesystem::status(config_.path() / "Patchloom" / "Patchloom.conf").permissions();
+  EXPECT_EQ(perms, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(QtSettingsStoreTest, StoreThatCannotBeWrittenRaises) {
   // A folder that cannot be created, even by the superuser: its parent is a file.
   const std::string blocked = config_.Write("file", "") + "/config";
