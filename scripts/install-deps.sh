@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make pkg-config
-  googletest libgtest-dev
+  googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools
   libqt6sql6-sqlite libqt6sql6-odbc
   libdtl-dev

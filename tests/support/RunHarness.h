@@ -22,6 +22,10 @@ class UnavailableDbConnector : public DbConnector {
 struct RunHarness {
   RunHarness() : run(RunServices{ui, fs, settings, *db}) {}
 
+  /// A harness whose runs reach the database through the given connector.
+  explicit RunHarness(std::unique_ptr<DbConnector> connector)
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db}) {}
+
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
     return ProcessCmdFile(run, cmdFilePath, rootPath);

@@ -1,16 +1,50 @@
+#include <cstdio>
+
 #include "app/cli/CliServices.h"
-#include "database/Database.h"
-#include "interpreter/ScriptError.h"
+#include "database/QtSqlDatabase.h"
+#include "database/SqlText.h"
 
 namespace {
-class NoDatabase : public DbConnector {
+
+// Opens the real connection, so that a wrong connection fails as it would, but executes
+// nothing: it prints the SQL text instead.
+class DryRunConnection : public DbConnection {
  public:
-  std::unique_ptr<DbConnection> CreateConnection() override {
-    throw PlatformError("Database", "no database layer", -1);
+  DryRunConnection(std::unique_ptr<DbConnection> inner, std::FILE* out)
+      : inner_(std::move(inner)), out_(out) {}
+
+  void SetMode(int mode) override { inner_->SetMode(mode); }
+  void Open(const std::string& connStr, const std::string& user,
+            const std::string& password) override {
+    inner_->Open(connStr, user, password);
   }
+  void Execute(const std::string& sql) override {
+    CheckSingleStatement(sql);
+    const std::string line = sql + "\n";
+    std::fwrite(line.data(), 1, line.size(), out_);
+    std::fflush(out_);
+  }
+
+ private:
+  std::unique_ptr<DbConnection> inner_;
+  std::FILE* out_;
 };
+
+class DryRunConnector : public DbConnector {
+ public:
+  explicit DryRunConnector(std::FILE* out) : out_(out) {}
+  std::unique_ptr<DbConnection> CreateConnection() override {
+    return std::make_unique<DryRunConnection>(real_.CreateConnection(), out_);
+  }
+
+ private:
+  QtSqlConnector real_;
+  std::FILE* out_;
+};
+
 }  // namespace
 
-std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions&, std::FILE*) {
-  return std::make_unique<NoDatabase>();
+std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out) {
+  if (options.dryRun) return std::make_unique<DryRunConnector>(out);
+  return std::make_unique<QtSqlConnector>();
 }

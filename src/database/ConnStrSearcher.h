@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+class FileSystem;
+
+/// What SearchConnStr found: the connection string, or the message saying why there is none.
+struct ConnStrSearch {
+  bool found = false;
+  std::string text;  // the connection string when found, otherwise the failure message
+};
+
+/// Reads rootPath + "\Config.inc" and returns the connection string it declares
+/// (STR_CONNECTION_STRING) or the Jet connection string built from STR_DB_PATH and
+/// STR_DB_PASSWORD. A missing file or a file without a usable declaration is not raised but
+/// returned as found == false with its message; a failing read of an existing file passes through.
+ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath);
+
+/// "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath + "; ", followed, for a non-empty
+/// password, by "Jet OLEDB:Database Password=\"" + password + "\"; ".
+std::string BuildJetConnStr(const std::string& dbPath, const std::string& password);
+
+/// Cuts text at the first occurrence of find (exact case). False, and before/after untouched,
+/// when there is none.
+bool SplitAtFirst(std::string_view text, std::string_view find, std::string& before,
+                  std::string& after);
+
+/// The text without any space or tab.
+std::string RemoveBlanks(std::string_view text);
+
+/// The pieces between pairs of double quotes, joined: the 2nd, 4th, ... piece of the text cut at
+/// every double quote. A last quote without a partner takes the rest of the text.
+std::string JoinQuotedParts(std::string_view text);

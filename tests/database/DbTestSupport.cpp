@@ -1,0 +1,93 @@
+#include "DbTestSupport.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
+
+// Runs `body` on a QtSql connection of its own to the file, removed afterwards.
+template <typename Body>
+void WithSqlite(const std::string& path, Body body) {
+  static int counter = 0;
+  const QString name = QStringLiteral("test-sqlite-%1").arg(++counter);
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(ToQt(path));
+    if (!db.open()) throw std::runtime_error("cannot open " + path);
+    body(db);
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(name);
+}
+
+class RecordingConnection : public DbConnection {
+ public:
+  RecordingConnection(std::shared_ptr<DbLog> log, std::unique_ptr<DbConnection> inner,
+                      const std::function<void(const std::string&)>& failExecute)
+      : log_(std::move(log)), inner_(std::move(inner)), failExecute_(failExecute) {
+    ++log_->created;
+    log_->maxLive = std::max(log_->maxLive, ++log_->live);
+  }
+  ~RecordingConnection() override { --log_->live; }
+
+  void SetMode(int mode) override {
+    log_->modes.push_back(mode);
+    if (inner_) inner_->SetMode(mode);
+  }
+  void Open(const std::string& connStr, const std::string& user,
+            const std::string& password) override {
+    log_->opened.push_back(connStr);
+    if (inner_) inner_->Open(connStr, user, password);
+  }
+  void Execute(const std::string& sql) override {
+    log_->executed.push_back(sql);
+    if (failExecute_) failExecute_(sql);
+    if (inner_) inner_->Execute(sql);
+  }
+
+ private:
+  std::shared_ptr<DbLog> log_;
+  std::unique_ptr<DbConnection> inner_;
+  std::function<void(const std::string&)> failExecute_;
+};
+
+}  // namespace
+
+void MakeSqliteFile(const std::string& path, const std::vector<std::string>& statements) {
+  WithSqlite(path, [&](QSqlDatabase& db) {
+    for (const std::string& sql : statements) {
+      QSqlQuery query(db);
+      if (!query.exec(ToQt(sql))) {
+        throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
+      }
+    }
+  });
+}
+
+std::vector<std::string> SqliteColumns(const std::string& path, const std::string& table) {
+  std::vector<std::string> columns;
+  WithSqlite(path, [&](QSqlDatabase& db) {
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(ToQt(table)))) {
+      throw std::runtime_error("PRAGMA table_info failed");
+    }
+    while (query.next()) {
+      std::string column = query.value(1).toString().toStdString() + " " +
+                           query.value(2).toString().toStdString();
+      if (query.value(3).toInt() != 0) column += " NOT NULL";
+      columns.push_back(column);
+    }
+  });
+  return columns;
+}
+
+std::unique_ptr<DbConnection> RecordingConnector::CreateConnection() {
+  return std::make_unique<RecordingConnection>(
+      log_, inner_ ? inner_->CreateConnection() : nullptr, failExecute);
+}

@@ -1,0 +1,81 @@
+// patchloom-run and the database: the real connector, and --dry-run.
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class CliDatabaseTest : public ::testing::Test {
+ protected:
+  CliDatabaseTest() {
+    dbPath_ = dir_.str() + "/shop.db";
+    MakeSqliteFile(dbPath_, {"CREATE TABLE T (id INTEGER)"});
+    dir_.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
+  }
+
+  ProgramResult Run(const std::vector<std::string>& options, const std::string& body) {
+    cmd_ = dir_.Write("main.tbt", "Proc P\r\n" + body + "End Proc\r\n");
+    std::vector<std::string> args = options;
+    args.push_back(cmd_);
+    args.push_back(dir_.str());
+    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+  }
+
+  TempDir dir_;
+  TempDir config_;
+  std::string dbPath_;
+  std::string cmd_;
+};
+
+constexpr const char* kTwoFields =
+    "#Len# = \"6\"\r\n"
+    "AddField(\"T\", \"A\", \"varchar(5)\")\r\n"
+    "AddField(\"T\", \"B\", \"varchar(#Len#)\")\r\n";
+
+TEST_F(CliDatabaseTest, AddsTheColumns) {
+  const ProgramResult r = Run({}, kTwoFields);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "'P' has been processed successfully.\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(SqliteColumns(dbPath_, "T"),
+            (std::vector<std::string>{"id INTEGER", "A varchar(5)", "B varchar(6)"}));
+}
+
+TEST_F(CliDatabaseTest, DryRunPrintsTheSqlAndChangesNothing) {
+  const std::string before = ReadFileBytes(dbPath_);
+  const ProgramResult r = Run({"--dry-run"}, kTwoFields);
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "ALTER TABLE T ADD A varchar(5) NULL\n"
+            "ALTER TABLE T ADD B varchar(6) NULL\n"
+            "'P' has been processed successfully.\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(ReadFileBytes(dbPath_), before);
+}
+
+TEST_F(CliDatabaseTest, DryRunStillOpensTheConnection) {
+  dir_.Write("Config.inc", "Const STR_DB_PATH = \"none.db\"\r\n");
+  const std::string statement = "AddField(\"T\", \"A\", \"varchar(5)\")";
+  const ProgramResult r = Run({"--dry-run"}, statement + "\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "Database : The database file ( " + dir_.str() +
+                       "\\none.db ) does not exist (-2147467259)\n\n>>> " + statement + "\n\n" +
+                       cmd_ + ", line 2\n");
+}
+
+TEST_F(CliDatabaseTest, DryRunRefusesASecondStatement) {
+  const std::string statement = "AddField(\"T\", \"A\", \"varchar(#Len#)\")";
+  const ProgramResult r =
+      Run({"--dry-run"}, "#Len# = \"5); DROP TABLE T; --\"\r\n" + statement + "\r\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "Database : The SQL text holds more than one statement; only one is executed at a "
+            "time (-2147467259)\n\n>>> " +
+                statement + "\n\n" + cmd_ + ", line 3\n");
+}
+
+}  // namespace

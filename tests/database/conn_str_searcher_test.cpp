@@ -1,0 +1,168 @@
+#include "database/ConnStrSearcher.h"
+
+#include <gtest/gtest.h>
+
+#include "interpreter/DiskFileSystem.h"
+#include "interpreter/PlaceholderTable.h"
+#include "interpreter/ScriptError.h"
+#include "support/TempDir.h"
+
+namespace {
+
+constexpr const char* kJet = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=";
+constexpr const char* kNoDecl = "{file} ) does not contain STR_DB_PATH or STR_CONNECTION_STRING";
+
+struct SearchCase {
+  const char* name;
+  const char* config;     // content of Config.inc; nullptr: no such file
+  bool found;
+  std::string expected;   // {root}: the root folder; {file}: "File ( " + the Config.inc path
+  const char* rootSuffix = "";
+};
+
+// Every declaration rule of Config.inc, one row each.
+const SearchCase kCases[] = {
+    {"MissingFile", nullptr, false, "{file} ) does not exist."},
+    {"EmptyFile", "", false, kNoDecl},
+    {"ConnectionString", "Const STR_CONNECTION_STRING = \"DSN=shop\"\r\n", true, "DSN=shop"},
+    {"DbPathWithDrive", "Const STR_DB_PATH = \"C:\\Shop\\shop.mdb\"\r\n", true,
+     std::string(kJet) + "C:\\Shop\\shop.mdb; "},
+    {"DbPathAndPassword",
+     "Const STR_DB_PATH = \"C:\\Shop\\shop.mdb\"\r\nConst STR_DB_PASSWORD = \"pw\"\r\n", true,
+     std::string(kJet) + "C:\\Shop\\shop.mdb; Jet OLEDB:Database Password=\"pw\"; "},
+    {"BlanksAndTabsBeforeConst", " \t Const STR_DB_PATH = \"Z:\\a.mdb\"", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"PublicConstIgnored", "Public Const STR_DB_PATH = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"PrivateConstIgnored", "Private Const STR_DB_PATH = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"CommentedOutIgnored", "' Const STR_DB_PATH = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"LowerCaseConstIgnored", "const STR_DB_PATH = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"UpperCaseConstIgnored", "CONST STR_DB_PATH = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"LowerCaseNameIgnored", "Const str_db_path = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"TypeClauseIgnored", "Const STR_DB_PATH As String = \"Z:\\a.mdb\"", false, kNoDecl},
+    {"NoEqualsIgnored", "Const STR_DB_PATH \"Z:\\a.mdb\"", false, kNoDecl},
+    {"BlanksInsideNameRemoved", "Const STR_DB _PATH\t= \"Z:\\a.mdb\"", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"ConstRightBeforeName", "ConstSTR_DB_PATH=\"Z:\\a.mdb\"", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"PiecesJoinedWithAmpersand", "Const STR_DB_PATH = \"Z:\\Shop\\\" & \"shop.mdb\"", true,
+     std::string(kJet) + "Z:\\Shop\\shop.mdb; "},
+    {"BareValueIgnored", "Const STR_DB_PATH = 42", false, kNoDecl},
+    {"QuotedCommentAppended", "Const STR_DB_PATH = \"Z:\\a.mdb\" ' see \"notes\"", true,
+     std::string(kJet) + "Z:\\a.mdbnotes; "},
+    {"DoubledQuoteJoinsParts", "Const STR_DB_PATH = \"Z:\\a\"\"b.mdb\"", true,
+     std::string(kJet) + "Z:\\ab.mdb; "},
+    {"UnpairedQuoteTakesTheRest", "Const STR_DB_PATH = \"Z:\\a.mdb", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"EqualsSignsInConnectionStringKept",
+     "Const STR_CONNECTION_STRING = \"Driver={PostgreSQL Unicode};Server=db;Port=5432\"", true,
+     "Driver={PostgreSQL Unicode};Server=db;Port=5432"},
+    {"SecondDbPathWins", "Const STR_DB_PATH = \"Z:\\a.mdb\"\r\nConst STR_DB_PATH = \"Z:\\b.mdb\"",
+     true, std::string(kJet) + "Z:\\b.mdb; "},
+    {"EmptySecondDbPathKeepsFirst",
+     "Const STR_DB_PATH = \"Z:\\a.mdb\"\r\nConst STR_DB_PATH = \"\"", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"ConnectionStringBeforeDbPath",
+     "Const STR_CONNECTION_STRING = \"DSN=shop\"\r\nConst STR_DB_PATH = \"Z:\\a.mdb\"\r\n"
+     "Const STR_DB_PASSWORD = \"pw\"",
+     true, "DSN=shop"},
+    {"ConnectionStringAfterDbPath",
+     "Const STR_DB_PASSWORD = \"pw\"\r\nConst STR_DB_PATH = \"Z:\\a.mdb\"\r\n"
+     "Const STR_CONNECTION_STRING = \"DSN=shop\"",
+     true, "DSN=shop"},
+    {"EmptyConnectionStringIgnored",
+     "Const STR_CONNECTION_STRING = \"\"\r\nConst STR_DB_PATH = \"Z:\\a.mdb\"", true,
+     std::string(kJet) + "Z:\\a.mdb; "},
+    {"PasswordWithoutPathIgnored", "Const STR_DB_PASSWORD = \"pw\"", false, kNoDecl},
+    {"OtherNamesIgnored", "Const STR_OTHER = \"x\"\r\nDim a\r\n", false, kNoDecl},
+    {"RelativePathBehindRoot", "Const STR_DB_PATH = \"data\\shop.mdb\"", true,
+     std::string(kJet) + "{root}\\data\\shop.mdb; "},
+    {"LeadingBackslashBehindRoot", "Const STR_DB_PATH = \"\\data\\shop.mdb\"", true,
+     std::string(kJet) + "{root}\\\\data\\shop.mdb; "},
+    {"TwoLeadingBackslashesBehindRoot", "Const STR_DB_PATH = \"\\\\srv\\shop.mdb\"", true,
+     std::string(kJet) + "{root}\\\\\\srv\\shop.mdb; "},
+    {"AbsoluteUnixPathUnchanged", "Const STR_DB_PATH = \"/srv/shop.db\"", true,
+     std::string(kJet) + "/srv/shop.db; "},
+    {"RootEndingWithBackslashDoubled", "Const STR_DB_PATH = \"shop.mdb\"", true,
+     std::string(kJet) + "{root}\\shop.mdb; ", "\\"},
+    {"LfOnlyFileIsOneLine",
+     "Const STR_DB_PATH = \"a.db\"\nConst STR_DB_PASSWORD = \"pw\"\n", true,
+     std::string(kJet) + "{root}\\a.dbpw; "},
+    {"LfOnlyFileNotStartingWithConst", "' settings\nConst STR_DB_PATH = \"a.db\"\n", false,
+     kNoDecl},
+};
+
+class SearchConnStrTest : public ::testing::TestWithParam<SearchCase> {};
+
+TEST_P(SearchConnStrTest, FindsWhatConfigIncDeclares) {
+  const SearchCase& c = GetParam();
+  TempDir dir;
+  if (c.config != nullptr) dir.Write("Config.inc", c.config);
+  const std::string root = dir.str() + c.rootSuffix;
+  std::string expected = ReplaceAll(c.expected, "{file}", "File ( " + root + "\\Config.inc");
+  expected = ReplaceAll(expected, "{root}", root);
+
+  DiskFileSystem fs;
+  const ConnStrSearch result = SearchConnStr(fs, root);
+  EXPECT_EQ(result.found, c.found);
+  EXPECT_EQ(result.text, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ConfigInc, SearchConnStrTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A Config.inc that exists but cannot be read fails in the read, not in the search.
+class UnreadableConfig : public FileSystem {
+ public:
+  bool FileExists(const std::string&) override { return true; }
+  std::string ReadAll(const std::string& path) override { RaiseFileError("Reading", path, 13); }
+  void WriteAll(const std::string&, const std::string&) override {}
+};
+
+TEST(SearchConnStr, ReadFailurePassesThrough) {
+  UnreadableConfig fs;
+  try {
+    SearchConnStr(fs, "/p");
+    FAIL() << "no failure";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.source(), "FileSystem");
+    EXPECT_EQ(e.description(), "Reading failed (/p\\Config.inc): Permission denied");
+    EXPECT_EQ(e.code(), 13);
+  }
+}
+
+TEST(BuildJetConnStr, ExactTexts) {
+  EXPECT_EQ(BuildJetConnStr("C:\\Shop\\shop.mdb", ""),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Shop\\shop.mdb; ");
+  EXPECT_EQ(BuildJetConnStr("C:\\Shop\\shop.mdb", "se cret"),
+            "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=C:\\Shop\\shop.mdb; "
+            "Jet OLEDB:Database Password=\"se cret\"; ");
+  EXPECT_EQ(BuildJetConnStr("", ""), "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=; ");
+}
+
+TEST(ConnStrSearcherHelpers, SplitAtFirst) {
+  std::string before = "untouched";
+  std::string after = "untouched";
+  EXPECT_FALSE(SplitAtFirst("a b", "Const", before, after));
+  EXPECT_EQ(before, "untouched");
+  EXPECT_EQ(after, "untouched");
+
+  EXPECT_TRUE(SplitAtFirst("x=1=2", "=", before, after));
+  EXPECT_EQ(before, "x");
+  EXPECT_EQ(after, "1=2");
+
+  EXPECT_TRUE(SplitAtFirst("Const", "Const", before, after));
+  EXPECT_EQ(before, "");
+  EXPECT_EQ(after, "");
+
+  EXPECT_FALSE(SplitAtFirst("const", "Const", before, after));
+}
+
+TEST(ConnStrSearcherHelpers, RemoveBlanksAndJoinQuotedParts) {
+  EXPECT_EQ(RemoveBlanks(" \tA B\t C \r\n"), "ABC\r\n");
+  EXPECT_EQ(JoinQuotedParts("none"), "");
+  EXPECT_EQ(JoinQuotedParts(" \"a\" & \"b\" "), "ab");
+  EXPECT_EQ(JoinQuotedParts("\"open"), "open");
+  EXPECT_EQ(JoinQuotedParts("\"\"\"\""), "");
+}
+
+}  // namespace
