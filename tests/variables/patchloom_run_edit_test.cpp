@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -130,6 +132,27 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsShownByTheNext) {
                             "< #DBName# > Edit \"#DBName#\" (now \"typed\"), new value: " +
                             Rows("again") + "'Setup' has been processed successfully.\n");
   EXPECT_EQ(Stored("#DBName#"), "again");
+}
+
+TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit-test");
+    db.setDatabaseName(QString::fromStdString(dir_.str() + "/shop.db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("CREATE TABLE T (id INTEGER)");
+  }
+  QSqlDatabase::removeDatabase("edit-test");
+  dir_.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
+  cmd_ = dir_.Write("main.tbt",
+                    "Proc Setup\r\n#Len# = \"5\"\r\nEdit(\"Columns\", \"#Col#, #Len#\")\r\n"
+                    "AddField(\"T\", #Col#, \"varchar(#Len#)\")\r\nEnd Proc\r\n");
+  ASSERT_EQ(Run({"--set", "#Col#=A", "--set", "#Len#=7"}).exitCode, 0);
+  // The dry run prints its SQL: the remembered length, not the assigned one.
+  const ProgramResult second = Run({"--dry-run", "--set", "#Col#=B"});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out,
+            "ALTER TABLE T ADD B varchar(7) NULL\n'Setup' has been processed successfully.\n");
+  EXPECT_EQ(second.err, "");
 }
 
 TEST_F(PatchloomRunEditTest, UseDefaultsBringsBackTheAssignedValue) {
