@@ -11,6 +11,11 @@ class DiskFileSystem : public FileSystem {
   bool FileExists(const std::string& path) override;
   std::string ReadAll(const std::string& path) override;
   void WriteAll(const std::string& path, const std::string& text) override;
+  FileIdentity IdentityOf(const std::string& path) override;
+  bool IsInsideFolder(const std::string& path, const std::string& folder) override;
+  StagedFile StageFile(const std::string& path, const std::string& text) override;
+  void CommitStaged(const StagedFile& staged) override;
+  void DiscardStaged(const StagedFile& staged) noexcept override;
 };
 
 /// The path text as the file system takes it: every backslash becomes "/".

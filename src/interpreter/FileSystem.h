@@ -1,6 +1,25 @@
 #pragma once
 
+#include <compare>
+#include <cstdint>
 #include <string>
+
+/// Which file a path names: two paths with equal identities name one file on disk, whatever
+/// their spelling (separators, letter case on a case-insensitive file system, hard links).
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+/// A new file written beside the file it is to replace and not yet put in its place. Its paths
+/// are the file system's own; only the file system that made it reads them.
+struct StagedFile {
+  std::string path;        // the target as the caller named it; messages show it
+  std::string tempPath;    // the temporary file
+  std::string targetPath;  // the file it replaces, links resolved
+};
 
 /// The file system as the run sees it. Paths are texts as the command language builds them
 /// (joined with a backslash); an implementation decides how a text reaches the disk.
@@ -17,4 +36,24 @@ class FileSystem {
 
   /// Creates the file, or replaces an existing one, with exactly the given bytes.
   virtual void WriteAll(const std::string& path, const std::string& text) = 0;
+
+  /// The identity of the file that the path names, links followed. Raises when there is none.
+  virtual FileIdentity IdentityOf(const std::string& path) = 0;
+
+  /// Whether what the path names lies inside the folder, with every link and every "." and ".."
+  /// resolved in both. Raises when either does not exist.
+  virtual bool IsInsideFolder(const std::string& path, const std::string& folder) = 0;
+
+  /// Writes the text to a new temporary file in the folder of the file that the path names
+  /// (links followed), gives it that file's permissions and flushes it to the disk. The file
+  /// itself is not touched. Raises when the file cannot be replaced or the temporary cannot be
+  /// written, and then leaves nothing behind.
+  virtual StagedFile StageFile(const std::string& path, const std::string& text) = 0;
+
+  /// Puts the staged file in the place of its target in one step.
+  virtual void CommitStaged(const StagedFile& staged) = 0;
+
+  /// Removes a staged file that is not to be committed. Never raises: it runs while another
+  /// failure unwinds.
+  virtual void DiscardStaged(const StagedFile& staged) noexcept = 0;
 };

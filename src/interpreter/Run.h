@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Scanner.h"
@@ -24,6 +26,9 @@ struct RunServices {
 /// How a run treats its effects; set by the front end.
 struct RunOptions {
   bool writeTargetFiles = true;  // false: the run goes to its end but the commit writes nothing
+  // Called after a successful commit, or in place of it when writeTargetFiles is false, with
+  // every file written or that would have been (for instance to print a diff).
+  std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
 };
 
 /// The run-wide state. It exists once in the front end, lives from one run to the next and is

@@ -1,6 +1,34 @@
 #pragma once
 
-class Run;
+#include <string>
+#include <string_view>
 
-/// Executes the Insert statement in the statement buffer.
+class Run;
+struct TargetFileEntry;
+
+/// Executes the Insert statement in the statement buffer: Insert(Above, anchor, file, end text)
+/// with its captured block. Loads the file into the target file table, asks the duplicate
+/// warning when the block is already there, and puts the block above every anchor or, for the
+/// identifier EOF, at the end. Raises "Cmd": "Wrong Number of Argument in Insert", "Invalid
+/// Position Specifier (%s)", the target file table's errors; "User": "Canceled By User".
 void ExecInsert(Run& run);
+
+/// Whether the block is already in the content, compared line by line in normal form
+/// (NormalizeLines). An empty normal form of the block is found in any non-empty one.
+bool IsDuplicate(std::string_view content, std::string_view block);
+
+/// The lines of the text (cut at CR LF), each without the spaces at its start and end and
+/// without any tab, joined again with CR LF.
+std::string NormalizeLines(std::string_view text);
+
+/// The block with `indent` in front of each line that holds anything but spaces and tabs.
+std::string IndentBlock(std::string_view block, std::string_view indent);
+
+/// Puts the block, indented like the text before the anchor on its line, at the start of the
+/// line of every occurrence of the anchor (left to right, not overlapping). Raises the
+/// modification count once when there is any occurrence; otherwise changes nothing.
+void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor);
+
+/// Appends the block to the content as it is and raises the modification count, also for an
+/// empty block.
+void AppendAtEnd(TargetFileEntry& entry, std::string_view block);

@@ -1,13 +1,44 @@
 #include "targets/TargetFileTable.h"
 
-#include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
+#include "interpreter/UserInteraction.h"
+
+namespace {
+
+// The staged files of one commit. Whatever is still staged when it goes out of scope, because
+// a later file failed, is removed again.
+class StagedFiles {
+ public:
+  // Room for every file up front, so that no staged file can be lost to a failed allocation.
+  StagedFiles(FileSystem& fs, std::size_t count) : fs_(fs) { files_.reserve(count); }
+  ~StagedFiles() {
+    for (std::size_t i = committed_; i < files_.size(); ++i) fs_.DiscardStaged(files_[i]);
+  }
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+
+  void Stage(const std::string& path, const std::string& text) {
+    files_.push_back(fs_.StageFile(path, text));
+  }
+
+  void CommitAll() {
+    for (; committed_ < files_.size(); ++committed_) fs_.CommitStaged(files_[committed_]);
+  }
+
+ private:
+  FileSystem& fs_;
+  std::vector<StagedFile> files_;
+  std::size_t committed_ = 0;  // files before this one are in place
+};
+
+}  // namespace
 
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
+  indexByFile_.clear();
 }
 
 std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const {
@@ -16,18 +47,63 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
 }
 
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
-  const std::string path = run.GetRootPath() + "\\" + fileName;
-  if (!run.fs().FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  FileSystem& fs = run.fs();
+  const std::string rootPath = run.GetRootPath();
+  const std::string path = rootPath + "\\" + fileName;
+  if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  // Command files may come from someone else; what they change is the project, nothing beside
+  // it. The folder is named as the path is built, so that an empty root path means "\".
+  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
+    RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+  }
+
+  const FileIdentity file = fs.IdentityOf(path);
+  if (const auto it = indexByFile_.find(file); it != indexByFile_.end()) {
+    indexByName_.emplace(fileName, it->second);
+    return it->second;
+  }
+  if (entries_.size() >= kMaxTargetFiles) {
+    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
+                                std::to_string(kMaxTargetFiles) + " can be held");
+  }
+
   const auto index = static_cast<std::int16_t>(entries_.size());
-  entries_.push_back(TargetFileEntry{0, fileName, ReadTextFile(run.fs(), path)});
+  std::string content = ReadTextFile(fs, path);
+  entries_.push_back(TargetFileEntry{0, fileName, content, std::move(content)});
   indexByName_.emplace(fileName, index);
+  indexByFile_.emplace(file, index);
   return index;
 }
 
 void TargetFileTable::CommitTargetFiles(Run& run) {
-  if (!run.options.writeTargetFiles) return;
+  std::vector<const TargetFileEntry*> changed;
   for (const TargetFileEntry& entry : entries_) {
-    if (entry.modCount <= 0) continue;
-    WriteTextFile(run.fs(), run.GetRootPath() + "\\" + entry.name, entry.content);
+    if (entry.modCount > 0) changed.push_back(&entry);
+  }
+
+  // Every limit is checked before the first write, so that a stop leaves no file half done.
+  for (const TargetFileEntry* entry : changed) {
+    if (entry->content.size() > kMaxTargetFileLength) {
+      run.ui().MsgBox("Index Overflow", "Error", kMsgOkOnly);
+      throw IndexOverflowStop{};
+    }
+  }
+
+  if (run.options.writeTargetFiles && !changed.empty()) {
+    StagedFiles staged(run.fs(), changed.size());
+    const std::string rootPath = run.GetRootPath();
+    for (const TargetFileEntry* entry : changed) {
+      staged.Stage(rootPath + "\\" + entry->name, entry->content);
+    }
+    staged.CommitAll();
+  }
+
+  if (run.options.onTargetFilesWritten) {
+    std::vector<WrittenTargetFile> written;
+    written.reserve(changed.size());
+    for (const TargetFileEntry* entry : changed) {
+      written.push_back(WrittenTargetFile{entry->name, entry->originalContent, entry->content});
+    }
+    run.options.onTargetFilesWritten(written);
   }
 }

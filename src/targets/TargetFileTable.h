@@ -1,39 +1,69 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/FileSystem.h"
+
 class Run;
+
+/// The longest content that the commit writes, in characters (a CR LF pair counts as two).
+inline constexpr std::size_t kMaxTargetFileLength = 22657;
+
+/// The most target files one run can hold (the table's indexes are 16-bit).
+inline constexpr std::size_t kMaxTargetFiles = 32767;
 
 /// One target file held in memory during a run.
 struct TargetFileEntry {
-  std::int32_t modCount = 0;  // insertions performed; the commit writes entries above 0
-  std::string name;           // relative to the root path, as the Insert statement gave it
-  std::string content;        // the whole text with every change of the run applied
+  std::int32_t modCount = 0;    // insertions performed; the commit writes entries above 0
+  std::string name;             // relative to the root path, as the Insert statement gave it
+  std::string content;          // the whole text with every change of the run applied
+  std::string originalContent;  // the text as read, so that a front end can show the changes
 };
 
-/// The target files of a run, in the order in which they were first named.
+/// A file that the commit wrote, or would have written in a dry run. The texts belong to the
+/// table and stay valid until the next run starts.
+struct WrittenTargetFile {
+  std::string_view name;        // as the Insert statement that first named the file gave it
+  std::string_view oldContent;  // as read at the first use
+  std::string_view newContent;  // as written
+};
+
+/// The target files of a run, in the order in which they were first named. A file on disk is
+/// one entry however many spellings name it, so that no statement's change is lost.
 class TargetFileTable {
  public:
   /// Removes every entry.
   void ResetTargetFiles();
 
-  /// The index of the entry named `fileName`, or -1.
+  /// The index of the entry known under exactly `fileName`, or -1.
   std::int16_t FindTargetFile(const std::string& fileName) const;
 
-  /// Reads root path + "\" + fileName into a new entry and returns its index. Raises "Cmd":
-  /// "File does not exist (%s)" with the full path.
+  /// Makes the file root path + "\" + fileName known under `fileName` and returns its index: the
+  /// entry of the same file on disk when another name already loaded it, else a new entry read
+  /// from the file. Raises "Cmd": "File does not exist (%s)" and "File is outside the root path
+  /// (%s)" with the full path, and "Too many target files ..." beyond kMaxTargetFiles.
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
-  /// Writes back every changed entry.
+  /// Writes back every changed entry, all or nothing. A content longer than
+  /// kMaxTargetFileLength shows "Index Overflow" and throws IndexOverflowStop before anything is
+  /// written. Each file is first written beside itself and flushed; only when all are written
+  /// do they replace the originals, so a failure on the way leaves every target file as it was
+  /// and propagates. With run.options.writeTargetFiles false nothing is written. Afterwards the
+  /// files are handed to run.options.onTargetFilesWritten.
   void CommitTargetFiles(Run& run);
 
   TargetFileEntry& operator[](std::int16_t index) { return entries_[index]; }
+  const TargetFileEntry& operator[](std::int16_t index) const { return entries_[index]; }
   std::size_t size() const { return entries_.size(); }
 
  private:
   std::vector<TargetFileEntry> entries_;
-  std::unordered_map<std::string, std::int16_t> indexByName_;
+  std::unordered_map<std::string, std::int16_t> indexByName_;  // every spelling used so far
+  std::map<FileIdentity, std::int16_t> indexByFile_;           // the file on disk of each entry
 };

@@ -110,8 +110,9 @@ TEST_P(SearchConnStrTest, FindsWhatConfigIncDeclares) {
 INSTANTIATE_TEST_SUITE_P(ConfigInc, SearchConnStrTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// A Config.inc that exists but cannot be read fails in the read, not in the search.
-class UnreadableConfig : public FileSystem {
+// A Config.inc that exists but cannot be read fails in the read, not in the search. The other
+// operations are the real ones.
+class UnreadableConfig : public DiskFileSystem {
  public:
   bool FileExists(const std::string&) override { return true; }
   std::string ReadAll(const std::string& path) override { RaiseFileError("Reading", path, 13); }

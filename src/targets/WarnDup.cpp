@@ -1,0 +1,151 @@
+#include "targets/WarnDup.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/MessageBoxes.h"
+#include "app/Twips.h"
+
+namespace {
+
+// Texts cross into Qt as Latin-1 so that every byte of a path or block comes back unchanged.
+QString ToQt(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+}  // namespace
+
+WarnDup::WarnDup(QWidget* parent)
+    : QDialog(parent,
+              // A title bar without window menu, close, minimize or maximize button.
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                  Qt::MSWindowsFixedSizeDialogHint) {
+  setObjectName("WarnDup");
+  setWindowTitle("Possible Duplication");
+  // The layout in twips is drawn for 8-point text; both scale with the logical DPI, so the
+  // instruction text fits its label on any screen.
+  QFont font = this->font();
+  font.setPointSize(8);
+  setFont(font);
+  setFixedSize(TwipsSize(6600, 4524, this));
+
+  lblInst_ = new QLabel(this);
+  lblInst_->setObjectName("lblInst");
+  lblInst_->setTextFormat(Qt::PlainText);
+  lblInst_->setWordWrap(true);
+  lblInst_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblInst_->setGeometry(TwipsRect(120, 120, 6252, 1332, this));
+
+  label1_ = new QLabel("< Duplicated Code >", this);
+  label1_->setObjectName("Label1");
+  label1_->setTextFormat(Qt::PlainText);
+  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this));
+
+  tbInsTxt_ = new QPlainTextEdit(this);
+  tbInsTxt_->setObjectName("tbInsTxt");
+  tbInsTxt_->setReadOnly(true);
+  tbInsTxt_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  tbInsTxt_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  tbInsTxt_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  tbInsTxt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  tbInsTxt_->setTabChangesFocus(true);
+  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this));
+
+  btnProceed_ = new QPushButton("Proceed", this);
+  btnProceed_->setObjectName("btnProceed");
+  btnProceed_->setDefault(true);
+  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this));
+
+  btnSkip_ = new QPushButton("Skip", this);
+  btnSkip_->setObjectName("btnSkip");
+  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this));
+
+  btnQuit_ = new QPushButton("Quit", this);
+  btnQuit_->setObjectName("btnQuit");
+  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this));
+
+  setTabOrder(tbInsTxt_, btnProceed_);
+  setTabOrder(btnProceed_, btnSkip_);
+  setTabOrder(btnSkip_, btnQuit_);
+
+  connect(btnProceed_, &QPushButton::clicked, this, [this] { Choose("Proceed"); });
+  connect(btnSkip_, &QPushButton::clicked, this, [this] { Choose("Skip"); });
+  connect(btnQuit_, &QPushButton::clicked, this, &WarnDup::OnQuit);
+}
+
+std::string WarnDup::InstructionText(const std::string& path) {
+  return "The file ( \"" + path +
+         "\" ) already contains the code "
+         "you are about to insert. You may be accidentally "
+         "inserting the same code twice."
+         "\r\n\r\n"
+         "* To insert the code anyway, click [Proceed]."
+         "\r\n"
+         "* To skip this insertion, click [Skip]."
+         "\r\n"
+         "* To quit the procedure, click [Quit].";
+}
+
+std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
+  result_ = "Quit";
+  closedThroughFrame_ = false;
+  tbInsTxt_->setPlainText(ToQt(insTxt));
+  lblInst_->setText(ToQt(InstructionText(path)));
+  tbInsTxt_->setFocus();
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+  }
+  exec();
+  return result_;
+}
+
+void WarnDup::Choose(const char* resultWord) {
+  result_ = resultWord;
+  hide();
+}
+
+void WarnDup::OnQuit() {
+  if (AskCancelQuestion(this)) Choose("Quit");
+}
+
+void WarnDup::closeEvent(QCloseEvent* event) {
+  // Only the window system sends spontaneous close events: the user's close keystroke or frame.
+  if (event->spontaneous()) {
+    if (!AskCancelQuestion(this)) {
+      event->ignore();
+      return;
+    }
+    closedThroughFrame_ = true;
+  }
+  event->accept();
+  // Hiding here ends exec() whoever delivered the event; the result word stays "Quit".
+  hide();
+}
+
+namespace {
+
+// The one warning window. It is deleted when the application is about to quit, before the
+// application object that it needs goes away.
+QPointer<WarnDup> theWindow;
+
+}  // namespace
+
+std::string ShowWarnDup(const std::string& path, const std::string& insTxt) {
+  if (!theWindow) {
+    theWindow = new WarnDup;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
+                     [] { delete theWindow; });
+  }
+  const std::string answer = theWindow->OpenDlg(path, insTxt);
+  if (theWindow->ClosedThroughFrame()) delete theWindow;
+  return answer;
+}

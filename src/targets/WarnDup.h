@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+class QCloseEvent;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+/// The duplicate warning: tells the user that a target file already holds the block an Insert
+/// statement is about to put in, and asks whether to insert it anyway, skip it or quit the run.
+/// The window only reports the choice; the Insert command acts on it.
+class WarnDup : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit WarnDup(QWidget* parent = nullptr);
+
+  /// Shows `path` in the instruction text and `insTxt` in the text box, runs the window modally
+  /// and returns the result word: "Proceed", "Skip" or "Quit" (also for any close).
+  std::string OpenDlg(const std::string& path, const std::string& insTxt);
+
+  /// Whether the last OpenDlg ended with a close through the window frame that the user
+  /// confirmed; such a window is not shown again.
+  bool ClosedThroughFrame() const { return closedThroughFrame_; }
+
+  /// The text of lblInst for the file `path`.
+  static std::string InstructionText(const std::string& path);
+
+ protected:
+  /// A close from the window frame (the system's close keystroke) asks the cancel question and
+  /// is refused on No; a close for any other reason goes through without asking.
+  void closeEvent(QCloseEvent* event) override;
+
+  /// No key cancels the warning: Escape does nothing.
+  void reject() override {}
+
+ private:
+  void Choose(const char* resultWord);
+  void OnQuit();
+
+  std::string result_;  // the result word of the current OpenDlg
+  bool closedThroughFrame_ = false;
+  QLabel* lblInst_;
+  QLabel* label1_;
+  QPlainTextEdit* tbInsTxt_;
+  QPushButton* btnProceed_;
+  QPushButton* btnSkip_;
+  QPushButton* btnQuit_;
+};
+
+/// The duplicate warning of the program: one window, created on first use and again after the
+/// user closed it through its frame. Returns the result word of WarnDup::OpenDlg.
+std::string ShowWarnDup(const std::string& path, const std::string& insTxt);

@@ -1,0 +1,180 @@
+// patchloom-run as a user runs it on a project: the built program, real files, no terminal.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class InsertCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("project/a.php", "<?php\r\n  //MENU\r\n");
+    dir_.Write("project/inc/b.php", "x\r\ny");
+    cmd_ = dir_.Write("cmd.tbt",
+                      "Proc Menu\r\n"
+                      "Insert(Above, \"//MENU\", \"a.php\", \"//END\")\r\n"
+                      "item();\r\n"
+                      "//END\r\n"
+                      "Insert(Above, EOF, \"inc\\b.php\", \"//END\")\r\n"
+                      "z\r\n"
+                      "//END\r\n"
+                      "End Proc\r\n");
+  }
+
+  ProgramResult Run(std::vector<std::string> options, const std::string& input = "") {
+    options.push_back(cmd_);
+    options.push_back(root());
+    return RunProgram(PATCHLOOM_RUN, options, input, {{"XDG_CONFIG_HOME", config_.str()}});
+  }
+
+  std::string root() const { return dir_.str() + "/project"; }
+
+  // Makes the first insertion a duplicate: a.php already holds its block.
+  void HoldTheBlockAlready() { dir_.Write("project/a.php", "item();\r\n//MENU\r\n"); }
+
+  TempDir dir_;
+  TempDir config_;
+  std::string cmd_;
+};
+
+const char* kChanged[] = {"<?php\r\n  item();\r\n  //MENU\r\n", "x\r\nyz\r\n"};
+
+TEST_F(InsertCli, RunChangesTheFilesAndReports) {
+  const ProgramResult r = Run({});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "'Menu' has been processed successfully.\n");
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(dir_.Read("project/a.php"), kChanged[0]);
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), kChanged[1]);
+}
+
+TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
+  const struct {
+    const char* option;
+    int exitCode;
+    const char* err;
+    const char* a;  // a.php afterwards
+  } cases[] = {
+      {"--on-duplicate=proceed", 0, "", "item();\r\nitem();\r\n//MENU\r\n"},
+      {"--on-duplicate=skip", 0, "", "item();\r\n//MENU\r\n"},
+      {"--on-duplicate=quit", 1, "Canceled By User\n", "item();\r\n//MENU\r\n"},
+      {nullptr, 1, "Canceled By User\n", "item();\r\n//MENU\r\n"},  // no terminal: quit
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    HoldTheBlockAlready();
+    const ProgramResult r = Run(c.option ? std::vector<std::string>{c.option}
+                                         : std::vector<std::string>{});
+    const std::string name = c.option ? c.option : "(default)";
+    EXPECT_EQ(r.exitCode, c.exitCode) << name;
+    EXPECT_EQ(r.err, c.err) << name;
+    EXPECT_EQ(dir_.Read("project/a.php"), c.a) << name;
+    // A quit run writes no file at all, also not the one changed before the warning.
+    EXPECT_EQ(dir_.Read("project/inc/b.php"), c.exitCode == 0 ? "x\r\nyz\r\n" : "x\r\ny") << name;
+  }
+}
+
+TEST_F(InsertCli, AskShowsTheBlockAndReadsTheAnswer) {
+  const std::string warning =
+      "Possible Duplication: the file ( \"a.php\" ) already contains the code you are about to "
+      "insert:\nitem();\n";
+  const std::string prompt = "[p]roceed, [s]kip or [q]uit? ";
+  const struct {
+    const char* input;
+    int exitCode;
+    std::string err;
+    const char* a;
+  } cases[] = {
+      {"x\nS\n", 0, warning + prompt + prompt, "item();\r\n//MENU\r\n"},
+      {"proceed\n", 0, warning + prompt, "item();\r\nitem();\r\n//MENU\r\n"},
+      {"q\n", 1, warning + prompt + "Canceled By User\n", "item();\r\n//MENU\r\n"},
+      {"", 1, warning + prompt + "\nCanceled By User\n", "item();\r\n//MENU\r\n"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    HoldTheBlockAlready();
+    const ProgramResult r = Run({"--on-duplicate=ask"}, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.input;
+    EXPECT_EQ(r.err, c.err) << c.input;
+    EXPECT_EQ(dir_.Read("project/a.php"), c.a) << c.input;
+  }
+}
+
+TEST_F(InsertCli, DryRunWritesNothing) {
+  const ProgramResult r = Run({"--dry-run"});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out, "'Menu' has been processed successfully.\n");
+  EXPECT_EQ(dir_.Read("project/a.php"), "<?php\r\n  //MENU\r\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
+}
+
+const char* kDiff =
+    "--- a.php\n"
+    "+++ a.php\n"
+    "@@ -1,2 +1,3 @@\n"
+    " <?php\n"
+    "+  item();\n"
+    "   //MENU\n"
+    "--- inc\\b.php\n"
+    "+++ inc\\b.php\n"
+    "@@ -1,2 +1,2 @@\n"
+    " x\n"
+    "-y\n"
+    "\\ No newline at end of file\n"
+    "+yz\n";
+
+TEST_F(InsertCli, DiffComesBeforeTheReportWithOrWithoutWriting) {
+  for (const bool dryRun : {true, false}) {
+    SetUp();
+    std::vector<std::string> options = {"--diff"};
+    if (dryRun) options.push_back("--dry-run");
+    const ProgramResult r = Run(options);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.out, std::string(kDiff) + "'Menu' has been processed successfully.\n");
+    EXPECT_EQ(dir_.Read("project/a.php"), dryRun ? "<?php\r\n  //MENU\r\n" : kChanged[0]);
+  }
+}
+
+TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
+  std::string before;
+  for (int i = 1; i <= 20; ++i) before += "line " + std::to_string(i) + "\r\n";
+  dir_.Write("project/a.php", before + "  //MENU\r\n");
+  dir_.Write("project/inc/b.php", "");
+  const ProgramResult r = Run({"--diff", "--dry-run"});
+  EXPECT_EQ(r.out,
+            "--- a.php\n"
+            "+++ a.php\n"
+            "@@ -18,4 +18,5 @@\n"
+            " line 18\n"
+            " line 19\n"
+            " line 20\n"
+            "+  item();\n"
+            "   //MENU\n"
+            "--- inc\\b.php\n"
+            "+++ inc\\b.php\n"
+            "@@ -0,0 +1 @@\n"
+            "+z\n"
+            "'Menu' has been processed successfully.\n");
+}
+
+TEST_F(InsertCli, FailedRunPrintsNoDiff) {
+  dir_.Write("cmd.tbt",
+             "Proc Menu\r\n"
+             "Insert(Above, EOF, \"a.php\", \"//END\")\r\n"
+             "z\r\n"
+             "//END\r\n"
+             "Insert(Above, EOF, \"none.php\", \"//END\")\r\n"
+             "//END\r\n"
+             "End Proc\r\n");
+  const ProgramResult r = Run({"--diff"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err, "File does not exist (" + root() + "\\none.php)\n\n>>> //END\n\n" + cmd_ +
+                       ", line 6\n");
+}
+
+}  // namespace

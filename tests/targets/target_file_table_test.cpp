@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "TargetTestSupport.h"
+#include "interpreter/ScriptError.h"
+#include "targets/TargetFileTable.h"
+
+namespace {
+
+// Every path names its own empty file; nothing is ever written.
+class EveryFileExists : public FileSystem {
+ public:
+  bool FileExists(const std::string&) override { return true; }
+  std::string ReadAll(const std::string&) override { return ""; }
+  void WriteAll(const std::string&, const std::string&) override {}
+  FileIdentity IdentityOf(const std::string& path) override {
+    return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+  }
+  bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
+  StagedFile StageFile(const std::string& path, const std::string&) override {
+    return StagedFile{path, path, path};
+  }
+  void CommitStaged(const StagedFile&) override {}
+  void DiscardStaged(const StagedFile&) noexcept override {}
+
+ private:
+  std::map<std::string, std::uint64_t> ids_;
+};
+
+TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
+  EveryFileExists fs;
+  ScriptedInteraction ui;
+  MemorySettingsStore settings;
+  UnavailableDbConnector db;
+  ::Run run(RunServices{ui, fs, settings, db});
+  run.rootPath = "R";
+  TargetFileTable& table = run.targets;
+  for (int i = 0; i < 32767; ++i) {
+    ASSERT_EQ(table.LoadTargetFile(run, "f" + std::to_string(i)), i);
+  }
+  try {
+    table.LoadTargetFile(run, "one more");
+    FAIL() << "no failure";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.source(), "Cmd");
+    EXPECT_EQ(e.description(), "Too many target files in one run: at most 32767 can be held");
+  }
+  EXPECT_EQ(table.size(), 32767u);
+  EXPECT_EQ(table.FindTargetFile("f32766"), 32766);
+  EXPECT_EQ(table.FindTargetFile("one more"), -1);
+  // A new name of a file already held still works at the limit.
+  EXPECT_EQ(table.FindTargetFile("f0"), 0);
+}
+
+TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
+  TargetRunHarness h;
+  h.Write("b.php", "B");
+  h.Write("a.php", "A");
+  h.run.rootPath = h.root();
+  TargetFileTable& table = h.run.targets;
+  EXPECT_EQ(table.FindTargetFile("b.php"), -1);
+  EXPECT_EQ(table.LoadTargetFile(h.run, "b.php"), 0);
+  EXPECT_EQ(table.LoadTargetFile(h.run, "a.php"), 1);
+  EXPECT_EQ(table.FindTargetFile("b.php"), 0);
+  EXPECT_EQ(table.FindTargetFile("a.php"), 1);
+  EXPECT_EQ(table.FindTargetFile("A.php"), -1);  // exact comparison; the load decides
+  EXPECT_EQ(table[1].content, "A");
+  EXPECT_EQ(table[1].originalContent, "A");
+  EXPECT_EQ(table[1].modCount, 0);
+  table.ResetTargetFiles();
+  EXPECT_EQ(table.size(), 0u);
+  EXPECT_EQ(table.FindTargetFile("b.php"), -1);
+}
+
+TEST(TargetFileTable, MissingFileNamesTheFullPath) {
+  TargetRunHarness h;
+  h.Write("inc/x", "");
+  h.run.rootPath = h.root();
+  for (const std::string name : {"inc\\menu.php", "inc"}) {  // a folder is no file
+    try {
+      h.run.targets.LoadTargetFile(h.run, name);
+      FAIL() << name;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.source(), "Cmd");
+      EXPECT_EQ(e.description(), "File does not exist (" + h.root() + "\\" + name + ")");
+    }
+  }
+}
+
+}  // namespace
