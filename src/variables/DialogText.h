@@ -40,10 +40,3 @@ inline void CenterOnScreen(QWidget* window) {
   frame.moveCenter(screen->availableGeometry().center());
   window->move(frame.topLeft());
 }
-
-/// True when a close request comes from the session ending rather than from the user.
-inline bool IsClosingForTheSystem() {
-  if (QCoreApplication::closingDown()) return true;
-  const auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-  return app && app->isSavingSession();
-}

@@ -1,6 +1,7 @@
 #include "variables/EditVar.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -194,22 +195,35 @@ void EditVar::keyPressEvent(QKeyEvent* e) {
 }
 
 void EditVar::closeEvent(QCloseEvent* e) {
-  if (IsClosingForTheSystem()) {
-    e->accept();
-    return;
-  }
-  if (AskCancelQuestion(this)) {
+  // Only the window system sends spontaneous close events: the frame's close button, the window
+  // menu or the close keystroke. Any other close (the session ending) goes without a question.
+  if (e->spontaneous()) {
+    if (!AskCancelQuestion(this)) {
+      e->ignore();
+      return;
+    }
     closedThroughFrame_ = true;
-    e->accept();
-  } else {
-    e->ignore();
   }
+  e->accept();
+  // Hiding here ends exec() whoever delivered the event; the OK flag stays false.
+  hide();
 }
 
+namespace {
+
+// The one list window. It is deleted when the application is about to quit, before the
+// application object that it needs goes away.
+QPointer<EditVar> theWindow;
+
+}  // namespace
+
 bool ShowEditVar(const std::string& title, VariableList& list) {
-  static QPointer<EditVar> window;
-  if (!window) window = new EditVar;
-  const bool ok = window->OpenDlg(title, list);
-  if (window->closedThroughFrame()) delete window;
+  if (!theWindow) {
+    theWindow = new EditVar;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
+                     [] { delete theWindow; });
+  }
+  const bool ok = theWindow->OpenDlg(title, list);
+  if (theWindow->closedThroughFrame()) delete theWindow;
   return ok;
 }

@@ -26,7 +26,8 @@ class EditVar : public QDialog {
   /// (the settings store) after the window has been hidden.
   bool OpenDlg(const std::string& title, VariableList& list);
 
-  /// True when the last opening ended with a confirmed close through the window frame.
+  /// True when the last opening ended with a confirmed close through the window frame; the
+  /// window is then to be destroyed.
   bool closedThroughFrame() const { return closedThroughFrame_; }
 
  protected:

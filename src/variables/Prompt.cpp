@@ -1,6 +1,7 @@
 #include "variables/Prompt.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -89,18 +90,30 @@ void Prompt::keyPressEvent(QKeyEvent* e) {
 }
 
 void Prompt::closeEvent(QCloseEvent* e) {
+  // Spontaneous close events come from the window system: the frame or the close keystroke.
+  closedThroughFrame_ = e->spontaneous();
   ok_ = false;
-  closedThroughFrame_ = !IsClosingForTheSystem();
   e->accept();
+  // Hiding here ends exec() whoever delivered the event.
+  hide();
 }
+
+namespace {
+
+// The one prompt window, deleted when the application is about to quit.
+QPointer<Prompt> theWindow;
+
+}  // namespace
 
 std::optional<std::string> ShowPrompt(const std::string& msg, const std::string& title,
                                       const std::string& initVal) {
-  static QPointer<Prompt> window;
-  if (!window) window = new Prompt;
-  const bool ok = window->OpenDlg(msg, title, initVal);
+  if (!theWindow) {
+    theWindow = new Prompt;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
+                     [] { delete theWindow; });
+  }
   std::optional<std::string> value;
-  if (ok) value = window->GetValue();
-  if (window->closedThroughFrame()) delete window;
+  if (theWindow->OpenDlg(msg, title, initVal)) value = theWindow->GetValue();
+  if (theWindow->closedThroughFrame()) delete theWindow;
   return value;
 }

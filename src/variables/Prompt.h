@@ -25,7 +25,8 @@ class Prompt : public QDialog {
   /// The text in the box; after OK, the confirmed value.
   std::string GetValue() const;
 
-  /// True when the last opening ended with a close through the window frame.
+  /// True when the last opening ended with a close through the window frame; the window is
+  /// then to be destroyed.
   bool closedThroughFrame() const { return closedThroughFrame_; }
 
  protected:

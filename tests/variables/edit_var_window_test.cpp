@@ -243,10 +243,11 @@ TEST_F(EditVarWindowTest, CloseThroughTheFrameAsksAndDestroysTheWindow) {
   EXPECT_FALSE(Open("#A#", [&](QWidget* w) {
     first = w;
     AnswerCancelQuestion(false);
-    EXPECT_FALSE(w->close());
+    SendFrameClose(w);
     EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Rows(w), QStringList({"#A#="}));
     AnswerCancelQuestion(true);
-    EXPECT_TRUE(w->close());
+    SendFrameClose(w);
   }));
   EXPECT_TRUE(first.isNull());
 
@@ -254,6 +255,16 @@ TEST_F(EditVarWindowTest, CloseThroughTheFrameAsksAndDestroysTheWindow) {
     EXPECT_EQ(Rows(w), QStringList({"#B#="}));
     Click(w, "btnOK");
   }));
+}
+
+TEST_F(EditVarWindowTest, CloseForAnotherReasonAsksNothingAndKeepsTheWindow) {
+  QPointer<QWidget> first;
+  EXPECT_FALSE(Open("#A#", [&](QWidget* w) {
+    first = w;
+    ModalForbidden noQuestion("msgBox");
+    w->close();
+  }));
+  EXPECT_FALSE(first.isNull());
 }
 
 TEST_F(EditVarWindowTest, OkAndCancelKeepTheOneWindow) {

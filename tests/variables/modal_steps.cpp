@@ -1,7 +1,9 @@
 #include "modal_steps.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <QTimer>
 
 namespace {
@@ -47,4 +49,10 @@ ModalForbidden::ModalForbidden(const QString& name) {
     }
   });
   timer_.start(kPollMs);
+}
+
+void SendFrameClose(QWidget* window) {
+  QCloseEvent close;
+  QSpontaneKeyEvent::setSpontaneous(&close);
+  QApplication::instance()->notify(window, &close);
 }

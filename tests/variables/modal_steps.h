@@ -27,6 +27,10 @@ class ModalForbidden {
   QTimer timer_;
 };
 
+/// Delivers the close request that the window system sends for the frame's close button or the
+/// close keystroke.
+void SendFrameClose(QWidget* window);
+
 /// The child of `window` with the object name `name`; fails the test when there is none.
 template <class T>
 T* Child(QWidget* window, const char* name) {

@@ -118,9 +118,10 @@ TEST(PromptWindow, AnswersByKeyboardAndMouse) {
       {"close through the frame, no question", "init",
        [](QWidget* w) {
          ModalForbidden noQuestion("msgBox");
-         EXPECT_TRUE(w->close());
+         SendFrameClose(w);
        },
        std::nullopt},
+      {"closed for another reason", "init", [](QWidget* w) { w->close(); }, std::nullopt},
   };
   for (const Case& c : cases) {
     OnModal("Prompt", c.act);
@@ -152,10 +153,15 @@ TEST(PromptWindow, OneWindowIsKeptUntilItIsClosedThroughTheFrame) {
   ShowPrompt("m", "t", "v");
   OnModal("Prompt", [&](QWidget* w) {
     EXPECT_EQ(w, first.data());
-    w->close();
+    w->close();  // not through the frame: the window is kept
   });
   ShowPrompt("m", "t", "v");
-  EXPECT_TRUE(first.isNull());  // destroyed by the close
+  OnModal("Prompt", [&](QWidget* w) {
+    EXPECT_EQ(w, first.data());
+    SendFrameClose(w);
+  });
+  ShowPrompt("m", "t", "v");
+  EXPECT_TRUE(first.isNull());  // destroyed by the close through the frame
 
   OnModal("Prompt", [&](QWidget* w) {
     // The new window is filled afresh.
