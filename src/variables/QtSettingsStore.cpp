@@ -1,15 +1,43 @@
 #include "variables/QtSettingsStore.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QString>
+
+#include "interpreter/ScriptError.h"
 
 namespace {
 
 // Texts are single-byte: Latin-1 maps every byte to one character and back.
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
+QString ToQt(const std::string& s) {
+  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string FromQt(const QString& s) {
+  const QByteArray bytes = s.toLatin1();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+// QSettings takes "/" as a group separator and folds "//" into one, so #a/b# and #a//b# would
+// meet in one entry. Escaping "/" (and "%", to keep the escape unambiguous) keeps every name
+// apart; names without either character are stored as they are.
+QString EscapedPart(const std::string& part) {
+  std::string escaped;
+  escaped.reserve(part.size());
+  for (const char c : part) {
+    if (c == '%') {
+      escaped += "%25";
+    } else if (c == '/') {
+      escaped += "%2F";
+    } else {
+      escaped += c;
+    }
+  }
+  return ToQt(escaped);
+}
 
 QString KeyOf(const std::string& section, const std::string& key) {
-  return ToQt(section) + QLatin1Char('/') + ToQt(key);
+  return EscapedPart(section) + QLatin1Char('/') + EscapedPart(key);
 }
 
 }  // namespace
@@ -18,8 +46,9 @@ std::string QtSettingsStore::Read(const std::string& section, const std::string&
                                   const std::string& defaultValue) {
   QSettings settings("Patchloom", "Patchloom");
   const QVariant value = settings.value(KeyOf(section, key));
+  // An entry stored empty is valid and reads as "", which callers tell apart from a missing one.
   if (!value.isValid()) return defaultValue;
-  return value.toString().toLatin1().toStdString();
+  return FromQt(value.toString());
 }
 
 void QtSettingsStore::Write(const std::string& section, const std::string& key,
@@ -27,4 +56,13 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
   QSettings settings("Patchloom", "Patchloom");
   settings.setValue(KeyOf(section, key), ToQt(value));
   settings.sync();
+  if (settings.status() != QSettings::NoError) {
+    throw PlatformError("Settings",
+                        "Storing the setting " + section + "\\" + key + " failed (" +
+                            FromQt(settings.fileName()) + ")",
+                        static_cast<std::int32_t>(settings.status()));
+  }
+  // Remembered values can be anything a user typed, a password among them: the file is for
+  // its owner only.
+  QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }

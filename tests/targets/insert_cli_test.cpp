@@ -53,6 +53,9 @@ TEST_F(InsertCli, RunChangesTheFilesAndReports) {
 }
 
 TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
+  static constexpr const char* kQuitNotice =
+      "patchloom-run: the file ( \"a.php\" ) already contains the code to insert; quitting "
+      "(--on-duplicate=quit)\nCanceled By User\n";
   const struct {
     const char* option;
     int exitCode;
@@ -61,8 +64,8 @@ TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
   } cases[] = {
       {"--on-duplicate=proceed", 0, "", "item();\r\nitem();\r\n//MENU\r\n"},
       {"--on-duplicate=skip", 0, "", "item();\r\n//MENU\r\n"},
-      {"--on-duplicate=quit", 1, "Canceled By User\n", "item();\r\n//MENU\r\n"},
-      {nullptr, 1, "Canceled By User\n", "item();\r\n//MENU\r\n"},  // no terminal: quit
+      {"--on-duplicate=quit", 1, kQuitNotice, "item();\r\n//MENU\r\n"},
+      {nullptr, 1, kQuitNotice, "item();\r\n//MENU\r\n"},  // no terminal: quit
   };
   for (const auto& c : cases) {
     SetUp();

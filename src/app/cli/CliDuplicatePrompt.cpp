@@ -18,7 +18,14 @@ std::string AnswerOf(std::string line) {
 std::string CliInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
   if (options_.onDuplicate == "proceed") return "Proceed";
   if (options_.onDuplicate == "skip") return "Skip";
-  if (options_.onDuplicate != "ask") return "Quit";
+  if (options_.onDuplicate != "ask") {
+    // Without this line a script would only see "Canceled By User" and not know why.
+    const std::string notice = "patchloom-run: the file ( \"" + path +
+                               "\" ) already contains the code to insert; quitting "
+                               "(--on-duplicate=quit)\n";
+    std::fwrite(notice.data(), 1, notice.size(), err_);
+    return "Quit";
+  }
 
   const std::string shown = "Possible Duplication: the file ( \"" + path +
                             "\" ) already contains the code you are about to insert:\n" +

@@ -1,6 +1,33 @@
-#include "app/cli/CliServices.h"
-#include "variables/MemorySettingsStore.h"
+#include <map>
+#include <utility>
 
-std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions&) {
-  return std::make_unique<MemorySettingsStore>();
+#include "app/cli/CliServices.h"
+#include "variables/QtSettingsStore.h"
+
+namespace {
+
+// A dry run sees what earlier runs remembered, but what it stores stays in memory and is gone
+// when the program ends.
+class DryRunSettingsStore : public SettingsStore {
+ public:
+  std::string Read(const std::string& section, const std::string& key,
+                   const std::string& defaultValue) override {
+    const auto it = written_.find({section, key});
+    return it != written_.end() ? it->second : stored_.Read(section, key, defaultValue);
+  }
+  void Write(const std::string& section, const std::string& key,
+             const std::string& value) override {
+    written_[{section, key}] = value;
+  }
+
+ private:
+  QtSettingsStore stored_;
+  std::map<std::pair<std::string, std::string>, std::string> written_;
+};
+
+}  // namespace
+
+std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions& options) {
+  if (options.dryRun) return std::make_unique<DryRunSettingsStore>();
+  return std::make_unique<QtSettingsStore>();
 }

@@ -1,3 +1,103 @@
-#include "app/cli/CliInteraction.h"
+#include <string>
+#include <unordered_map>
 
-bool CliInteraction::EditVar(const std::string&, VariableList&) { return !options_.cancelEdit; }
+#include "app/cli/CliInteraction.h"
+#include "variables/VariableList.h"
+
+namespace {
+
+// Values come from command files and earlier runs; control characters are shown escaped so
+// that none of them can drive the terminal.
+std::string Escaped(const std::string& value) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string shown;
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xf];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string Quoted(const std::string& value) { return "\"" + Escaped(value) + "\""; }
+
+// A row number from 1 to `count`, or 0 when the answer is none.
+std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
+  if (answer.empty() || answer.size() > 9) return 0;
+  std::size_t number = 0;
+  for (const char c : answer) {
+    if (c < '0' || c > '9') return 0;
+    number = number * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return number <= count ? number : 0;
+}
+
+}  // namespace
+
+bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
+  if (options_.cancelEdit) return false;
+  if (options_.useDefaults) list.SetUseDefaults(true);
+
+  // The last --set of a name wins, as if its value had been typed last.
+  std::unordered_map<std::string, std::string> sets;
+  for (const auto& [name, value] : options_.sets) sets[name] = value;
+  for (std::size_t i = 0; i < list.rows().size(); ++i) {
+    const auto it = sets.find(list.rows()[i].name);
+    if (it != sets.end()) list.SetValue(i, it->second);
+  }
+  if (!options_.interactive) return true;
+
+  for (;;) {
+    std::string shown = Escaped(title) + "\n";
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+      const VariableRow& row = list.rows()[i];
+      shown += "  " + std::to_string(i + 1) + "  " + Escaped(row.name) + " = " +
+               Quoted(row.value) + "\n";
+    }
+    shown += std::string("  [") + (list.useDefaults() ? "x" : " ") + "] Use Default Values\n";
+    shown += "Row number to edit, d to switch Use Default Values, o for OK, c to cancel: ";
+    std::fputs(shown.c_str(), err_);
+    std::fflush(err_);
+
+    std::string answer;
+    // The end of the input cancels: nothing the user has not confirmed is applied.
+    if (!ReadAnswer(answer)) {
+      std::fputs("\n", err_);
+      return false;
+    }
+    if (answer == "o" || answer == "O") return true;
+    if (answer == "c" || answer == "C") {
+      if (AskCancelQuestion(*this)) return false;
+      continue;
+    }
+    if (answer == "d" || answer == "D") {
+      list.SetUseDefaults(!list.useDefaults());
+      continue;
+    }
+    const std::size_t number = RowNumberOf(answer, list.rows().size());
+    if (number == 0) {
+      std::fputs("Please answer with a row number, d, o or c.\n", err_);
+      continue;
+    }
+    const std::size_t row = number - 1;
+    list.SelectRow(static_cast<int>(row));
+    const VariablePrompt prompt = list.EditPrompt(row);
+    const std::string ask = Escaped(prompt.title) + " " + Escaped(prompt.msg) + " (now " +
+                            Quoted(prompt.initVal) + "), new value: ";
+    std::fputs(ask.c_str(), err_);
+    std::fflush(err_);
+    std::string value;
+    if (ReadAnswer(value)) list.SetValue(row, value);
+  }
+}

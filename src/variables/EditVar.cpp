@@ -1,0 +1,229 @@
+#include "variables/EditVar.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStyleOptionButton>
+#include <QStylePainter>
+#include <QTreeWidget>
+#include <utility>
+
+#include "app/MessageBoxes.h"
+#include "app/Twips.h"
+#include "variables/DialogText.h"
+#include "variables/Prompt.h"
+
+namespace {
+
+// A check box whose caption wraps onto further lines when it is wider than the box; the text
+// itself stays as given.
+class WrappingCheckBox : public QCheckBox {
+ public:
+  using QCheckBox::QCheckBox;
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) -
+                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    option.text = Wrapped(option.text, option.fontMetrics, textWidth);
+    painter.drawControl(QStyle::CE_CheckBox, option);
+  }
+
+ private:
+  static QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
+    QString wrapped;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+      const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+        wrapped += line + QLatin1Char('\n');
+        line = word;
+      } else {
+        line = longer;
+      }
+    }
+    return wrapped + line;
+  }
+};
+
+QPushButton* MakeButton(const char* text, const char* name, QRect rect, QWidget* parent) {
+  auto* button = new QPushButton(QString::fromLatin1(text), parent);
+  button->setObjectName(QString::fromLatin1(name));
+  button->setGeometry(rect);
+  return button;
+}
+
+}  // namespace
+
+EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
+  setObjectName("EditVar");
+  setModal(true);
+  setFixedSize(TwipsSize(5484, 3540, this));
+
+  lvVarList_ = new QTreeWidget(this);
+  lvVarList_->setObjectName("lvVarList");
+  lvVarList_->setGeometry(TwipsRect(252, 240, 3360, 3012, this));
+  lvVarList_->setColumnCount(2);
+  lvVarList_->setHeaderLabels({"Variables", "Value"});
+  lvVarList_->header()->setStretchLastSection(false);
+  lvVarList_->setColumnWidth(0, TwipsToPixels(1500, this));
+  lvVarList_->setColumnWidth(1, TwipsToPixels(1500, this));
+  lvVarList_->setRootIsDecorated(false);
+  lvVarList_->setItemsExpandable(false);
+  lvVarList_->setSelectionMode(QAbstractItemView::SingleSelection);
+  lvVarList_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  lvVarList_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  lvVarList_->installEventFilter(this);
+  lvVarList_->viewport()->installEventFilter(this);
+
+  btnEdit_ = MakeButton("&Edit", "btnEdit", TwipsRect(3840, 360, 1452, 372, this), this);
+  btnEdit_->setDefault(true);
+  btnOK_ = MakeButton("OK", "btnOK", TwipsRect(3840, 840, 1452, 372, this), this);
+  btnCancel_ = MakeButton("Cancel", "btnCancel", TwipsRect(3840, 1320, 1452, 372, this), this);
+
+  cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
+  cbDefaults_->setObjectName("cbDefaults");
+  cbDefaults_->setGeometry(TwipsRect(3840, 1920, 1332, 552, this));
+
+  setTabOrder(lvVarList_, btnEdit_);
+  setTabOrder(btnEdit_, btnOK_);
+  setTabOrder(btnOK_, btnCancel_);
+  setTabOrder(btnCancel_, cbDefaults_);
+
+  connect(lvVarList_, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) {
+    if (list_ && item) list_->SelectRow(lvVarList_->indexOfTopLevelItem(item));
+  });
+  connect(btnEdit_, &QPushButton::clicked, this, &EditVar::EditSelected);
+  connect(btnOK_, &QPushButton::clicked, this, [this] {
+    ok_ = true;
+    hide();
+  });
+  connect(btnCancel_, &QPushButton::clicked, this, &EditVar::Cancel);
+  connect(cbDefaults_, &QCheckBox::toggled, this, &EditVar::ToggleDefaults);
+}
+
+bool EditVar::OpenDlg(const std::string& title, VariableList& list) {
+  ok_ = false;
+  closedThroughFrame_ = false;
+  failure_ = nullptr;
+  list_ = &list;
+  SetLiteralWindowTitle(this, title);
+  ShowRows();
+  {
+    // Unchecking at the start of an opening changes no value.
+    const QSignalBlocker blocker(cbDefaults_);
+    cbDefaults_->setChecked(list.useDefaults());
+  }
+  CenterOnScreen(this);
+  lvVarList_->setFocus();
+  exec();
+  list_ = nullptr;
+  if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  return ok_;
+}
+
+void EditVar::ShowRows() {
+  lvVarList_->clear();
+  QList<QTreeWidgetItem*> items;
+  for (const VariableRow& row : list_->rows()) {
+    items.append(new QTreeWidgetItem({QtFromBytes(row.name), QtFromBytes(row.value)}));
+  }
+  lvVarList_->addTopLevelItems(items);
+  if (list_->selectedRow() >= 0) {
+    lvVarList_->setCurrentItem(lvVarList_->topLevelItem(list_->selectedRow()));
+  }
+}
+
+void EditVar::ShowValues() {
+  const std::vector<VariableRow>& rows = list_->rows();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    lvVarList_->topLevelItem(static_cast<int>(i))->setText(1, QtFromBytes(rows[i].value));
+  }
+}
+
+void EditVar::EditSelected() {
+  if (!list_ || list_->selectedRow() < 0) return;
+  const auto row = static_cast<std::size_t>(list_->selectedRow());
+  const VariablePrompt prompt = list_->EditPrompt(row);
+  if (const auto value = ShowPrompt(prompt.msg, prompt.title, prompt.initVal)) {
+    list_->SetValue(row, *value);
+    ShowValues();
+  }
+}
+
+void EditVar::ToggleDefaults(bool checked) {
+  if (!list_) return;
+  // A failure must not cross Qt's event loop: end the opening and let OpenDlg raise it.
+  try {
+    list_->SetUseDefaults(checked);
+  } catch (...) {
+    failure_ = std::current_exception();
+    hide();
+  }
+  ShowValues();
+}
+
+void EditVar::Cancel() {
+  if (AskCancelQuestion(this)) hide();
+}
+
+bool EditVar::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == lvVarList_ && e->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(e)->text() == QLatin1String(" ")) {
+    EditSelected();
+    return true;
+  }
+  if (watched == lvVarList_->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    EditSelected();
+    return true;
+  }
+  return QDialog::eventFilter(watched, e);
+}
+
+void EditVar::keyPressEvent(QKeyEvent* e) {
+  // No button answers Escape: cancelling always goes through the cancel question.
+  if (e->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(e);
+}
+
+void EditVar::closeEvent(QCloseEvent* e) {
+  // Only the window system sends spontaneous close events: the frame's close button, the window
+  // menu or the close keystroke. Any other close (the session ending) goes without a question.
+  if (e->spontaneous()) {
+    if (!AskCancelQuestion(this)) {
+      e->ignore();
+      return;
+    }
+    closedThroughFrame_ = true;
+  }
+  e->accept();
+  // Hiding here ends exec() whoever delivered the event; the OK flag stays false.
+  hide();
+}
+
+namespace {
+
+// The one list window. It is deleted when the application is about to quit, before the
+// application object that it needs goes away.
+QPointer<EditVar> theWindow;
+
+}  // namespace
+
+bool ShowEditVar(const std::string& title, VariableList& list) {
+  if (!theWindow) {
+    theWindow = new EditVar;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
+                     [] { delete theWindow; });
+  }
+  const bool ok = theWindow->OpenDlg(title, list);
+  if (theWindow->closedThroughFrame()) delete theWindow;
+  return ok;
+}

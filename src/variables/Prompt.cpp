@@ -1,0 +1,119 @@
+#include "variables/Prompt.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFont>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <limits>
+
+#include "app/Twips.h"
+#include "variables/DialogText.h"
+
+Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
+  setObjectName("Prompt");
+  setModal(true);
+  setFixedSize(TwipsSize(4560, 2388, this));
+
+  frame1_ = new QGroupBox(this);
+  frame1_->setObjectName("Frame1");
+  QFont frameFont("MS Sans Serif");
+  frameFont.setPointSizeF(7.8);
+  frameFont.setBold(true);
+  frame1_->setFont(frameFont);
+  frame1_->setGeometry(TwipsRect(120, 120, 4332, 1212, this));
+
+  lblMsg_ = new QLabel(frame1_);
+  lblMsg_->setObjectName("lblMsg");
+  lblMsg_->setTextFormat(Qt::PlainText);  // a message is never markup
+  lblMsg_->setWordWrap(true);
+  lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  lblMsg_->setGeometry(TwipsRect(120, 240, 4092, 852, this));
+
+  tbVal_ = new QLineEdit(this);
+  tbVal_->setObjectName("tbVal");
+  // Qt's default limit of 32767 characters would cut a longer value short without a word.
+  tbVal_->setMaxLength(std::numeric_limits<int>::max());
+  tbVal_->setGeometry(TwipsRect(120, 1440, 4332, 288, this));
+
+  btnOK_ = new QPushButton("OK", this);
+  btnOK_->setObjectName("btnOK");
+  btnOK_->setGeometry(TwipsRect(774, 1920, 1452, 372, this));
+  btnOK_->setDefault(true);
+
+  btnCancel_ = new QPushButton("Cancel", this);
+  btnCancel_->setObjectName("btnCancel");
+  btnCancel_->setGeometry(TwipsRect(2334, 1920, 1452, 372, this));
+
+  setTabOrder(tbVal_, btnOK_);
+  setTabOrder(btnOK_, btnCancel_);
+
+  connect(btnOK_, &QPushButton::clicked, this, [this] {
+    ok_ = true;
+    hide();
+  });
+  connect(btnCancel_, &QPushButton::clicked, this, [this] {
+    ok_ = false;
+    hide();
+  });
+}
+
+bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
+                     const std::string& initVal) {
+  ok_ = false;
+  closedThroughFrame_ = false;
+  SetLiteralWindowTitle(this, title);
+  lblMsg_->setText(QtFromBytes(msg));
+  tbVal_->setText(QtFromBytes(initVal));
+  tbVal_->selectAll();  // typing replaces the whole value
+  CenterOnScreen(this);
+  tbVal_->setFocus();
+  exec();
+  return ok_;
+}
+
+std::string Prompt::GetValue() const { return BytesFromQt(tbVal_->text()); }
+
+bool Prompt::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate) tbVal_->setFocus(Qt::ActiveWindowFocusReason);
+  return QDialog::event(e);
+}
+
+void Prompt::keyPressEvent(QKeyEvent* e) {
+  // No button answers Escape: the value is only given up through Cancel or the frame.
+  if (e->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(e);
+}
+
+void Prompt::closeEvent(QCloseEvent* e) {
+  // Spontaneous close events come from the window system: the frame or the close keystroke.
+  closedThroughFrame_ = e->spontaneous();
+  ok_ = false;
+  e->accept();
+  // Hiding here ends exec() whoever delivered the event.
+  hide();
+}
+
+namespace {
+
+// The one prompt window, deleted when the application is about to quit.
+QPointer<Prompt> theWindow;
+
+}  // namespace
+
+std::optional<std::string> ShowPrompt(const std::string& msg, const std::string& title,
+                                      const std::string& initVal) {
+  if (!theWindow) {
+    theWindow = new Prompt;
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
+                     [] { delete theWindow; });
+  }
+  std::optional<std::string> value;
+  if (theWindow->OpenDlg(msg, title, initVal)) value = theWindow->GetValue();
+  if (theWindow->closedThroughFrame()) delete theWindow;
+  return value;
+}

@@ -1,0 +1,78 @@
+#include "variables/VariableList.h"
+
+#include "interpreter/PlaceholderTable.h"
+#include "variables/SettingsStore.h"
+
+namespace {
+
+// Only the space character is trimmed: a name written with a tab before its "#" is no name.
+std::string TrimSpaces(const std::string& text, std::size_t begin, std::size_t end) {
+  while (begin < end && text[begin] == ' ') ++begin;
+  while (end > begin && text[end - 1] == ' ') --end;
+  return text.substr(begin, end - begin);
+}
+
+bool IsVariableName(const std::string& piece) {
+  return !piece.empty() && piece.front() == '#' && piece.back() == '#';
+}
+
+}  // namespace
+
+void VariableList::Fill(const std::string& argList) {
+  rows_.clear();
+  useDefaults_ = false;
+  selected_ = -1;
+  if (argList.empty()) return;
+
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t comma = argList.find(',', begin);
+    const std::size_t end = comma == std::string::npos ? argList.size() : comma;
+    std::string name = TrimSpaces(argList, begin, end);
+    if (IsVariableName(name)) {
+      const std::string assigned = ph_.GetPlaceholder(name);
+      std::string value = settings_.Read(kSection, name, assigned);
+      rows_.push_back(VariableRow{std::move(name), std::move(value)});
+    }
+    if (comma == std::string::npos) break;
+    begin = comma + 1;
+  }
+  if (!rows_.empty()) selected_ = 0;
+}
+
+void VariableList::SelectRow(int row) {
+  if (row >= 0 && static_cast<std::size_t>(row) < rows_.size()) selected_ = row;
+}
+
+void VariableList::SetUseDefaults(bool checked) {
+  if (checked == useDefaults_) return;
+  useDefaults_ = checked;
+  for (VariableRow& row : rows_) {
+    if (checked) {
+      // Remember the shown value so that unchecking can bring it back.
+      if (!row.value.empty()) settings_.Write(kSection, row.name, row.value);
+      std::string assigned = ph_.GetPlaceholder(row.name);
+      if (!assigned.empty()) row.value = std::move(assigned);
+    } else {
+      std::string remembered = settings_.Read(kSection, row.name, ph_.GetPlaceholder(row.name));
+      if (!remembered.empty()) row.value = std::move(remembered);
+    }
+  }
+}
+
+VariablePrompt VariableList::EditPrompt(std::size_t row) const {
+  const VariableRow& r = rows_.at(row);
+  return VariablePrompt{"Edit \"" + r.name + "\"", "< " + r.name + " >", r.value};
+}
+
+void VariableList::SetValue(std::size_t row, const std::string& value) {
+  rows_.at(row).value = value;
+}
+
+void VariableList::ApplyOk() {
+  for (const VariableRow& row : rows_) {
+    ph_.SetPlaceholder(row.name, row.value);
+    settings_.Write(kSection, row.name, row.value);
+  }
+  settings_.Write(kSection, "UseDefaults", useDefaults_ ? "1" : "0");
+}

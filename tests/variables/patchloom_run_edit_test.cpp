@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+#include "variables/QtSettingsStore.h"
+
+namespace {
+
+// Ends the input on a terminal, as Ctrl+D at the start of a line does.
+const char* const kEndOfInput = "\x04";
+
+// Runs the program on a terminal of its own (standard input, output and error), typing `input`
+// (which ends with kEndOfInput unless the program stops reading by itself); returns everything
+// it printed. The terminal neither echoes nor translates, so the text is exactly what was
+// written.
+ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& input,
+                            const std::string& configHome) {
+  termios modes{};
+  cfmakeraw(&modes);
+  modes.c_lflag |= ICANON;  // whole lines, and Ctrl+D for the end of the input
+  modes.c_cc[VEOF] = 4;
+  int master = -1;
+  const pid_t pid = ::forkpty(&master, nullptr, &modes, nullptr);
+  if (pid < 0) throw std::runtime_error("forkpty failed");
+  if (pid == 0) {
+    ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(PATCHLOOM_RUN)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execv(PATCHLOOM_RUN, argv.data());
+    ::_exit(127);
+  }
+  if (::write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
+    throw std::runtime_error("writing to the terminal failed");
+  }
+  ProgramResult result;
+  char buffer[4096];
+  for (;;) {
+    // A program that waits for more input than it was given would wait for ever.
+    pollfd ready{master, POLLIN, 0};
+    if (::poll(&ready, 1, 30000) == 0) {
+      ::kill(pid, SIGKILL);
+      ADD_FAILURE() << "patchloom-run still waits for input";
+      break;
+    }
+    const ssize_t n = ::read(master, buffer, sizeof buffer);
+    if (n > 0) {
+      result.out.append(buffer, static_cast<std::size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      break;  // EIO once the program has closed the terminal
+    }
+  }
+  ::close(master);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+const char* const kRowsPrompt =
+    "Row number to edit, d to switch Use Default Values, o for OK, c to cancel: ";
+
+// patchloom-run as a user runs it, with the real settings store under a temporary
+// XDG_CONFIG_HOME.
+class PatchloomRunEditTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cmd_ = dir_.Write("main.tbt",
+                      "Proc Setup\r\n#DBName# = \"shop\"\r\nEdit(\"Database\", \"#DBName#\")\r\n"
+                      "End Proc\r\n");
+  }
+  ProgramResult Run(std::vector<std::string> options) {
+    options.push_back(cmd_);
+    options.push_back(dir_.str());
+    return RunProgram(PATCHLOOM_RUN, options, "", {{"XDG_CONFIG_HOME", config_.str()}});
+  }
+  ProgramResult RunOnTerminal(std::vector<std::string> options, const std::string& input) {
+    options.push_back(cmd_);
+    options.push_back(dir_.str());
+    return ::RunOnTerminal(options, input, config_.str());
+  }
+  // The stored value, read from a copy of the file so that no cache of this process answers.
+  std::string Stored(const std::string& key) {
+    const std::filesystem::path file = config_.path() / "Patchloom" / "Patchloom.conf";
+    if (!std::filesystem::exists(file)) return "<no file>";
+    TempDir copy;
+    std::filesystem::create_directories(copy.path() / "Patchloom");
+    std::filesystem::copy_file(file, copy.path() / "Patchloom" / "Patchloom.conf");
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(copy.str()));
+    return QtSettingsStore().Read("Variables", key, "<none>");
+  }
+  static std::string Rows(const std::string& value, bool useDefaults = false) {
+    return "Database\n  1  #DBName# = \"" + value + "\"\n  [" + (useDefaults ? "x" : " ") +
+           "] Use Default Values\n" + kRowsPrompt;
+  }
+
+  TempDir dir_;
+  TempDir config_;
+  std::string cmd_;
+};
+
+TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsShownByTheNext) {
+  const ProgramResult first = Run({"--set", "#DBName#=typed"});
+  EXPECT_EQ(first.exitCode, 0);
+  EXPECT_EQ(first.out, "'Setup' has been processed successfully.\n");
+  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(Stored("#DBName#"), "typed");
+  EXPECT_EQ(Stored("UseDefaults"), "0");
+
+  // The remembered value is shown although the command file assigns another; the user edits it.
+  const ProgramResult second = RunOnTerminal({}, "1\nagain\no\n");
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out, Rows("typed") +
+                            "< #DBName# > Edit \"#DBName#\" (now \"typed\"), new value: " +
+                            Rows("again") + "'Setup' has been processed successfully.\n");
+  EXPECT_EQ(Stored("#DBName#"), "again");
+}
+
+TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit-test");
+    db.setDatabaseName(QString::fromStdString(dir_.str() + "/shop.db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("CREATE TABLE T (id INTEGER)");
+  }
+  QSqlDatabase::removeDatabase("edit-test");
+  dir_.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
+  cmd_ = dir_.Write("main.tbt",
+                    "Proc Setup\r\n#Len# = \"5\"\r\nEdit(\"Columns\", \"#Col#, #Len#\")\r\n"
+                    "AddField(\"T\", #Col#, \"varchar(#Len#)\")\r\nEnd Proc\r\n");
+  ASSERT_EQ(Run({"--set", "#Col#=A", "--set", "#Len#=7"}).exitCode, 0);
+  // The dry run prints its SQL: the remembered length, not the assigned one.
+  const ProgramResult second = Run({"--dry-run", "--set", "#Col#=B"});
+  EXPECT_EQ(second.exitCode, 0);
+  EXPECT_EQ(second.out,
+            "ALTER TABLE T ADD B varchar(7) NULL\n'Setup' has been processed successfully.\n");
+  EXPECT_EQ(second.err, "");
+}
+
+TEST_F(PatchloomRunEditTest, UseDefaultsBringsBackTheAssignedValue) {
+  ASSERT_EQ(Run({"--set", "#DBName#=typed"}).exitCode, 0);
+  EXPECT_EQ(Run({"--use-defaults"}).exitCode, 0);
+  EXPECT_EQ(Stored("#DBName#"), "shop");
+  EXPECT_EQ(Stored("UseDefaults"), "1");
+}
+
+TEST_F(PatchloomRunEditTest, DryRunReadsTheStoreButStoresNothing) {
+  ASSERT_EQ(Run({"--set", "#DBName#=typed"}).exitCode, 0);
+  const ProgramResult dry = RunOnTerminal({"--dry-run", "--use-defaults"}, "d\no\n");
+  EXPECT_EQ(dry.exitCode, 0);
+  // Ticking stored "typed" in memory only; unticking brings it back from there.
+  EXPECT_EQ(dry.out, Rows("shop", true) + Rows("typed") +
+                         "'Setup' has been processed successfully.\n");
+  EXPECT_EQ(Stored("#DBName#"), "typed");
+  EXPECT_EQ(Stored("UseDefaults"), "0");
+
+  TempDir fresh;
+  const ProgramResult nothing =
+      RunProgram(PATCHLOOM_RUN, {"--dry-run", cmd_, dir_.str()}, "",
+                 {{"XDG_CONFIG_HOME", fresh.str()}});
+  EXPECT_EQ(nothing.exitCode, 0);
+  EXPECT_FALSE(std::filesystem::exists(fresh.path() / "Patchloom"));
+}
+
+TEST_F(PatchloomRunEditTest, CancelEndsTheRunAndStoresNothing) {
+  const ProgramResult cancelled = Run({"--cancel-edit", "--set", "#DBName#=typed"});
+  EXPECT_EQ(cancelled.exitCode, 1);
+  EXPECT_EQ(cancelled.out, "");
+  EXPECT_EQ(cancelled.err, "Canceled By User\n");
+  EXPECT_EQ(Stored("#DBName#"), "<no file>");
+
+  // On a terminal the end of the input cancels as well.
+  const ProgramResult ended = RunOnTerminal({}, kEndOfInput);
+  EXPECT_EQ(ended.exitCode, 1);
+  EXPECT_EQ(ended.out, Rows("shop") + "\nCanceled By User\n");
+  EXPECT_EQ(Stored("#DBName#"), "<no file>");
+}
+
+TEST_F(PatchloomRunEditTest, ValuesStayStoredWhenTheRunFailsLater) {
+  cmd_ = dir_.Write("main.tbt", "Proc Setup\r\nEdit(\"Database\", \"#DBName#\")\r\nbroken(\r\n");
+  const ProgramResult r = Run({"--set", "#DBName#=kept"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err, "Unknown command( 'broken' )\n\n>>> broken(\n\n" + cmd_ + ", line 3\n");
+  EXPECT_EQ(Stored("#DBName#"), "kept");
+}
+
+}  // namespace
