@@ -4,10 +4,7 @@
 
 #include "app/MessageBoxes.h"
 #include "targets/WarnDup.h"
-
-// The variable list window is built with its subsystem; until it is part of the build this
-// declaration stands in for its header.
-bool ShowEditVar(const std::string& title, VariableList& list);
+#include "variables/EditVar.h"
 
 bool QtInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
   return ShowMessageBox(QApplication::activeWindow(), text, title, style);

@@ -43,7 +43,7 @@ std::vector<std::pair<std::string, std::string>> Rows(QAbstractItemView* list) {
   return rows;
 }
 
-TEST(WholeRun, DISABLED_PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
+TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   TempDir dir;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                      QString::fromStdString(dir.str() + "/config"));
