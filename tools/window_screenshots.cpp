@@ -18,7 +18,11 @@
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/PlaceholderTable.h"
 #include "targets/WarnDup.h"
+#include "variables/EditVar.h"
+#include "variables/Prompt.h"
+#include "variables/VariableList.h"
 #include "variables/MemorySettingsStore.h"
 
 namespace {
@@ -95,6 +99,18 @@ int main(int argc, char** argv) {
     });
     GrabModal("warn-dup.png", [] {
       ShowWarnDup("admin\\menu.php", "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n");
+    });
+    PlaceholderTable ph;
+    ph.SetPlaceholder("#Table#", "customers");
+    ph.SetPlaceholder("#Field#", "newsletter_email");
+    ph.SetPlaceholder("#FieldLen#", "120");
+    ph.SetPlaceholder("#FormTitle#", "Get our newsletter");
+    MemorySettingsStore remembered;
+    VariableList list(ph, remembered);
+    list.Fill("#Table#, #Field#, #FieldLen#, #FormTitle#");
+    GrabModal("edit-var.png", [&] { ShowEditVar("Newsletter Settings", list); });
+    GrabModal("prompt.png", [] {
+      ShowPrompt("Edit \"#FormTitle#\"", "< #FormTitle# >", "Get our newsletter");
     });
     app.quit();
   });
