@@ -15,6 +15,7 @@
 #include "app/OpenFileDialog.h"
 #include "app/PathPickers.h"
 #include "app/QtText.h"
+#include "app/Twips.h"
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"
 #include "interpreter/ScriptError.h"
@@ -70,6 +71,7 @@ void GrabModal(const char* name, const std::function<void()>& open) {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
+  UseLayoutFont();
   outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(outDir);
   const QString example = QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QApplication>
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QWidget>
@@ -19,4 +21,12 @@ inline QRect TwipsRect(int left, int top, int width, int height, const QWidget* 
 
 inline QSize TwipsSize(int width, int height, const QWidget* widget) {
   return QSize(TwipsToPixels(width, widget), TwipsToPixels(height, widget));
+}
+
+/// The layouts in twips were drawn for an 8-point dialog font; a larger default font would wrap
+/// or cut their captions. The programs set it once for the whole application.
+inline void UseLayoutFont() {
+  QFont font = QApplication::font();
+  font.setPointSize(8);
+  QApplication::setFont(font);
 }

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "app/PathPickers.h"
 #include "app/QtText.h"
+#include "app/Twips.h"
 #include "database/QtSqlDatabase.h"
 #include "variables/QtSettingsStore.h"
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setOrganizationName("Patchloom");
   QApplication::setApplicationName("Patchloom");
+  UseLayoutFont();
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;
