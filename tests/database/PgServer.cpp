@@ -27,8 +27,10 @@ bool PgServer::Start(std::string& reason) {
 }
 
 std::string PgServer::OdbcConnStr(const std::string& database, const std::string& extra) const {
+  // CommLog=0: Debian's driver list turns the driver's log on, which would leave a file in the
+  // temporary folder for every connection a test opens.
   return "Driver={" + odbcDriver_ + "};Server=127.0.0.1;Port=" + port_ + ";Database=" + database +
-         ";Uid=postgres;" + extra;
+         ";Uid=postgres;CommLog=0;" + extra;
 }
 
 bool InCi() {
