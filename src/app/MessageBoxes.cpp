@@ -1,13 +1,15 @@
 #include "app/MessageBoxes.h"
 
+#include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMessageBox>
-#include <QString>
+#include <QScreen>
+#include <QWidget>
 
+#include "app/QtText.h"
 #include "interpreter/UserInteraction.h"
 
 namespace {
-
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
 
 QMessageBox::Icon IconOf(int style) {
   switch (style) {
@@ -38,4 +40,25 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
 bool AskCancelQuestion(QWidget* parent) {
   return ShowMessageBox(parent, "Do you want to cancel the execution of the command files?",
                         "Want to cancel?", kMsgQuestionYesNo);
+}
+
+FrameClose ConfirmFrameClose(QWidget* dialog, QCloseEvent* event) {
+  if (!event->spontaneous()) {
+    event->accept();
+    return FrameClose::kNotAsked;
+  }
+  if (!AskCancelQuestion(dialog)) {
+    event->ignore();
+    return FrameClose::kRefused;
+  }
+  event->accept();
+  return FrameClose::kConfirmed;
+}
+
+void CenterOnScreen(QWidget* window) {
+  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  QRect frame = window->frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  window->move(frame.topLeft());
 }

@@ -11,16 +11,13 @@
 #include <fstream>
 #include <string_view>
 
+#include "app/QtText.h"
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
-
-// Texts are single-byte: Latin-1 maps every byte to one character and back.
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
-std::string ToBytes(const QString& s) { return s.toLatin1().toStdString(); }
 
 [[noreturn]] void RaiseLayerFailure(const std::string& description) {
   throw PlatformError("Database", description, kDbFailureCode);
@@ -228,8 +225,8 @@ void QtSqlConnection::Execute(const std::string& sql) {
 
 void QtSqlConnection::RaiseEngineFailure(const QSqlError& error) const {
   // Drivers may quote what they were given; the connection string and passwords stay hidden.
-  const std::string driverText = OneLine(HideSecrets(ToBytes(error.driverText()), hidden_));
-  const std::string databaseText = OneLine(HideSecrets(ToBytes(error.databaseText()), hidden_));
+  const std::string driverText = OneLine(HideSecrets(FromQt(error.driverText()), hidden_));
+  const std::string databaseText = OneLine(HideSecrets(FromQt(error.databaseText()), hidden_));
   std::string description = driverText;
   if (!databaseText.empty()) description += (description.empty() ? "" : ": ") + databaseText;
   if (description.empty()) description = "Unknown failure";
@@ -239,7 +236,7 @@ void QtSqlConnection::RaiseEngineFailure(const QSqlError& error) const {
   bool numeric = false;
   const int code = native.toInt(&numeric);
   if (!numeric && !native.isEmpty()) {
-    description += " [" + HideSecrets(ToBytes(native), hidden_) + "]";
+    description += " [" + HideSecrets(FromQt(native), hidden_) + "]";
   }
   throw PlatformError(engineSource_, description, numeric && code != 0 ? code : kDbFailureCode);
 }

@@ -3,24 +3,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/MessageBoxes.h"
+#include "app/QtText.h"
 #include "app/Twips.h"
-
-namespace {
-
-// Texts cross into Qt as Latin-1 so that every byte of a path or block comes back unchanged.
-QString ToQt(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-}  // namespace
 
 WarnDup::WarnDup(QWidget* parent)
     : QDialog(parent,
@@ -99,11 +89,7 @@ std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt)
   tbInsTxt_->setPlainText(ToQt(insTxt));
   lblInst_->setText(ToQt(InstructionText(path)));
   tbInsTxt_->setFocus();
-  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
-  }
+  CenterOnScreen(this);
   exec();
   return result_;
 }
@@ -118,15 +104,9 @@ void WarnDup::OnQuit() {
 }
 
 void WarnDup::closeEvent(QCloseEvent* event) {
-  // Only the window system sends spontaneous close events: the user's close keystroke or frame.
-  if (event->spontaneous()) {
-    if (!AskCancelQuestion(this)) {
-      event->ignore();
-      return;
-    }
-    closedThroughFrame_ = true;
-  }
-  event->accept();
+  const FrameClose answer = ConfirmFrameClose(this, event);
+  if (answer == FrameClose::kRefused) return;
+  if (answer == FrameClose::kConfirmed) closedThroughFrame_ = true;
   // Hiding here ends exec() whoever delivered the event; the result word stays "Quit".
   hide();
 }

@@ -134,7 +134,7 @@ void EditVar::ShowRows() {
   lvVarList_->clear();
   QList<QTreeWidgetItem*> items;
   for (const VariableRow& row : list_->rows()) {
-    items.append(new QTreeWidgetItem({QtFromBytes(row.name), QtFromBytes(row.value)}));
+    items.append(new QTreeWidgetItem({ToQt(row.name), ToQt(row.value)}));
   }
   lvVarList_->addTopLevelItems(items);
   if (list_->selectedRow() >= 0) {
@@ -145,7 +145,7 @@ void EditVar::ShowRows() {
 void EditVar::ShowValues() {
   const std::vector<VariableRow>& rows = list_->rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    lvVarList_->topLevelItem(static_cast<int>(i))->setText(1, QtFromBytes(rows[i].value));
+    lvVarList_->topLevelItem(static_cast<int>(i))->setText(1, ToQt(rows[i].value));
   }
 }
 
@@ -195,16 +195,9 @@ void EditVar::keyPressEvent(QKeyEvent* e) {
 }
 
 void EditVar::closeEvent(QCloseEvent* e) {
-  // Only the window system sends spontaneous close events: the frame's close button, the window
-  // menu or the close keystroke. Any other close (the session ending) goes without a question.
-  if (e->spontaneous()) {
-    if (!AskCancelQuestion(this)) {
-      e->ignore();
-      return;
-    }
-    closedThroughFrame_ = true;
-  }
-  e->accept();
+  const FrameClose answer = ConfirmFrameClose(this, e);
+  if (answer == FrameClose::kRefused) return;
+  if (answer == FrameClose::kConfirmed) closedThroughFrame_ = true;
   // Hiding here ends exec() whoever delivered the event; the OK flag stays false.
   hide();
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <limits>
 
+#include "app/MessageBoxes.h"
 #include "app/Twips.h"
 #include "variables/DialogText.h"
 
@@ -67,8 +68,8 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   ok_ = false;
   closedThroughFrame_ = false;
   SetLiteralWindowTitle(this, title);
-  lblMsg_->setText(QtFromBytes(msg));
-  tbVal_->setText(QtFromBytes(initVal));
+  lblMsg_->setText(ToQt(msg));
+  tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
   CenterOnScreen(this);
   tbVal_->setFocus();
@@ -76,7 +77,7 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   return ok_;
 }
 
-std::string Prompt::GetValue() const { return BytesFromQt(tbVal_->text()); }
+std::string Prompt::GetValue() const { return FromQt(tbVal_->text()); }
 
 bool Prompt::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) tbVal_->setFocus(Qt::ActiveWindowFocusReason);

@@ -4,19 +4,10 @@
 #include <QSettings>
 #include <QString>
 
+#include "app/QtText.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
-
-// Texts are single-byte: Latin-1 maps every byte to one character and back.
-QString ToQt(const std::string& s) {
-  return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
-}
-
-std::string FromQt(const QString& s) {
-  const QByteArray bytes = s.toLatin1();
-  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-}
 
 // QSettings takes "/" as a group separator and folds "//" into one, so #a/b# and #a//b# would
 // meet in one entry. Escaping "/" (and "%", to keep the escape unambiguous) keeps every name

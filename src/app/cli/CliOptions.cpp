@@ -4,11 +4,9 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-namespace {
+#include "app/QtText.h"
 
-// Arguments pass through Qt as Latin-1 so that every byte comes back unchanged.
-QString FromBytes(const char* s) { return QString::fromLatin1(s); }
-std::string ToBytes(const QString& s) { return s.toLatin1().toStdString(); }
+namespace {
 
 const char* kSummary =
     "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
@@ -42,12 +40,12 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
   QStringList args;
-  for (int i = 0; i < argc; ++i) args << FromBytes(argv[i]);
+  for (int i = 0; i < argc; ++i) args << ToQt(argv[i]);
 
   CliParseResult result;
-  const std::string usage = ToBytes(parser.helpText());
+  const std::string usage = FromQt(parser.helpText());
   if (!parser.parse(args)) {
-    result.output = "patchloom-run: " + ToBytes(parser.errorText()) + "\n\n" + usage;
+    result.output = "patchloom-run: " + FromQt(parser.errorText()) + "\n\n" + usage;
     result.exitCode = 2;
     return result;
   }
@@ -68,10 +66,10 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     result.exitCode = 2;
     return result;
   }
-  options.cmdFilePath = ToBytes(positional[0]);
-  options.rootPath = ToBytes(positional[1]);
+  options.cmdFilePath = FromQt(positional[0]);
+  options.rootPath = FromQt(positional[1]);
 
-  options.onDuplicate = parser.isSet(onDuplicate) ? ToBytes(parser.value(onDuplicate))
+  options.onDuplicate = parser.isSet(onDuplicate) ? FromQt(parser.value(onDuplicate))
                                                   : (interactive ? "ask" : "quit");
   if (options.onDuplicate != "ask" && options.onDuplicate != "proceed" &&
       options.onDuplicate != "skip" && options.onDuplicate != "quit") {
@@ -81,7 +79,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   }
 
   for (const QString& item : parser.values(set)) {
-    const std::string text = ToBytes(item);
+    const std::string text = FromQt(item);
     const std::size_t eq = text.find('=');
     const std::string name = eq == std::string::npos ? text : text.substr(0, eq);
     if (eq == std::string::npos || name.empty() || name.front() != '#' || name.back() != '#') {
