@@ -11,9 +11,16 @@ class QtInteraction : public UserInteraction {
   /// A box of the style's icon and buttons over the active window.
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
 
+  /// The box "Index Overflow" with what did not fit, and how to raise the limit, as its
+  /// informative text.
+  void IndexOverflow(const IndexOverflowCause& cause) override;
+
   /// The window WarnDup; "Proceed", "Skip" or "Quit".
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
 
   /// The window EditVar; true for OK.
   bool EditVar(const std::string& title, VariableList& list) override;
 };
+
+/// The informative text of the "Index Overflow" box for the cause.
+std::string IndexOverflowText(const IndexOverflowCause& cause);

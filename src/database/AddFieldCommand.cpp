@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "database/ConnStrSearcher.h"
+#include "database/ConnectionString.h"
 #include "database/Database.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
@@ -33,8 +34,14 @@ void ExecSql(Run& run, const std::string& sql) {
   connection->SetMode(kDbModeReadWrite);
   const ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
   if (!search.found) RaiseScriptError("Cmd", search.text);
-  connection->Open(search.text, "", "");
-  connection->Execute(sql);
+  try {
+    connection->Open(search.text, "", "");
+    connection->Execute(sql);
+  } catch (const RunFailure& failure) {
+    // A layer may quote a path or a driver text that holds what Config.inc keeps secret.
+    throw PlatformError(failure.source(), HideSecrets(failure.description(), search.secrets),
+                        failure.code());
+  }
 }
 
 void ExecAddField(Run& run) {

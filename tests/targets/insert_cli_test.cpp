@@ -115,20 +115,21 @@ TEST_F(InsertCli, DryRunWritesNothing) {
   EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
 }
 
+// Faithful to the bytes: each CR stays in its line, so that patch reproduces the file.
 const char* kDiff =
-    "--- a.php\n"
-    "+++ a.php\n"
+    "--- a/a.php\n"
+    "+++ b/a.php\n"
     "@@ -1,2 +1,3 @@\n"
-    " <?php\n"
-    "+  item();\n"
-    "   //MENU\n"
-    "--- inc\\b.php\n"
-    "+++ inc\\b.php\n"
+    " <?php\r\n"
+    "+  item();\r\n"
+    "   //MENU\r\n"
+    "--- a/inc/b.php\n"
+    "+++ b/inc/b.php\n"
     "@@ -1,2 +1,2 @@\n"
-    " x\n"
+    " x\r\n"
     "-y\n"
     "\\ No newline at end of file\n"
-    "+yz\n";
+    "+yz\r\n";
 
 TEST_F(InsertCli, DiffComesBeforeTheReportWithOrWithoutWriting) {
   for (const bool dryRun : {true, false}) {
@@ -149,18 +150,18 @@ TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
   dir_.Write("project/inc/b.php", "");
   const ProgramResult r = Run({"--diff", "--dry-run"});
   EXPECT_EQ(r.out,
-            "--- a.php\n"
-            "+++ a.php\n"
+            "--- a/a.php\n"
+            "+++ b/a.php\n"
             "@@ -18,4 +18,5 @@\n"
-            " line 18\n"
-            " line 19\n"
-            " line 20\n"
-            "+  item();\n"
-            "   //MENU\n"
-            "--- inc\\b.php\n"
-            "+++ inc\\b.php\n"
+            " line 18\r\n"
+            " line 19\r\n"
+            " line 20\r\n"
+            "+  item();\r\n"
+            "   //MENU\r\n"
+            "--- a/inc/b.php\n"
+            "+++ b/inc/b.php\n"
             "@@ -0,0 +1 @@\n"
-            "+z\n"
+            "+z\r\n"
             "'Menu' has been processed successfully.\n");
 }
 

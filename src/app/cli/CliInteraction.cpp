@@ -31,3 +31,11 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
   std::fflush(stream);
   return true;
 }
+
+void CliInteraction::IndexOverflow(const IndexOverflowCause& cause) {
+  std::string printed = "patchloom-run: " + cause.detail;
+  if (cause.limit == IndexOverflowCause::kTargetFileLength) printed += " (--max-file-length)";
+  printed += "\nIndex Overflow\n";
+  std::fwrite(printed.data(), 1, printed.size(), err_);
+  std::fflush(err_);
+}

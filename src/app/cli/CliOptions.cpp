@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/QtText.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -35,7 +36,13 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
-  parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff});
+  const QCommandLineOption maxFileLength(
+      "max-file-length",
+      "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
+      "(default: the setting Limits/MaxTargetFileLength, else 22657).",
+      "N");
+  parser.addOptions(
+      {help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff, maxFileLength});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -89,6 +96,17 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       return result;
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
+  }
+
+  if (parser.isSet(maxFileLength)) {
+    const std::string text = FromQt(parser.value(maxFileLength));
+    options.maxFileLength = ParseLengthLimit(text);
+    if (!options.maxFileLength) {
+      result.output = "patchloom-run: --max-file-length takes a number of characters, 0 for no "
+                      "limit (got " + text + ")\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
   }
 
   options.useDefaults = parser.isSet(useDefaults);

@@ -15,5 +15,5 @@ std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions& options);
 /// The database connector of patchloom-run; a dry run opens connections but executes nothing.
 std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out);
 
-/// Applies --dry-run and --diff to the run's commit.
+/// Applies --dry-run, --diff and --max-file-length to the run's commit.
 void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out);
