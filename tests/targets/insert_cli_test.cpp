@@ -165,6 +165,53 @@ TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
             "'Menu' has been processed successfully.\n");
 }
 
+TEST_F(InsertCli, MaxFileLengthNamesTheFileThatIsTooLong) {
+  // a.php becomes 28 bytes long.
+  const struct {
+    std::vector<std::string> options;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"--max-file-length=27"}, 1,
+       "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+       "(--max-file-length)\nIndex Overflow\n"},
+      {{"--max-file-length=28"}, 0, ""},
+      {{"--max-file-length", "0"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const ProgramResult r = Run(c.options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.options[0];
+    EXPECT_EQ(r.err, c.err) << c.options[0];
+    EXPECT_EQ(dir_.Read("project/a.php"), c.exitCode == 0 ? kChanged[0] : "<?php\r\n  //MENU\r\n")
+        << c.options[0];
+  }
+}
+
+TEST_F(InsertCli, MaxFileLengthTakesOnlyANumber) {
+  for (const std::string value : {"", "-1", "1e5", "20k", "0x10", "9999999999999999999"}) {
+    const ProgramResult r = Run({"--max-file-length=" + value});
+    EXPECT_EQ(r.exitCode, 2) << value;
+    EXPECT_EQ(r.out, "") << value;
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first, "patchloom-run: --max-file-length takes a number of characters, 0 for no "
+                     "limit (got " + value + ")")
+        << value;
+    EXPECT_EQ(dir_.Read("project/a.php"), "<?php\r\n  //MENU\r\n") << value;
+  }
+}
+
+TEST_F(InsertCli, MaxFileLengthFromTheSettings) {
+  // The settings file of the user, as both programs read it.
+  config_.Write("Patchloom/Patchloom.conf", "[Limits]\nMaxTargetFileLength=27\n");
+  const ProgramResult r = Run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+            "(--max-file-length)\nIndex Overflow\n");
+  EXPECT_EQ(Run({"--max-file-length=28"}).exitCode, 0);  // the option comes first
+}
+
 TEST_F(InsertCli, FailedRunPrintsNoDiff) {
   dir_.Write("cmd.tbt",
              "Proc Menu\r\n"
