@@ -87,9 +87,13 @@ std::string NormalizeLines(std::string_view text) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first != std::string_view::npos) {
       line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
-      for (const char c : line) {
-        if (c != '\t') normal += c;
+      // Copied in runs between tabs: most lines hold none, and then they are one copy.
+      for (const void* tab; (tab = ::memchr(line.data(), '\t', line.size())) != nullptr;) {
+        const auto length = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
+        normal.append(line.substr(0, length));
+        line.remove_prefix(length + 1);
       }
+      normal.append(line);
     }
     // One line end for both kinds, so that a block from a CR LF command file is found in an LF
     // file and the other way round.
