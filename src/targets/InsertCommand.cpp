@@ -76,6 +76,13 @@ class AnchorLineEnds {
   std::string_view lastEnd_;  // then: the last line end before it
 };
 
+// Whether the block's normal form occurs in a normal form already made.
+bool ContainsNormalBlock(std::string_view normalContent, std::string_view block) {
+  const std::string normalBlock = NormalizeLines(block);
+  if (normalBlock.empty()) return !normalContent.empty();
+  return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
+}
+
 }  // namespace
 
 std::string NormalizeLines(std::string_view text) {
@@ -101,16 +108,6 @@ std::string NormalizeLines(std::string_view text) {
   }
   return normal;
 }
-
-namespace {
-
-bool ContainsNormalBlock(std::string_view normalContent, std::string_view block) {
-  const std::string normalBlock = NormalizeLines(block);
-  if (normalBlock.empty()) return !normalContent.empty();
-  return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
-}
-
-}  // namespace
 
 bool IsDuplicate(std::string_view content, std::string_view block) {
   return ContainsNormalBlock(NormalizeLines(content), block);
