@@ -37,12 +37,15 @@ std::string RealPath(const std::string& path) {
 }
 
 // The absolute path with every link, "." and ".." of its existing part resolved and the rest
-// normalised by its names.
+// normalised by its names. A part that cannot be examined (a folder without permission) is
+// taken by its names too rather than reported: a failure here would tell a command file that
+// something exists there.
 std::filesystem::path ResolvedAsFarAsExists(const std::string& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), ec);
-  if (!ec) absolute = std::filesystem::weakly_canonical(absolute, ec);
-  if (ec) RaiseFileError("Resolving", path, ec.value());
+  if (ec) absolute = NativePath(path);  // no working folder: judged by its names alone
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+  absolute = ec ? absolute.lexically_normal() : resolved;
   // A folder named with a separator at its end resolves with an empty last name.
   if (absolute.has_filename() || absolute == absolute.root_path()) return absolute;
   return absolute.parent_path();
