@@ -1,8 +1,9 @@
 // Each Insert statement whose anchor is absent only tests and searches its file, so a whole run
 // should cost per statement about what one search over that file costs. This runs command files
 // of 1,000 to 100,000 such statements over 100 target files of 17 KB, CR LF and LF, and prints
-// beside the time per statement the time of one glibc memmem of the statement's anchor over one
-// of those files, and the ratio of the two. The heap in use after the run shows that memory does
+// beside the time per statement the time of one glibc memmem of each statement's anchor over its
+// file, and the ratio of the two. With 1,000 statements each file serves ten of them, so reading
+// and normalising it once weighs on every one. The heap in use after the run shows that memory does
 // not grow with the number of statements.
 //   cmake --build build --target statement_benchmark && build/benchmarks/statement_benchmark
 #include <benchmark/benchmark.h>
@@ -39,23 +40,23 @@ std::string Statement(int i) {
          ".php\", \"END\")\r\n  call_" + n + "();\r\nEND\r\n";
 }
 
-// The time of one memmem of a statement's anchor over one target file, in microseconds: the
-// best of a few rounds over every file, so that a stray interruption does not count.
-double MemmemMicros(const std::vector<std::string>& files) {
-  constexpr int kRounds = 7;
-  constexpr int kSearchesPerFile = 50;
+// The time of one memmem for each statement, its anchor over its file, in microseconds per
+// statement: the best of a few passes, so that a stray interruption does not count.
+double MemmemMicros(const std::vector<std::string>& files, int statements) {
+  std::vector<std::string> anchors;
+  anchors.reserve(static_cast<std::size_t>(statements));
+  for (int i = 0; i < statements; ++i) anchors.push_back("//ANCHOR" + std::to_string(i));
   double best = 1e9;
   std::size_t found = 0;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int pass = 0; pass < 5; ++pass) {
     const auto start = std::chrono::steady_clock::now();
-    for (int k = 0; k < kSearchesPerFile; ++k) {
-      for (int i = 0; i < kFiles; ++i) {
-        const std::string anchor = "//ANCHOR" + std::to_string(k * kFiles + i);
-        found += ::memmem(files[i].data(), files[i].size(), anchor.data(), anchor.size()) ? 1 : 0;
-      }
+    for (int i = 0; i < statements; ++i) {
+      const std::string& file = files[static_cast<std::size_t>(i % kFiles)];
+      const std::string& anchor = anchors[static_cast<std::size_t>(i)];
+      found += ::memmem(file.data(), file.size(), anchor.data(), anchor.size()) ? 1 : 0;
     }
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / (kSearchesPerFile * kFiles));
+    best = std::min(best, took.count() / statements);
   }
   benchmark::DoNotOptimize(found);
   return best;
@@ -96,7 +97,7 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
     heapBytes = mallinfo2().uordblks;  // the run's state is still held: targets, open files
   }
   const double perStatement = runSeconds * 1e6 / (static_cast<double>(state.iterations()) * statements);
-  const double memmem = MemmemMicros(files);
+  const double memmem = MemmemMicros(files, statements);
   state.counters["us_per_statement"] = perStatement;
   state.counters["us_memmem"] = memmem;
   state.counters["ratio"] = perStatement / memmem;
