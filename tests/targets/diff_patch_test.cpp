@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Files of every kind of line end, with the anchor on a last line without line end, a lone CR,
-// a file without any line end and names written with backslashes and dot steps.
+// a file without any line end and names written with backslashes, dot steps and blanks.
 const std::map<std::string, std::string> kProject = {
     {"crlf.php", "<?php\r\n  //MENU\r\n?>\r\n"},
     {"lf.php", "<ul>\n  //MENU\n</ul>\n"},
@@ -28,6 +28,7 @@ const std::map<std::string, std::string> kProject = {
     {"sub/deep.php", "//MENU\n"},
     {"up.php", "//MENU\r\n"},
     {"untouched.php", "//NONE\n"},
+    {"sub dir/my page.php", "//MENU\n"},
 };
 
 const char* kCommandFile =
@@ -58,6 +59,9 @@ const char* kCommandFile =
     "END\r\n"
     "Insert(Above, \"//MENU\", \".\\sub\\..\\up.php\", \"END\")\r\n"
     "up\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"sub dir\\my page.php\", \"END\")\r\n"
+    "blank\r\n"
     "END\r\n"
     "Insert(Above, \"//MENU\", \"untouched.php\", \"END\")\r\n"
     "never\r\n"

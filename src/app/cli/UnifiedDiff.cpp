@@ -73,7 +73,10 @@ std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::st
   if (hunks.empty()) return "";
 
   const std::string path = PatchPath(name);
-  std::string out = "--- a/" + path + "\n+++ b/" + path + "\n";
+  // GNU patch ends a name at the first blank unless a tab follows the name, as the time stamp
+  // of diff -u does.
+  const char* nameEnd = path.find(' ') == std::string::npos ? "\n" : "\t\n";
+  std::string out = "--- a/" + path + nameEnd + "+++ b/" + path + nameEnd;
   const auto line = [&out](char mark, const DiffLine& l) {
     out += mark;
     out += l.text;
