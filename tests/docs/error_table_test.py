@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Checks that every message the code can raise is in the error table of docs/command-files.md.
+"""Checks that every message the code can raise is in the error table of docs/command-files.md,
+and that every row of the table is a message the code can raise.
 
 The messages are taken from src/: the description argument of every call of a raise operation
 (RAISES below), with each string literal kept and every other part of the expression (a path, a
 number, a name) turned into %s. In the table a %s may stand for any text: the row
-`File does not exist (PATH)` stands for the message "File does not exist (%s)".
+`File does not exist (PATH)` stands for the message "File does not exist (%s)". A message
+that the table lacks is listed with the places that raise it.
 
     error_table_test.py --source-dir DIR
 """
@@ -48,6 +50,9 @@ OTHER_SOURCES = [
 ]
 
 TABLE_HEADING = "## Errors"
+
+# Rows of the table for texts that the database engines make: no literal in src/ holds them.
+ENGINE_ROWS = re.compile(r"^(SQLite|ODBC) : ")
 
 
 def strip_comments(code):
@@ -178,14 +183,17 @@ def raised_messages(src):
 
 
 def table_messages(page):
-    """The first cell of every row of the tables in the section "Errors", backticks removed."""
+    """The first cell of every row of the tables in the section "Errors", backticks removed
+    (headings excepted)."""
     section = page.split("\n" + TABLE_HEADING + "\n", 1)[1]
     section = re.split(r"\n## ", section, maxsplit=1)[0]
     cells = []
     for line in section.splitlines():
-        if line.startswith("|") and not re.match(r"^\|[\s:-]+\|", line):
+        if re.match(r"^\|[\s:|-]+\|$", line):
+            cells.pop()  # the row above the separator is the table's heading
+        elif line.startswith("|"):
             cell = line.split("|")[1].strip()
-            cells.append(re.sub(r"`([^`]*)`", r"\1", cell).replace("\\|", "|"))
+            cells.append(re.sub(r"`([^`]*)`", r"\1", cell))
     return cells
 
 
@@ -216,6 +224,16 @@ class ErrorTable(unittest.TestCase):
         if missing:
             self.fail("these messages are not in the error table of docs/command-files.md "
                       "(a row's message may write any text for a %s):\n  " + "\n  ".join(missing))
+
+
+    def test_every_row_is_a_message_of_the_code(self):
+        # A message whose text changed leaves its old row behind; this finds it.
+        stale = [cell for cell in self.cells
+                 if not ENGINE_ROWS.match(cell)
+                 and not any(matches(message, cell) for message in self.messages)]
+        if stale:
+            self.fail("these rows of the error table of docs/command-files.md match no message "
+                      "of the code:\n  " + "\n  ".join(stale))
 
 
 def main():
