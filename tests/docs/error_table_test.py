@@ -32,11 +32,18 @@ RAISES = {
     "RaiseMalformed": "The connection string is not well formed: {1}",
     "RaiseDbFailure": "{1}",
     "RaiseLayerFailure": "{1}",
-    # Message boxes titled "Error" (the others are questions and the success report).
+    # Message boxes, those titled "Error" only (ERROR_TITLE): the others ask or report success.
     "MsgBox": "{1}",
+    "QMessageBox": "{3}",
+    "QMessageBox::critical": "{3}",
+    "QMessageBox::warning": "{3}",
     # Not a raise operation: the text of a database failure that AddField raises.
     "FormatDbFailure": "{1} : {2} ({3})",
 }
+
+# For a message box: the argument that holds its title.
+ERROR_TITLE = {"MsgBox": 2, "QMessageBox": 2, "QMessageBox::critical": 2,
+               "QMessageBox::warning": 2}
 
 # Texts that reach the user by other ways than a raise operation: a pattern that finds the start
 # of the message expression, and the message made of it ({1}: the expression).
@@ -110,7 +117,9 @@ def read_arguments(code, start, closers=")}"):
     return args
 
 
-LITERAL = re.compile(r'^(?:std::string\()?((?:"(?:[^"\\]|\\.)*"\s*)+)\)?$')
+# A literal, alone or as the one argument of a conversion to a string type.
+LITERAL = re.compile(r'^(?:(?:std::string|QString|QStringLiteral|QLatin1String|tr)\()?'
+                     r'((?:"(?:[^"\\]|\\.)*"\s*)+)\)?$')
 
 
 def message_of(expression):
@@ -159,7 +168,9 @@ def raised_messages(src):
             return
         found.setdefault(message, []).append(where)
 
-    call = re.compile(r"(?<![\w:])(" + "|".join(RAISES) + r")\s*\(")
+    names = sorted(RAISES, key=len, reverse=True)
+    # A call, a construction or a variable built from the arguments (QMessageBox box(...)).
+    call = re.compile(r"(?<![\w:])(" + "|".join(map(re.escape, names)) + r")(?:\s+\w+)?\s*\(")
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".cpp", ".h"):
             continue
@@ -170,7 +181,8 @@ def raised_messages(src):
             if before.endswith("void"):
                 continue  # the operation's own declaration or definition
             args = read_arguments(code, m.end())
-            if m.group(1) == "MsgBox" and (len(args) < 2 or args[1] != '"Error"'):
+            title = ERROR_TITLE.get(m.group(1))
+            if title and (len(args) < title or message_of(args[title - 1]) != "Error"):
                 continue
             line = code.count("\n", 0, m.start()) + 1
             add(fill(RAISES[m.group(1)], args), f"{name}:{line}")
