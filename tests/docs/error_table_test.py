@@ -41,6 +41,9 @@ RAISES = {
     "FormatDbFailure": "{1} : {2} ({3})",
 }
 
+# Any other call of an operation named Raise...: its first argument that holds a literal.
+OTHER_RAISE = re.compile(r"(?<![\w:])(Raise\w+)\s*\(")
+
 # For a message box: the argument that holds its title.
 ERROR_TITLE = {"MsgBox": 2, "QMessageBox": 2, "QMessageBox::critical": 2,
                "QMessageBox::warning": 2}
@@ -186,6 +189,13 @@ def raised_messages(src):
                 continue
             line = code.count("\n", 0, m.start()) + 1
             add(fill(RAISES[m.group(1)], args), f"{name}:{line}")
+        for m in OTHER_RAISE.finditer(code):
+            if m.group(1) in RAISES or code[:m.start()].rstrip().endswith("void"):
+                continue
+            with_literal = [a for a in read_arguments(code, m.end()) if '"' in a]
+            if with_literal:
+                line = code.count("\n", 0, m.start()) + 1
+                add(message_of(with_literal[0]), f"{name}:{line}")
         for pattern, template in OTHER_SOURCES:
             for m in pattern.finditer(code):
                 args = read_arguments(code, m.end(), closers=")},")
