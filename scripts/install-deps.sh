@@ -11,6 +11,7 @@ packages=(
   libdtl-dev
   unixodbc odbc-postgresql postgresql
   sqlite3
+  python3 help2man
   patch git
   xvfb xauth
 )

@@ -3,7 +3,6 @@
 <html>
 <head>
   <title><?php echo SHOP_NAME; ?></title>
-  <link rel="stylesheet" href="inc/styles.css">
 </head>
 <body>
   <h1><?php echo SHOP_NAME; ?></h1>
