@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <cstring>
 #include <vector>
 
 #include "interpreter/Run.h"
@@ -86,26 +87,29 @@ bool ContainsNormalBlock(std::string_view normalContent, std::string_view block)
 }  // namespace
 
 std::string NormalizeLines(std::string_view text) {
-  std::string normal;
-  normal.reserve(text.size());
+  // The normal form is never longer than the text: written in place into a buffer of that size
+  // and cut to length at the end, without a capacity test per piece.
+  std::string normal(text.size(), '\0');
+  char* out = normal.data();
   LineSplitter splitter(text);
   for (TextLine piece; splitter.Next(piece);) {
-    std::string_view line = piece.text;
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
-      // Copied in runs between tabs: most lines hold none, and then they are one copy.
-      for (const void* tab; (tab = ::memchr(line.data(), '\t', line.size())) != nullptr;) {
-        const auto length = static_cast<std::size_t>(static_cast<const char*>(tab) - line.data());
-        normal.append(line.substr(0, length));
-        line.remove_prefix(length + 1);
-      }
-      normal.append(line);
+    const char* from = piece.text.data();
+    const char* to = from + piece.text.size();
+    while (from < to && *from == ' ') ++from;
+    while (to > from && to[-1] == ' ') --to;
+    // Copied in runs between tabs: most lines hold none, and then they are one copy.
+    while (from < to) {
+      const void* tab = ::memchr(from, '\t', static_cast<std::size_t>(to - from));
+      const char* stop = tab == nullptr ? to : static_cast<const char*>(tab);
+      std::memcpy(out, from, static_cast<std::size_t>(stop - from));
+      out += stop - from;
+      from = stop + 1;
     }
     // One line end for both kinds, so that a block from a CR LF command file is found in an LF
     // file and the other way round.
-    if (!piece.end.empty()) normal.append(kLf);
+    if (!piece.end.empty()) *out++ = '\n';
   }
+  normal.resize(static_cast<std::size_t>(out - normal.data()));
   return normal;
 }
 
