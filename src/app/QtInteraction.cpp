@@ -13,6 +13,10 @@ bool QtInteraction::MsgBox(const std::string& text, const std::string& title, in
   return ShowMessageBox(QApplication::activeWindow(), text, title, style);
 }
 
+namespace {
+
+// The informative text of the "Index Overflow" box: what did not fit and, for the limit that
+// can be raised, where.
 std::string IndexOverflowText(const IndexOverflowCause& cause) {
   std::string text = cause.detail + ".";
   if (cause.limit == IndexOverflowCause::kTargetFileLength) {
@@ -21,6 +25,8 @@ std::string IndexOverflowText(const IndexOverflowCause& cause) {
   }
   return text;
 }
+
+}  // namespace
 
 void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   // The text and title stay those of every size limit; what did not fit goes beside them.

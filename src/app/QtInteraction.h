@@ -21,6 +21,3 @@ class QtInteraction : public UserInteraction {
   /// The window EditVar; true for OK.
   bool EditVar(const std::string& title, VariableList& list) override;
 };
-
-/// The informative text of the "Index Overflow" box for the cause.
-std::string IndexOverflowText(const IndexOverflowCause& cause);
