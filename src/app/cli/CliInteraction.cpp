@@ -25,9 +25,16 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
     }
   }
   (void)title;  // a terminal has no title bar; the stream tells success from failure
+  if (options_.jsonReport) return true;  // the JSON report tells the outcome instead
   std::FILE* stream = style == kMsgInformation ? out_ : err_;
   const std::string printed = ForTerminal(text) + "\n";
   std::fwrite(printed.data(), 1, printed.size(), stream);
   std::fflush(stream);
   return true;
+}
+
+void CliInteraction::Note(const std::string& text) {
+  const std::string line = "patchloom-run: " + EscapeControls(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), err_);
+  std::fflush(err_);
 }
