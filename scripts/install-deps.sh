@@ -10,6 +10,8 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-odbc
   libdtl-dev
   unixodbc odbc-postgresql postgresql
+  mariadb-server odbc-mariadb
+  ansible-core
   sqlite3
   xvfb xauth
 )
