@@ -69,9 +69,12 @@ start_server() {
   # Whatever fails from here on leaves no server and no folder behind.
   trap 'if [ -z "$started" ]; then stop_server "$server_dir"; fi' EXIT
 
-  as_server_user mariadb-install-db --no-defaults --datadir="$dir/data" \
+  # Servers started side by side must not share a folder for their temporary tables.
+  mkdir "$dir/tmp"
+  if [ "$(id -u)" -eq 0 ]; then chown mysql: "$dir/tmp"; fi
+  as_server_user env TMPDIR="$dir/tmp" mariadb-install-db --no-defaults --tmpdir="$dir/tmp" --datadir="$dir/data" \
       --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 ||
-    fail "mariadb-install-db failed: $(tail -n 5 "$dir/install.log")"
+    fail "mariadb-install-db failed: $(grep -i -m 3 'error' "$dir/install.log" || tail -n 5 "$dir/install.log")"
 
   # A free port is found by trying: another process may take any port between a check and the
   # server's start.
@@ -79,7 +82,8 @@ start_server() {
   for _ in 1 2 3 4 5 6 7 8; do
     port=$((20000 + RANDOM % 40000))
     rm -f "$dir/server.log"
-    as_server_user "$mariadbd" --no-defaults --datadir="$dir/data" --socket="$dir/socket" \
+    as_server_user "$mariadbd" --no-defaults --datadir="$dir/data" --tmpdir="$dir/tmp" \
+        --socket="$dir/socket" \
         --pid-file="$dir/server.pid" --log-error="$dir/server.log" --port="$port" \
         --bind-address=127.0.0.1 --skip-name-resolve --skip-log-bin \
         --innodb-buffer-pool-size=16M --innodb-flush-log-at-trx-commit=0 \
