@@ -78,6 +78,8 @@ cat >"$work/playbook.yml" <<PLAY
           - failed.msg is search('File does not exist')
 PLAY
 
+# Ansible refuses to start in a locale that is not UTF-8, as CI machines often have.
+export LC_ALL=C.UTF-8 LANG=C.UTF-8
 export ANSIBLE_LIBRARY=$module_dir ANSIBLE_LOCAL_TEMP=$work/ansible-local \
   ANSIBLE_REMOTE_TEMP=$work/ansible-remote ANSIBLE_HOME=$work/ansible-home \
   ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 \
