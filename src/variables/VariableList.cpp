@@ -40,7 +40,7 @@ void VariableList::Fill(const std::string& argList) {
       const ValueOrigin origin = value != assigned ? ValueOrigin::kRemembered
                                  : known           ? ValueOrigin::kAssigned
                                                    : ValueOrigin::kUnset;
-      rows_.push_back(VariableRow{std::move(name), std::move(value), origin});
+      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned});
     }
     if (comma == std::string::npos) break;
     begin = comma + 1;

@@ -21,6 +21,7 @@ struct VariableRow {
   std::string name;
   std::string value;
   ValueOrigin origin = ValueOrigin::kEdited;
+  std::string assigned;  // the placeholder table's value when the list was filled
 };
 
 /// The texts of the value prompt for one row.

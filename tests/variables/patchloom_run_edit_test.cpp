@@ -160,7 +160,7 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
   EXPECT_EQ(second.err,
             "patchloom-run: variable list \"Columns\" confirmed without a terminal:\n"
             "patchloom-run:   #Col# = \"B\" (--set)\n"
-            "patchloom-run:   #Len# = \"7\" (remembered)\n");
+            "patchloom-run:   #Len# = \"7\" (remembered; the command file assigns \"5\")\n");
 }
 
 TEST_F(PatchloomRunEditTest, UseDefaultsBringsBackTheAssignedValue) {

@@ -73,7 +73,13 @@ void CliInteraction::NoteConfirmedList(const std::string& title, const VariableL
   Note("variable list \"" + title + "\" confirmed without a terminal" +
        (rows.empty() ? ": no variables" : ":"));
   for (const VariableRow& row : rows) {
-    Note("  " + row.name + " = " + Quoted(row.value) + " (" + OriginText(row.origin) + ")");
+    // A remembered value wins over the command file's; say so, since that is rarely meant.
+    const std::string overridden =
+        row.origin == ValueOrigin::kRemembered && !row.assigned.empty()
+            ? "; the command file assigns " + Quoted(row.assigned)
+            : "";
+    Note("  " + row.name + " = " + Quoted(row.value) + " (" + OriginText(row.origin) +
+         overridden + ")");
   }
 }
 

@@ -201,7 +201,8 @@ TEST_F(ReportTest, VariableListsAndUnusedSetsAreNoted) {
   EXPECT_EQ(r.out, "'Demo' has been processed successfully.\n");
   EXPECT_EQ(r.err,
             "patchloom-run: variable list \"Settings\" confirmed without a terminal:\n"
-            "patchloom-run:   #Table# = \"wp_users\" (remembered)\n"
+            "patchloom-run:   #Table# = \"wp_users\" (remembered; the command file assigns "
+            "\"wp_options\")\n"
             "patchloom-run:   #Prefix# = \"wp_\" (the command file)\n"
             "patchloom-run:   #Len# = \"\" (not set anywhere)\n"
             "patchloom-run:   #Name# = \"shop\" (--set)\n"
