@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <regex>
 #include <stdexcept>
 
 #include "DbTestSupport.h"
@@ -23,6 +24,12 @@ namespace {
 constexpr const char* kPassword = "Tops3cret";
 
 QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
+
+// The driver puts its version in front of every message ("[ma-3.1.15]"); it changes with the
+// driver package, the rest of the message does not.
+std::string WithoutDriverVersion(const std::string& text) {
+  return std::regex_replace(text, std::regex(R"(\[ma-[0-9.]+\])"), "[ma-VERSION]");
+}
 
 class MariaDbTest : public ::testing::Test {
  protected:
@@ -178,9 +185,10 @@ TEST_F(MariaDbTest, NoMessageShowsThePassword) {
   const std::string statement = "AddField(\"t\", \"f\", \"varchar(5)\")";
   EXPECT_EQ(RunCmd(server_.OdbcConnStr(kPassword), statement + "\r\n"), RunOutcome::kFailed);
   const std::string expected =
-      "ODBC : QODBC: Unable to connect: [ma-3.1.15]Access denied for user "
+      "ODBC : QODBC: Unable to connect: [ma-VERSION]Access denied for user "
       "'patchloom'@'127.0.0.1' to database '***' (1044)";
-  EXPECT_EQ(h_.LastBoxText(), expected + "\r\n\r\n>>> " + statement + "\r\n\r\n" + cmd_ + ", line 2");
+  EXPECT_EQ(WithoutDriverVersion(h_.LastBoxText()),
+            expected + "\r\n\r\n>>> " + statement + "\r\n\r\n" + cmd_ + ", line 2");
 
   for (const std::vector<std::string>& options :
        {std::vector<std::string>{"--existing-column=skip"},
