@@ -13,6 +13,7 @@ packages=(
   mariadb-server odbc-mariadb
   ansible-core
   sqlite3
+  python3 help2man
   xvfb xauth
 )
 
