@@ -50,18 +50,16 @@ DbColumn ColumnTypeOf(const std::string& dataType) {
   std::size_t i = lower.find_first_not_of(" \t");
   if (i == std::string::npos) return column;
 
-  // The name runs over words ("character varying") up to a parenthesis or a word that is no
-  // part of it.
+  // The name is one word, or two for the types that take two ("character varying", "double
+  // precision"); it ends at a parenthesis or at a word that is no part of it.
   std::string name;
   while (i < lower.size() && IsNamePart(lower[i])) {
-    const std::size_t wordEnd = [&] {
-      std::size_t j = i;
-      while (j < lower.size() && IsNamePart(lower[j])) ++j;
-      return j;
-    }();
+    std::size_t wordEnd = i;
+    while (wordEnd < lower.size() && IsNamePart(lower[wordEnd])) ++wordEnd;
     const std::string word = lower.substr(i, wordEnd - i);
-    if (!name.empty() && name != "character" && name != "double") break;
-    if (!name.empty() && word != "varying" && word != "precision") break;
+    const bool secondWord = (name == "character" && word == "varying") ||
+                            (name == "double" && word == "precision");
+    if (!name.empty() && !secondWord) break;
     name += (name.empty() ? "" : " ") + word;
     i = wordEnd;
     while (i < lower.size() && lower[i] == ' ') ++i;
