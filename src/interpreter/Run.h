@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interpreter/PlaceholderTable.h"
+#include "interpreter/RunStatistics.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
 #include "interpreter/StatementBuffer.h"
@@ -25,6 +26,12 @@ struct RunServices {
   DbConnector& db;          // the project's database
 };
 
+/// What AddField does when the table already has a column of the name it adds.
+enum class ExistingColumnRule {
+  kFail,  // the ALTER TABLE is sent all the same, and the database's refusal ends the run
+  kSkip,  // a column of the same type is left as it is and the run goes on; another type fails
+};
+
 /// How a run treats its effects; set by the front end.
 struct RunOptions {
   bool writeTargetFiles = true;  // false: the run goes to its end but the commit writes nothing
@@ -34,6 +41,9 @@ struct RunOptions {
   // The longest target file the commit writes (0: no limit); when empty, the run reads it from
   // the settings store (ReadMaxTargetFileLength).
   std::optional<std::size_t> maxTargetFileLength;
+  // What AddField does with a column that already exists: fail (the database refuses the
+  // statement), or skip it when it has the type the statement asks for.
+  ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
 };
 
 /// The run-wide state. It exists once in the front end, lives from one run to the next and is
@@ -62,6 +72,7 @@ class Run {
   StatementBuffer stmt;            // tokens of the current statement
   PlaceholderTable placeholders;   // placeholder values of this run
   TargetFileTable targets;         // target files held in memory until the commit
+  RunStatistics stats;             // what the run did, for the front ends' reports
 
  private:
   RunServices services_;

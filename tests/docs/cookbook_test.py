@@ -90,6 +90,13 @@ class Workspace:
                               stdin=subprocess.DEVNULL, capture_output=True, env=self.env)
 
 
+def without_notes(stderr):
+    """Standard error without the notes (lines beginning "patchloom-run: ") that patchloom-run
+    writes on how it answered without a terminal."""
+    return "".join(line for line in stderr.decode().splitlines(keepends=True)
+                   if not line.startswith("patchloom-run: "))
+
+
 class CookbookRuns(unittest.TestCase):
     def test_every_command_file_has_a_case(self):
         stored = sorted(p.name for p in (source_dir() / "docs" / "cookbook").glob("*.tbt"))
@@ -105,7 +112,7 @@ class CookbookRuns(unittest.TestCase):
         before = snapshot(ws.project)
         first = ws.run(cmd)
         self.assertEqual(
-            (first.returncode, first.stdout.decode(), first.stderr.decode()),
+            (first.returncode, first.stdout.decode(), without_notes(first.stderr)),
             (0, f"'{case['procedure']}' has been processed successfully.\n", ""))
 
         # The whole tree: the files the run changed hold the expected text, every other file
@@ -132,13 +139,19 @@ class CookbookRuns(unittest.TestCase):
         # Run again, as a job that runs it every time would: every block is found and skipped,
         # and no file is written again.
         second = ws.run(cmd, "--on-duplicate=skip")
+        success = f"'{case['procedure']}' has been processed successfully.\n"
         if case["rerun_error"] is None:
             self.assertEqual(
-                (second.returncode, second.stdout.decode(), second.stderr.decode()),
-                (0, f"'{case['procedure']}' has been processed successfully.\n", ""))
+                (second.returncode, second.stdout.decode(), without_notes(second.stderr)),
+                (0, success, ""))
         else:
-            self.assertEqual((second.returncode, second.stderr.decode()),
+            self.assertEqual((second.returncode, without_notes(second.stderr)),
                              (1, case["rerun_error"].format(cmd=cmd)))
+            # A column added before is passed over when asked to.
+            third = ws.run(cmd, "--on-duplicate=skip", "--existing-column=skip")
+            self.assertEqual(
+                (third.returncode, third.stdout.decode(), without_notes(third.stderr)),
+                (0, success, ""))
         again = snapshot(ws.project)
         again.pop(DATABASE)
         after.pop(DATABASE)

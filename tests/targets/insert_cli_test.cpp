@@ -212,6 +212,15 @@ TEST_F(InsertCli, MaxFileLengthFromTheSettings) {
   EXPECT_EQ(Run({"--max-file-length=28"}).exitCode, 0);  // the option comes first
 }
 
+TEST_F(InsertCli, MaxFileLengthWithTheJsonReportKeepsTheLineOfTheFile) {
+  const ProgramResult r = Run({"--max-file-length=27", "--report=json"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+            "(--max-file-length)\n");
+  EXPECT_NE(r.out.find("\"status\":\"overflow\""), std::string::npos) << r.out;
+}
+
 TEST_F(InsertCli, FailedRunPrintsNoDiff) {
   dir_.Write("cmd.tbt",
              "Proc Menu\r\n"

@@ -5,14 +5,22 @@
 #include "app/cli/UnifiedDiff.h"
 #include "interpreter/Run.h"
 
-void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out) {
+void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
+                        CliCommitRecord& record) {
   run.options.writeTargetFiles = !options.dryRun;
   run.options.maxTargetFileLength = options.maxFileLength;
-  if (!options.diff) return;
-  run.options.onTargetFilesWritten = [out](const std::vector<WrittenTargetFile>& files) {
+  run.options.onTargetFilesWritten = [&options, out, &record](
+                                         const std::vector<WrittenTargetFile>& files) {
+    record.reached = true;
     for (const WrittenTargetFile& file : files) {
-      const std::string diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
-      std::fwrite(diff.data(), 1, diff.size(), out);
+      record.files.emplace_back(file.name);
+      if (!options.diff) continue;
+      std::string diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+      if (options.jsonReport) {
+        record.diffs.emplace(std::string(file.name), std::move(diff));
+      } else {
+        std::fwrite(diff.data(), 1, diff.size(), out);
+      }
     }
     std::fflush(out);
   };

@@ -17,6 +17,9 @@ struct CliOptions {
   bool dryRun = false;
   bool diff = false;
   std::optional<std::size_t> maxFileLength;  // --max-file-length; 0 for no limit
+  bool skipExistingColumn = false;  // --existing-column=skip
+  bool jsonReport = false;          // --report=json
+  bool summary = false;             // --summary
   bool interactive = false;  // standard input and error are a terminal
 };
 
