@@ -7,6 +7,7 @@
 #include "app/PathPickers.h"
 #include "app/QtText.h"
 #include "app/Twips.h"
+#include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "variables/SettingsStore.h"
@@ -54,7 +55,7 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       services_(services),
-      run_(RunServices{ui_, fs_, services.settings, services.db}) {
+      run_(RunServices{ui_, fs_, services.settings, services.db, StandardCommands()}) {
   setObjectName("Main");
   setFixedSize(TwipsSize(7104, 2184, this));
 

@@ -13,6 +13,7 @@
 #include "interpreter/StatementBuffer.h"
 #include "targets/TargetFileTable.h"
 
+class CommandTable;
 class DbConnector;
 class FileSystem;
 class SettingsStore;
@@ -24,6 +25,7 @@ struct RunServices {
   FileSystem& fs;           // command files, target files, Config.inc
   SettingsStore& settings;  // remembered variable values
   DbConnector& db;          // the project's database
+  const CommandTable& commands;  // the commands the parser accepts and how each one runs
 };
 
 /// What AddField does when the table already has a column of the name it adds.
@@ -56,6 +58,7 @@ class Run {
   FileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
   DbConnector& db() const { return services_.db; }
+  const CommandTable& commands() const { return services_.commands; }
 
   /// The root path of the run, or, when it is exactly "?", the value of "%RootPath%" (which no
   /// statement can set, so the lookup adds it empty).
@@ -63,7 +66,6 @@ class Run {
 
   RunOptions options;              // set by the front end before ProcessCmdFile
 
-  std::string acceptedCmds;        // "[Insert][Edit][AddField]": the commands the parser accepts
   std::string procName;            // name of the last Proc statement executed; success report
   std::string rootPath;            // exactly as passed to the run
   std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none

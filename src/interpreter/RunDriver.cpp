@@ -34,7 +34,6 @@ std::string ComposeErrorReport(const Run& run, const std::string& source,
 }
 
 RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
-  run.acceptedCmds = kAcceptedCmds;
   std::string source;
   std::string description;
   try {

@@ -11,9 +11,6 @@ enum class RunOutcome {
   kIndexOverflow,  // "Index Overflow" was shown; nothing written, no report
 };
 
-/// The commands the parser accepts, each between square brackets.
-inline constexpr const char* kAcceptedCmds = "[Insert][Edit][AddField]";
-
 /// Runs the command file and shows exactly one report through the run's interaction (or the
 /// "Index Overflow" box). Lets no failure escape.
 RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath);

@@ -1,5 +1,6 @@
 #include "interpreter/StatementParser.h"
 
+#include "interpreter/CommandTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextLines.h"
@@ -26,6 +27,16 @@ bool StatementParser::IsArgument(TokenKind kind) {
   return kind == tkIdent || kind == tkString || kind == tkPlaceholder;
 }
 
+void StatementParser::Expect(TokenKind kind, const char* keyword, const char* description,
+                             bool store) {
+  const Scanner& scanner = run_.scanner;
+  if (scanner.CurTokenKind() != kind || (keyword != nullptr && scanner.CurTokenText() != keyword)) {
+    RaiseScan(description);
+  }
+  if (store) AddToken(scanner.CurToken());
+  ScanToken();
+}
+
 void StatementParser::AddToken(const Token& token) {
   StatementBuffer& stmt = run_.stmt;
   if (stmt.count >= StatementBuffer::kSlots) {
@@ -40,6 +51,8 @@ void StatementParser::ParseStatement() {
   Scanner& scanner = run_.scanner;
   run_.srcStack.ReadNextLine(scanner, true);
   run_.stmt.count = 0;
+  run_.stmt.form = StatementForm::kNone;
+  run_.stmt.command = nullptr;
 
   switch (scanner.CurTokenKind()) {
     case tkEOL:
@@ -67,47 +80,32 @@ void StatementParser::ParseStatement() {
   if (scanner.CurTokenKind() == tkComment) ScanToken();
   if (scanner.CurTokenKind() != tkEOL) RaiseScan("End of line expected");
 
-  const StatementBuffer& stmt = run_.stmt;
-  if (stmt.count > 0 && stmt[0].kind == tkIdent && stmt[0].text == "Insert") {
-    CaptureInsertBlock();
-  }
+  if (run_.stmt.command != nullptr && run_.stmt.command->capturesBlock) CaptureBlock();
 }
 
 // include statement: "%" include STRING
 void StatementParser::ParseInclude() {
-  Scanner& scanner = run_.scanner;
-  AddToken(scanner.CurToken());
+  run_.stmt.form = StatementForm::kInclude;
+  AddToken(run_.scanner.CurToken());
   ScanToken();
-  if (scanner.CurTokenKind() != tkIdent || scanner.CurTokenText() != "include") {
-    RaiseScan("'include' expected.");
-  }
-  AddToken(scanner.CurToken());
-  ScanToken();
-  if (scanner.CurTokenKind() != tkString) RaiseScan("A path expected");
-  AddToken(scanner.CurToken());
-  ScanToken();
+  Expect(tkIdent, "include", "'include' expected.");
+  Expect(tkString, nullptr, "A path expected");
 }
 
 // Proc statement: Proc IDENT
 void StatementParser::ParseProc() {
-  Scanner& scanner = run_.scanner;
-  AddToken(Token{tkProc, scanner.CurTokenText()});
+  run_.stmt.form = StatementForm::kProc;
+  AddToken(Token{tkProc, run_.scanner.CurTokenText()});
   ScanToken();
-  if (scanner.CurTokenKind() != tkIdent) RaiseScan("Proc name expected");
-  AddToken(scanner.CurToken());
-  ScanToken();
+  Expect(tkIdent, nullptr, "Proc name expected");
 }
 
 // End statement: End Proc
 void StatementParser::ParseEnd() {
-  Scanner& scanner = run_.scanner;
-  AddToken(Token{tkEnd, scanner.CurTokenText()});
+  run_.stmt.form = StatementForm::kEnd;
+  AddToken(Token{tkEnd, run_.scanner.CurTokenText()});
   ScanToken();
-  if (scanner.CurTokenKind() != tkIdent || scanner.CurTokenText() != "Proc") {
-    RaiseScan("'Proc' Expected");
-  }
-  AddToken(scanner.CurToken());
-  ScanToken();
+  Expect(tkIdent, "Proc", "'Proc' Expected");
 }
 
 // command: IDENT [ "(" [ argument { "," argument } ] ")" ]
@@ -115,9 +113,10 @@ void StatementParser::ParseEnd() {
 void StatementParser::ParseCommand() {
   Scanner& scanner = run_.scanner;
   const std::string& name = scanner.CurTokenText();
-  if (run_.acceptedCmds.find("[" + name + "]") == std::string::npos) {
-    RaiseScan("Unknown command( '" + name + "' )");
-  }
+  const CommandDef* command = run_.commands().Find(name);
+  if (command == nullptr) RaiseScan("Unknown command( '" + name + "' )");
+  run_.stmt.form = StatementForm::kCommand;
+  run_.stmt.command = command;
   AddToken(scanner.CurToken());
   ScanToken();
   if (scanner.CurTokenKind() != tkLParen) return;
@@ -132,24 +131,20 @@ void StatementParser::ParseCommand() {
       if (!IsArgument(scanner.CurTokenKind())) RaiseScan("A parameter Expected");
     }
   }
-  if (scanner.CurTokenKind() != tkRParen) RaiseScan("')' Expected");
-  ScanToken();
+  Expect(tkRParen, nullptr, "')' Expected", false);
 }
 
 // assignment: PLACEHOLDER "=" STRING
 void StatementParser::ParseAssignment() {
-  Scanner& scanner = run_.scanner;
+  run_.stmt.form = StatementForm::kAssignment;
   AddToken(Token{tkIdent, "Assign"});
-  AddToken(scanner.CurToken());
+  AddToken(run_.scanner.CurToken());
   ScanToken();
-  if (scanner.CurTokenKind() != tkEqual) RaiseScan("'=' expected.");
-  ScanToken();
-  if (scanner.CurTokenKind() != tkString) RaiseScan("A string expected");
-  AddToken(scanner.CurToken());
-  ScanToken();
+  Expect(tkEqual, nullptr, "'=' expected.", false);
+  Expect(tkString, nullptr, "A string expected");
 }
 
-void StatementParser::CaptureInsertBlock() {
+void StatementParser::CaptureBlock() {
   const std::string endText = run_.stmt[run_.stmt.count - 1].text;
   std::string block;
   for (;;) {
@@ -157,7 +152,7 @@ void StatementParser::CaptureInsertBlock() {
     const std::string& line = run_.scanner.CurLine();
     if (ContainsEndText(line, endText)) break;
     block += line;
-    // The line end as the command file has it; the Insert command gives each line the line end
+    // The line end as the command file has it; Insert gives each line the line end
     // of its target file where that has one. A line that ends its file without one (an
     // included file's last) still closes its line in the block.
     const std::string_view end = run_.srcStack.CurSrcLineEnd();

@@ -11,16 +11,18 @@ class StatementParser {
  public:
   explicit StatementParser(Run& run) : run_(run) {}
 
-  /// Reads the next line and parses it into the statement buffer; after an Insert statement
-  /// also captures its block. Raises "Scan" script errors; source stack failures pass through.
+  /// Reads the next line and parses it into the statement buffer, with its form and, for a
+  /// command, its row of the run's command table; after a command that captures a block (Insert)
+  /// also captures the block. Raises "Scan" script errors; source stack failures pass through.
   void ParseStatement();
 
   /// Stores a copy of the token in the next slot. Fails cleanly when all 101 slots are taken.
   void AddToken(const Token& token);
 
-  /// Reads the raw lines of an Insert block up to the line holding the end text (the last token
-  /// stored) and stores the block, each line followed by CR LF, as one string token.
-  void CaptureInsertBlock();
+  /// Reads the raw lines of a command's block up to the line holding the end text (the last
+  /// token stored) and stores the block, each line followed by its line end (CR LF where it has
+  /// none), as one string token.
+  void CaptureBlock();
 
  private:
   void ParseInclude();
@@ -29,6 +31,10 @@ class StatementParser {
   void ParseCommand();
   void ParseAssignment();
   void ScanToken();
+  /// If the current token is of `kind` (and, unless `keyword` is null, reads `keyword`), stores
+  /// it (unless `store` is false) and scans the next token; otherwise raises "Scan" with
+  /// `description`.
+  void Expect(TokenKind kind, const char* keyword, const char* description, bool store = true);
   static bool IsArgument(TokenKind kind);
 
   Run& run_;

@@ -10,9 +10,9 @@
 /// most 256 for short ones) and is vectorised, so one search costs what reading the text does.
 class TextSearcher {
  public:
-  /// Prepares the search for `pattern`, which must not be empty. The pattern's characters must
-  /// outlive the searcher.
-  explicit TextSearcher(std::string_view pattern) : pattern_(pattern) {}
+  /// Prepares the search for `pattern`, which must not be empty (std::invalid_argument: memmem
+  /// would find an empty one everywhere). The pattern's characters must outlive the searcher.
+  explicit TextSearcher(std::string_view pattern);
 
   /// The first position at or after `from` where the pattern occurs in `text`, or npos.
   std::size_t Find(std::string_view text, std::size_t from = 0) const;

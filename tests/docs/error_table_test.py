@@ -25,6 +25,8 @@ ARGS = None
 RAISES = {
     "RaiseScriptError": "{2}",
     "RaiseScan": "{1}",
+    # The parser's check of the token a statement form needs next.
+    "Expect": "{3}",
     "RaiseWrongArgCount": "Wrong Number of Argument in {1}",
     "RaiseInvalidArg": "Invalid Argument [ the {2} argument in '{1}' ] {3}",
     "PlatformError": "{2}",

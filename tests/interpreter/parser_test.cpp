@@ -14,7 +14,6 @@ namespace {
 std::string ParseFirst(const std::string& content) {
   RunHarness h;
   const std::string path = h.dir.Write("main.tbt", content);
-  h.run.acceptedCmds = kAcceptedCmds;
   h.run.srcStack.PushSrcFile(h.fs, path);
   ParseStatement(h.run);
   std::string out;
@@ -113,7 +112,6 @@ TEST(StatementParser, RefusesAStatementOfMoreThan101Tokens) {
   const std::string line101 = "Edit(" + args + ")";
   const std::string path =
       h.dir.Write("main.tbt", "Proc P\r\n" + line101 + "\r\nEnd Proc\r\n");
-  h.run.acceptedCmds = kAcceptedCmds;
   h.run.srcStack.PushSrcFile(h.fs, path);
   ParseStatement(h.run);  // Proc
   EXPECT_THROW(ParseStatement(h.run), ScriptError);
@@ -129,7 +127,6 @@ TEST(StatementParser, InsertBlockEndsInTheIncludingFile) {
   RunHarness h;
   h.dir.Write("sub.tbt", "Insert(Above,\"M\",\"f\",\"END\")\r\np\r\n");
   const std::string path = h.dir.Write("main.tbt", "% include \"sub.tbt\"\r\nq\r\nEND\r\n");
-  h.run.acceptedCmds = kAcceptedCmds;
   h.run.srcStack.PushSrcFile(h.fs, path);
   ParseStatement(h.run);
   h.run.srcStack.ExecInclude(h.fs, h.run.stmt[2].text);

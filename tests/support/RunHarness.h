@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "commands/StandardCommands.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -20,11 +21,11 @@ class UnavailableDbConnector : public DbConnector {
 /// Everything one test run needs: a temporary folder with real files, the disk file system,
 /// scripted answers, settings in memory and the run-wide state.
 struct RunHarness {
-  RunHarness() : run(RunServices{ui, fs, settings, *db}) {}
+  RunHarness() : run(RunServices{ui, fs, settings, *db, StandardCommands()}) {}
 
   /// A harness whose runs reach the database through the given connector.
   explicit RunHarness(std::unique_ptr<DbConnector> connector)
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db}) {}
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, StandardCommands()}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/StandardCommands.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
@@ -37,7 +38,7 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root);
 
 /// A whole run on real files through the FaultyFileSystem, with scripted answers.
 struct TargetRunHarness {
-  TargetRunHarness() : run(RunServices{ui, fs, settings, db}) {}
+  TargetRunHarness() : run(RunServices{ui, fs, settings, db, StandardCommands()}) {}
 
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
     return ProcessCmdFile(run, cmdFilePath, rootPath);

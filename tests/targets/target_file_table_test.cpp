@@ -34,7 +34,7 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
-  ::Run run(RunServices{ui, fs, settings, db});
+  ::Run run(RunServices{ui, fs, settings, db, StandardCommands()});
   run.rootPath = "R";
   TargetFileTable& table = run.targets;
   for (int i = 0; i < 32767; ++i) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "targets/TextSearch.h"
@@ -31,6 +32,10 @@ TEST(TextSearcher, BytesOutsideAsciiAndNul) {
   EXPECT_EQ(TextSearcher(std::string("\0\xe9", 2)).Find(text), 1u);
   EXPECT_EQ(TextSearcher("\xff\r\n").Find(text), 3u);
   EXPECT_EQ(TextSearcher("\n\n").Find(text), TextSearcher::npos);
+}
+
+TEST(TextSearcher, RefusesAnEmptyPattern) {
+  EXPECT_THROW(TextSearcher(""), std::invalid_argument);
 }
 
 }  // namespace

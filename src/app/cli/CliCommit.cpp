@@ -1,7 +1,8 @@
+#include "app/cli/CliCommit.h"
+
 #include <string>
 #include <vector>
 
-#include "app/cli/CliServices.h"
 #include "app/cli/UnifiedDiff.h"
 #include "interpreter/Run.h"
 

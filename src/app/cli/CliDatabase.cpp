@@ -1,6 +1,7 @@
+#include "app/cli/CliDatabase.h"
+
 #include <cstdio>
 
-#include "app/cli/CliServices.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"
 

@@ -9,6 +9,10 @@
 
 namespace {
 
+// The project's version, in decimal without leading zeros as the window's caption shows it.
+const std::string kVersionText = "Patchloom " + std::to_string(PATCHLOOM_VERSION_MAJOR) + "." +
+                                 std::to_string(PATCHLOOM_VERSION_MINOR);
+
 const char* kSummary =
     "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
     "Target files change on disk only when the whole run succeeded.";
@@ -74,7 +78,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     return result;
   }
   if (parser.isSet(version)) {
-    result.output = std::string(kVersionText) + "\n";
+    result.output = kVersionText + "\n";
     return result;
   }
 

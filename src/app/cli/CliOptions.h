@@ -32,5 +32,3 @@ struct CliParseResult {
 
 /// Parses the arguments (argv without decoding: each byte one character).
 CliParseResult ParseCliOptions(int argc, char** argv, bool interactive);
-
-inline constexpr const char* kVersionText = "Patchloom 1.20";

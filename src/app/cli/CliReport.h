@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/cli/CliOptions.h"
-#include "app/cli/CliServices.h"
+#include "app/cli/CliCommit.h"
 #include "interpreter/RunDriver.h"
 
 class Run;

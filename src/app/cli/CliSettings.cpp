@@ -1,7 +1,6 @@
-#include <map>
-#include <utility>
+#include "app/cli/CliSettings.h"
 
-#include "app/cli/CliServices.h"
+#include "variables/MemorySettingsStore.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
@@ -12,17 +11,16 @@ class DryRunSettingsStore : public SettingsStore {
  public:
   std::string Read(const std::string& section, const std::string& key,
                    const std::string& defaultValue) override {
-    const auto it = written_.find({section, key});
-    return it != written_.end() ? it->second : stored_.Read(section, key, defaultValue);
+    return written_.Read(section, key, stored_.Read(section, key, defaultValue));
   }
   void Write(const std::string& section, const std::string& key,
              const std::string& value) override {
-    written_[{section, key}] = value;
+    written_.Write(section, key, value);
   }
 
  private:
   QtSettingsStore stored_;
-  std::map<std::pair<std::string, std::string>, std::string> written_;
+  MemorySettingsStore written_;
 };
 
 }  // namespace

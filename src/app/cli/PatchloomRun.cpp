@@ -4,10 +4,13 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/cli/CliCommit.h"
+#include "app/cli/CliDatabase.h"
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliReport.h"
-#include "app/cli/CliServices.h"
+#include "app/cli/CliSettings.h"
+#include "commands/StandardCommands.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -34,7 +37,7 @@ int main(int argc, char** argv) {
   // With the JSON report, standard output holds the report alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
-  Run run(RunServices{ui, fs, *settings, *db});
+  Run run(RunServices{ui, fs, *settings, *db, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   CliCommitRecord commit;

@@ -2,22 +2,12 @@
 
 #include <cstdio>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/cli/CliOptions.h"
 
-class DbConnector;
 class Run;
-class SettingsStore;
-
-/// The settings store of patchloom-run; a dry run stores nothing.
-std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions& options);
-
-/// The database connector of patchloom-run; a dry run opens connections but executes nothing,
-/// printing each SQL text on `out` instead (nothing when `out` is null).
-std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out);
 
 /// What the commit of a patchloom-run run wrote, for the reports.
 struct CliCommitRecord {

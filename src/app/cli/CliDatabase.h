@@ -1,0 +1,12 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "app/cli/CliOptions.h"
+
+class DbConnector;
+
+/// The database connector of patchloom-run; a dry run opens connections but executes nothing,
+/// printing each SQL text on `out` instead (nothing when `out` is null).
+std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out);

@@ -1,0 +1,19 @@
+#include "commands/StandardCommands.h"
+
+#include "database/AddFieldCommand.h"
+#include "targets/InsertCommand.h"
+#include "variables/EditCommand.h"
+
+namespace {
+
+constexpr CommandDef kStandardCommandRows[] = {
+    {"Insert", ExecInsert, true},
+    {"Edit", ExecEdit, false},
+    {"AddField", ExecAddField, false},
+};
+
+constexpr CommandTable kStandardCommands{kStandardCommandRows};
+
+}  // namespace
+
+const CommandTable& StandardCommands() { return kStandardCommands; }

@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "interpreter/CommandTable.h"
+#include "support/RunHarness.h"
+
+namespace {
+
+// What the test's commands saw: the name and every token after it, "|" between them.
+std::vector<std::string> executed;
+
+void ExecRecorded(Run& run) {
+  std::string seen = run.stmt[0].text;
+  for (int i = 1; i < run.stmt.count; ++i) seen += "|" + run.stmt[i].text;
+  executed.push_back(seen);
+}
+
+// A language of two commands that the interpreter has never heard of, one of them with a block.
+constexpr CommandDef kRecordedRows[] = {
+    {"Note", ExecRecorded, false},
+    {"Block", ExecRecorded, true},
+};
+constexpr CommandTable kRecordedCommands{kRecordedRows};
+
+TEST(CommandTable, OneRowIsAllTheInterpreterNeedsOfACommand) {
+  executed.clear();
+  RunHarness h;
+  ::Run run(RunServices{h.ui, h.fs, h.settings, *h.db, kRecordedCommands});
+  const std::string path = h.dir.Write(
+      "main.tbt", "Proc P\r\nNote(\"a\", #X#)\r\nBlock(\"END\")\r\n  x\r\nEND\r\nNote\r\nEnd Proc\r\n");
+  EXPECT_EQ(ProcessCmdFile(run, path, h.dir.str()), RunOutcome::kSuccess);
+  EXPECT_EQ(executed, (std::vector<std::string>{"Note|a|#X#", "Block|END|  x\r\n", "Note"}));
+}
+
+TEST(CommandTable, ACommandOutsideTheTableIsUnknown) {
+  executed.clear();
+  RunHarness h;
+  ::Run run(RunServices{h.ui, h.fs, h.settings, *h.db, kRecordedCommands});
+  const std::string path =
+      h.dir.Write("main.tbt", "Proc P\r\nNote\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
+  EXPECT_EQ(ProcessCmdFile(run, path, h.dir.str()), RunOutcome::kFailed);
+  EXPECT_EQ(h.ui.boxes.back().text, "Unknown command( 'Edit' )\r\n\r\n>>> Edit(\"T\", \"#A#\")"
+                                    "\r\n\r\n" + path + ", line 3");
+  EXPECT_EQ(executed, std::vector<std::string>{"Note"});
+}
+
+TEST(StandardCommands, AreInsertEditAndAddFieldOnlyInsertWithABlock) {
+  std::vector<std::string> rows;
+  for (const CommandDef& row : StandardCommands().rows()) {
+    rows.push_back(std::string(row.name) + (row.capturesBlock ? " with a block" : ""));
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"Insert with a block", "Edit", "AddField"}));
+}
+
+}  // namespace
