@@ -8,6 +8,7 @@
 #include "DbTestSupport.h"
 #include "database/QtSqlDatabase.h"
 #include "interpreter/PlaceholderTable.h"
+#include "support/CasePrint.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -44,6 +45,11 @@ struct StatementCase {
   std::string statement;
   std::string expected;  // "SQL " + the SQL text executed, or the failure description
 };
+
+void PrintTo(const StatementCase& c, std::ostream* os) {
+  *os << c.name << ": before " << CaseText(c.before) << ", statement " << CaseText(c.statement)
+      << ", expected " << CaseText(c.expected);
+}
 
 const StatementCase kStatementCases[] = {
     {"AppendsNull", "", "AddField(\"T\", \"F\", \"varchar(50)\")",
@@ -184,6 +190,11 @@ struct FailureCase {
   std::string statement;
   std::string expected;  // the description; {root}: the root folder
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+  *os << c.name << ": Config.inc " << CaseText(c.config) << ", before " << CaseText(c.before)
+      << ", statement " << CaseText(c.statement) << ", expected " << CaseText(c.expected);
+}
 
 const FailureCase kFailureCases[] = {
     {"ConfigIncMissing", nullptr, "", "AddField(\"T\", \"F\", \"varchar(5)\")",

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -20,11 +20,11 @@ class CliDatabaseTest : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(cmd_);
     args.push_back(dir_.str());
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(args);
   }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
   std::string dbPath_;
   std::string cmd_;
 };

@@ -5,6 +5,7 @@
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
+#include "support/CasePrint.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,6 +20,11 @@ struct SearchCase {
   std::string expected;   // {root}: the root folder; {file}: "File ( " + the Config.inc path
   const char* rootSuffix = "";
 };
+
+void PrintTo(const SearchCase& c, std::ostream* os) {
+  *os << c.name << ": Config.inc " << CaseText(c.config) << (c.found ? ", found" : ", not found")
+      << ", expected " << CaseText(c.expected) << ", root suffix " << CaseText(c.rootSuffix);
+}
 
 // Every declaration rule of Config.inc, one row each.
 const SearchCase kCases[] = {

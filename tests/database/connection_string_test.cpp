@@ -5,6 +5,7 @@
 #include "database/Database.h"
 #include "database/QtSqlDatabase.h"
 #include "interpreter/ScriptError.h"
+#include "support/CasePrint.h"
 
 namespace {
 
@@ -13,6 +14,10 @@ struct ResolveCase {
   std::string connStr;
   std::string expected;  // "sqlite:" + Data Source, "odbc:" + the ODBC string, or the failure
 };
+
+void PrintTo(const ResolveCase& c, std::ostream* os) {
+  *os << c.name << ": " << CaseText(c.connStr) << ", expected " << CaseText(c.expected);
+}
 
 std::string Resolve(const std::string& connStr) {
   try {
@@ -89,6 +94,10 @@ struct QodbcCase {
   std::string odbcConnStr;
   std::string expected;  // the name given to QODBC, or the failure
 };
+
+void PrintTo(const QodbcCase& c, std::ostream* os) {
+  *os << c.name << ": " << CaseText(c.odbcConnStr) << ", expected " << CaseText(c.expected);
+}
 
 const QodbcCase kQodbcCases[] = {
     {"DriverUnchanged", "Driver={PostgreSQL Unicode};Port=5", "Driver={PostgreSQL Unicode};Port=5"},

@@ -17,7 +17,7 @@
 #include "PgServer.h"
 #include "database/QtSqlDatabase.h"
 #include "support/RunHarness.h"
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 
 namespace {
 
@@ -93,13 +93,13 @@ class MariaDbTest : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(cmd_);
     args.push_back(h_.dir.str() + "/site");
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(args);
   }
 
   MariaDbServer server_{kPassword};
   std::shared_ptr<DbLog> log_ = std::make_shared<DbLog>();
   RunHarness h_{std::make_unique<RecordingConnector>(log_, std::make_unique<QtSqlConnector>())};
-  TempDir config_;
+  PatchloomRunProgram program_;
   std::string cmd_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "database/Database.h"
 #include "interpreter/ScriptError.h"
+#include "support/CasePrint.h"
 
 namespace {
 
@@ -12,6 +13,10 @@ struct SqlCase {
   std::string sql;
   bool oneStatement;
 };
+
+void PrintTo(const SqlCase& c, std::ostream* os) {
+  *os << c.name << ": " << CaseText(c.sql) << (c.oneStatement ? ", one statement" : ", not one statement");
+}
 
 // Rows marked "some dialect" are refused because one of the SQL dialects reads a second
 // statement there, whatever the others read.

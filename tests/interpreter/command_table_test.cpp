@@ -26,22 +26,20 @@ constexpr CommandTable kRecordedCommands{kRecordedRows};
 
 TEST(CommandTable, OneRowIsAllTheInterpreterNeedsOfACommand) {
   executed.clear();
-  RunHarness h;
-  ::Run run(RunServices{h.ui, h.fs, h.settings, *h.db, kRecordedCommands});
+  RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path = h.dir.Write(
       "main.tbt", "Proc P\r\nNote(\"a\", #X#)\r\nBlock(\"END\")\r\n  x\r\nEND\r\nNote\r\nEnd Proc\r\n");
-  EXPECT_EQ(ProcessCmdFile(run, path, h.dir.str()), RunOutcome::kSuccess);
+  EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kSuccess);
   EXPECT_EQ(executed, (std::vector<std::string>{"Note|a|#X#", "Block|END|  x\r\n", "Note"}));
 }
 
 TEST(CommandTable, ACommandOutsideTheTableIsUnknown) {
   executed.clear();
-  RunHarness h;
-  ::Run run(RunServices{h.ui, h.fs, h.settings, *h.db, kRecordedCommands});
+  RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path =
       h.dir.Write("main.tbt", "Proc P\r\nNote\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
-  EXPECT_EQ(ProcessCmdFile(run, path, h.dir.str()), RunOutcome::kFailed);
-  EXPECT_EQ(h.ui.boxes.back().text, "Unknown command( 'Edit' )\r\n\r\n>>> Edit(\"T\", \"#A#\")"
+  EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kFailed);
+  EXPECT_EQ(h.LastBoxText(), "Unknown command( 'Edit' )\r\n\r\n>>> Edit(\"T\", \"#A#\")"
                                     "\r\n\r\n" + path + ", line 3");
   EXPECT_EQ(executed, std::vector<std::string>{"Note"});
 }

@@ -1,13 +1,14 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
 #include "commands/StandardCommands.h"
 #include "database/Database.h"
-#include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
+#include "support/FaultyFileSystem.h"
 #include "support/ScriptedInteraction.h"
 #include "support/TempDir.h"
 #include "variables/MemorySettingsStore.h"
@@ -18,27 +19,46 @@ class UnavailableDbConnector : public DbConnector {
   std::unique_ptr<DbConnection> CreateConnection() override;
 };
 
-/// Everything one test run needs: a temporary folder with real files, the disk file system,
-/// scripted answers, settings in memory and the run-wide state.
+/// Everything one test run needs: a temporary folder with real files, the real file system
+/// (which fails the commit step a test names), scripted answers, settings in memory and the
+/// run-wide state.
 struct RunHarness {
-  RunHarness() : run(RunServices{ui, fs, settings, *db, StandardCommands()}) {}
-
-  /// A harness whose runs reach the database through the given connector.
-  explicit RunHarness(std::unique_ptr<DbConnector> connector)
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, StandardCommands()}) {}
+  /// A harness whose runs reach the database through `connector` (by default none is
+  /// reachable) and accept the commands of `commands`.
+  explicit RunHarness(std::unique_ptr<DbConnector> connector =
+                          std::make_unique<UnavailableDbConnector>(),
+                      const CommandTable& commands = StandardCommands())
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commands}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
     return ProcessCmdFile(run, cmdFilePath, rootPath);
   }
 
+  /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project.
+  RunOutcome RunCmd(const std::string& content) {
+    cmdPath = dir.Write("cmd.tbt", content);
+    return Process(cmdPath, root());
+  }
+
+  /// The project folder, the root path of RunCmd, and its files.
+  std::string root() const { return (dir.path() / "project").string(); }
+  std::string Write(const std::string& relative, const std::string& content) const {
+    return dir.Write("project/" + relative, content);
+  }
+  std::string Read(const std::string& relative) const { return dir.Read("project/" + relative); }
+  std::map<std::string, std::string> SnapshotProject() const {
+    return Snapshot(dir.path() / "project");
+  }
+
   /// The text of the last box shown, or "" when none was.
   std::string LastBoxText() const { return ui.boxes.empty() ? "" : ui.boxes.back().text; }
 
   TempDir dir;
-  DiskFileSystem fs;
+  std::string cmdPath;  // the command file of the last RunCmd
+  FaultyFileSystem fs;
   ScriptedInteraction ui;
   MemorySettingsStore settings;
-  std::unique_ptr<DbConnector> db = std::make_unique<UnavailableDbConnector>();
+  std::unique_ptr<DbConnector> db;
   Run run;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <string>
 
 /// A fresh folder under the system's temporary folder, removed with everything in it at the end
@@ -27,3 +28,6 @@ class TempDir {
 
 /// Reads a whole file byte for byte.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+/// Every file under a folder (links as what they name) with its bytes, by relative path.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& root);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "TargetTestSupport.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/RunProgram.h"
 #include "support/TempDir.h"
 
@@ -88,7 +89,7 @@ class DiffPatch : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(dir_.str() + "/cmd.tbt");
     args.push_back(dir_.str() + "/" + tree);
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(args);
   }
 
   // A fresh copy of the untouched project, for one tool to patch.
@@ -99,7 +100,7 @@ class DiffPatch : public ::testing::Test {
   }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
 };
 
 TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,7 +28,7 @@ class InsertCli : public ::testing::Test {
   ProgramResult Run(std::vector<std::string> options, const std::string& input = "") {
     options.push_back(cmd_);
     options.push_back(root());
-    return RunProgram(PATCHLOOM_RUN, options, input, {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(options, input);
   }
 
   std::string root() const { return dir_.str() + "/project"; }
@@ -37,7 +37,7 @@ class InsertCli : public ::testing::Test {
   void HoldTheBlockAlready() { dir_.Write("project/a.php", "item();\r\n//MENU\r\n"); }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
   std::string cmd_;
 };
 
@@ -203,7 +203,7 @@ TEST_F(InsertCli, MaxFileLengthTakesOnlyANumber) {
 
 TEST_F(InsertCli, MaxFileLengthFromTheSettings) {
   // The settings file of the user, as both programs read it.
-  config_.Write("Patchloom/Patchloom.conf", "[Limits]\nMaxTargetFileLength=27\n");
+  program_.configHome().Write("Patchloom/Patchloom.conf", "[Limits]\nMaxTargetFileLength=27\n");
   const ProgramResult r = Run({});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err,

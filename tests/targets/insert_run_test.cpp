@@ -31,7 +31,7 @@ class InsertRun : public ::testing::Test {
            std::to_string(lineNo);
   }
 
-  TargetRunHarness h;
+  RunHarness h;
 };
 
 TEST_F(InsertRun, SeveralStatementsChangeExactlyTheirFilesOnceAtTheEnd) {
@@ -75,7 +75,7 @@ TEST_F(InsertRun, AFailureAtAnyPointLeavesEveryFileAsItWas) {
        "File is outside the root path ({root}\\..\\cmd.tbt)", "//END", 9},
   };
   for (const auto& c : cases) {
-    TargetRunHarness run;
+    RunHarness run;
     run.Write("a.php", T("a¶MARK¶"));
     run.Write("b.php", T("b¶"));
     const auto before = run.SnapshotProject();
@@ -141,7 +141,7 @@ TEST_F(InsertRun, PositionIsTestedBeforeTheFileAndAfterTheArgumentCount) {
       {"Insert", "Wrong Number of Argument in Insert", "Insert", 5},
   };
   for (const auto& c : cases) {
-    TargetRunHarness run;
+    RunHarness run;
     run.Write("a.php", T("M¶"));
     EXPECT_EQ(run.RunCmd(Proc({"#Pos# = \"Below\"", c.statement, "//END", "Insert"})),
               RunOutcome::kFailed)
@@ -172,7 +172,7 @@ TEST_F(InsertRun, OnlyTheIdentifierEofAppends) {
       {"#End#", "a¶x¶EOF¶eof¶"},  // the placeholder's value EOF is an ordinary anchor
   };
   for (const auto& c : cases) {
-    TargetRunHarness run;
+    RunHarness run;
     run.Write("a.php", T("a¶EOF¶eof¶"));
     const std::string insert =
         std::string("Insert(Above, ") + c.anchor + ", \"a.php\", \"//END\")";
@@ -233,7 +233,7 @@ TEST_F(InsertRun, EmptyBlockAfterProceedWritesTheFileBackUnchanged) {
 TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
   // After the insertion of "x¶" the file is kMaxTargetFileLength long, or one more.
   for (const std::size_t length : {kMaxTargetFileLength, kMaxTargetFileLength + 1}) {
-    TargetRunHarness run;
+    RunHarness run;
     const std::string big(length - 5, 'a');
     run.Write("1.php", T("1¶"));
     run.Write("2.php", big + "\r\n");  // a file over the limit is read without complaint
@@ -288,7 +288,7 @@ TEST_F(InsertRun, LengthLimitComesFromTheOptionsOrTheSettings) {
        "characters (0 for no limit)"},
   };
   for (const auto& c : cases) {
-    TargetRunHarness run;
+    RunHarness run;
     run.Write("big.php", big + "\r\n");
     run.run.options.maxTargetFileLength = c.option;
     if (c.setting != nullptr) run.settings.Write("Limits", "MaxTargetFileLength", c.setting);
@@ -390,7 +390,7 @@ TEST_F(InsertRun, NamesThatLeadOutOfTheRootAreRefused) {
         // Whether such a file exists must not show: missing ones get the same answer.
         "..\\missing.php", "dir\\missing.php", "..\\..\\nowhere\\x.php",
         "nosuch\\..\\..\\outside.php"}) {
-    TargetRunHarness& run = h;
+    RunHarness& run = h;
     run.ui.boxes.clear();
     EXPECT_EQ(run.RunCmd(Proc({"Insert(Above, \"M\", \"" + name + "\", \"//END\")", "x",
                                "//END"})),
@@ -441,7 +441,7 @@ TEST_F(InsertRun, FileWithTheLongestNameIsReplacedToo) {
 TEST_F(InsertRun, CommitFailingHalfWayChangesNoFile) {
   // The second of three files cannot be written, or the first cannot be put in place.
   for (const bool failAtRename : {false, true}) {
-    TargetRunHarness run;
+    RunHarness run;
     run.Write("1.php", T("1¶"));
     run.Write("sub/2.php", T("2¶"));
     run.Write("3.php", T("3¶"));

@@ -55,7 +55,7 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
 }
 
 TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
-  TargetRunHarness h;
+  RunHarness h;
   h.Write("b.php", "B");
   h.Write("a.php", "A");
   h.run.rootPath = h.root();
@@ -75,7 +75,7 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
 }
 
 TEST(TargetFileTable, MissingFileNamesTheFullPath) {
-  TargetRunHarness h;
+  RunHarness h;
   h.Write("inc/x", "");
   h.run.rootPath = h.root();
   for (const std::string name : {"inc\\menu.php", "inc"}) {  // a folder is no file
@@ -90,7 +90,7 @@ TEST(TargetFileTable, MissingFileNamesTheFullPath) {
 }
 
 TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
-  TargetRunHarness h;
+  RunHarness h;
   h.run.rootPath = h.root() + "/none";
   for (const std::string name : {"a.php", "sub\\..\\a.php"}) {
     try {

@@ -1,78 +1,19 @@
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <cerrno>
-#include <csignal>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
 
-// Ends the input on a terminal, as Ctrl+D at the start of a line does.
-const char* const kEndOfInput = "\x04";
-
-// Runs the program on a terminal of its own (standard input, output and error), typing `input`
-// (which ends with kEndOfInput unless the program stops reading by itself); returns everything
-// it printed. The terminal neither echoes nor translates, so the text is exactly what was
-// written.
-ProgramResult RunOnTerminal(const std::vector<std::string>& args, const std::string& input,
-                            const std::string& configHome) {
-  termios modes{};
-  cfmakeraw(&modes);
-  modes.c_lflag |= ICANON;  // whole lines, and Ctrl+D for the end of the input
-  modes.c_cc[VEOF] = 4;
-  int master = -1;
-  const pid_t pid = ::forkpty(&master, nullptr, &modes, nullptr);
-  if (pid < 0) throw std::runtime_error("forkpty failed");
-  if (pid == 0) {
-    ::setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(PATCHLOOM_RUN)};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    ::execv(PATCHLOOM_RUN, argv.data());
-    ::_exit(127);
-  }
-  if (::write(master, input.data(), input.size()) != static_cast<ssize_t>(input.size())) {
-    throw std::runtime_error("writing to the terminal failed");
-  }
-  ProgramResult result;
-  char buffer[4096];
-  for (;;) {
-    // A program that waits for more input than it was given would wait for ever.
-    pollfd ready{master, POLLIN, 0};
-    if (::poll(&ready, 1, 30000) == 0) {
-      ::kill(pid, SIGKILL);
-      ADD_FAILURE() << "patchloom-run still waits for input";
-      break;
-    }
-    const ssize_t n = ::read(master, buffer, sizeof buffer);
-    if (n > 0) {
-      result.out.append(buffer, static_cast<std::size_t>(n));
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      break;  // EIO once the program has closed the terminal
-    }
-  }
-  ::close(master);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return result;
-}
+const char* const kEndOfInput = PatchloomRunProgram::kEndOfInput;
 
 const char* const kRowsPrompt =
     "Row number to edit, d to switch Use Default Values, o for OK, c to cancel: ";
@@ -89,16 +30,17 @@ class PatchloomRunEditTest : public ::testing::Test {
   ProgramResult Run(std::vector<std::string> options) {
     options.push_back(cmd_);
     options.push_back(dir_.str());
-    return RunProgram(PATCHLOOM_RUN, options, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(options);
   }
   ProgramResult RunOnTerminal(std::vector<std::string> options, const std::string& input) {
     options.push_back(cmd_);
     options.push_back(dir_.str());
-    return ::RunOnTerminal(options, input, config_.str());
+    return program_.RunOnTerminal(options, input);
   }
   // The stored value, read from a copy of the file so that no cache of this process answers.
   std::string Stored(const std::string& key) {
-    const std::filesystem::path file = config_.path() / "Patchloom" / "Patchloom.conf";
+    const std::filesystem::path file =
+        program_.configHome().path() / "Patchloom" / "Patchloom.conf";
     if (!std::filesystem::exists(file)) return "<no file>";
     TempDir copy;
     std::filesystem::create_directories(copy.path() / "Patchloom");
@@ -118,7 +60,7 @@ class PatchloomRunEditTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
   std::string cmd_;
 };
 
@@ -180,12 +122,10 @@ TEST_F(PatchloomRunEditTest, DryRunReadsTheStoreButStoresNothing) {
   EXPECT_EQ(Stored("#DBName#"), "typed");
   EXPECT_EQ(Stored("UseDefaults"), "0");
 
-  TempDir fresh;
-  const ProgramResult nothing =
-      RunProgram(PATCHLOOM_RUN, {"--dry-run", cmd_, dir_.str()}, "",
-                 {{"XDG_CONFIG_HOME", fresh.str()}});
+  const PatchloomRunProgram fresh;
+  const ProgramResult nothing = fresh.Run({"--dry-run", cmd_, dir_.str()});
   EXPECT_EQ(nothing.exitCode, 0);
-  EXPECT_FALSE(std::filesystem::exists(fresh.path() / "Patchloom"));
+  EXPECT_FALSE(std::filesystem::exists(fresh.configHome().path() / "Patchloom"));
 }
 
 TEST_F(PatchloomRunEditTest, CancelEndsTheRunAndStoresNothing) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -19,7 +19,7 @@ class ReportTest : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(cmd_);
     args.push_back(dir_.str() + "/site");
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(args);
   }
 
   void WriteCmd(const std::string& body) {
@@ -37,7 +37,7 @@ class ReportTest : public ::testing::Test {
   }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
   std::string cmd_;
 };
 

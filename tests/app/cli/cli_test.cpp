@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "support/RunProgram.h"
+#include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -11,11 +11,11 @@ namespace {
 class PatchloomRunTest : public ::testing::Test {
  protected:
   ProgramResult Run(const std::vector<std::string>& args) {
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return program_.Run(args);
   }
 
   TempDir dir_;
-  TempDir config_;
+  PatchloomRunProgram program_;
 };
 
 TEST_F(PatchloomRunTest, SuccessPrintsTheReportOnStandardOutput) {

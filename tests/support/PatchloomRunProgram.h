@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+/// patchloom-run as a user starts it: the built program, with a settings folder of its own
+/// (XDG_CONFIG_HOME in a temporary folder), so that no test sees another's settings or the
+/// user's. Every run of one object shares that folder, as one user's runs do.
+class PatchloomRunProgram {
+ public:
+  /// Runs it with `args`, standard input fed from `input` (then closed); no terminal.
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& input = "") const;
+
+  /// Runs it on a terminal of its own (standard input, output and error), typing `input` (which
+  /// ends with kEndOfInput unless the program stops reading by itself); everything it printed is
+  /// in `out`. The terminal neither echoes nor translates, so the text is exactly what was
+  /// written. A program still waiting for input after 30 seconds is killed and the test fails.
+  ProgramResult RunOnTerminal(const std::vector<std::string>& args,
+                              const std::string& input) const;
+
+  /// The settings folder; a test may write settings into it before a run.
+  const TempDir& configHome() const { return configHome_; }
+
+  /// Ends the input on a terminal, as Ctrl+D at the start of a line does.
+  static constexpr const char* kEndOfInput = "\x04";
+
+ private:
+  TempDir configHome_;
+};
