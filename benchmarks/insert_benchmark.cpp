@@ -8,7 +8,7 @@
 #include <string>
 
 #include "targets/InsertCommand.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 namespace {
 

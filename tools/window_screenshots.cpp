@@ -14,7 +14,7 @@
 #include "app/Main.h"
 #include "app/OpenFileDialog.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Twips.h"
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"

@@ -5,12 +5,12 @@
 #include <QPushButton>
 
 #include "app/PathPickers.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Twips.h"
 #include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 namespace {
 

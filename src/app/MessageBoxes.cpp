@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QWidget>
 
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "interpreter/UserInteraction.h"
 
 namespace {

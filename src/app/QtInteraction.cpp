@@ -4,8 +4,8 @@
 #include <QMessageBox>
 
 #include "app/MessageBoxes.h"
-#include "app/QtText.h"
-#include "targets/TargetFileTable.h"
+#include "qt/QtText.h"
+#include "interpreter/TargetFileTable.h"
 #include "targets/WarnDup.h"
 #include "variables/EditVar.h"
 

@@ -16,7 +16,7 @@
 #include <system_error>
 
 #include "app/MessageBoxes.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Twips.h"
 #include "interpreter/UserInteraction.h"
 

@@ -6,7 +6,7 @@
 
 #include "app/Main.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Twips.h"
 #include "database/QtSqlDatabase.h"
 #include "variables/QtSettingsStore.h"

@@ -11,7 +11,7 @@
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
 #include "interpreter/StatementBuffer.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 class CommandTable;
 class DbConnector;

@@ -9,7 +9,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 #include "targets/TextSearch.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "app/MessageBoxes.h"
-#include "app/QtText.h"
+#include "qt/QtText.h"
 #include "app/Twips.h"
 
 WarnDup::WarnDup(QWidget* parent)

@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <string>
 
-#include "app/QtText.h"
+#include "qt/QtText.h"
 
 // Helpers shared by the windows of the variable list.
 

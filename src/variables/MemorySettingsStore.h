@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 /// A settings store held in memory, for tests and for runs that must store nothing.
 class MemorySettingsStore : public SettingsStore {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 /// The settings store over QSettings: organisation and application "Patchloom" in the native
 /// format (on Linux $XDG_CONFIG_HOME/Patchloom/Patchloom.conf), the section as the group. Every

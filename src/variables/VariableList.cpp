@@ -1,7 +1,7 @@
 #include "variables/VariableList.h"
 
 #include "interpreter/PlaceholderTable.h"
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "support/RunHarness.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 /// A text written as the examples write it: "¶" for CR LF, "↵" for a lone LF, "␍" for a lone CR,
 /// "·" for a space, "→" for a tab.

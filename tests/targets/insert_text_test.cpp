@@ -4,7 +4,7 @@
 
 #include "TargetTestSupport.h"
 #include "targets/InsertCommand.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 namespace {
 

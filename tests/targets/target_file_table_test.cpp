@@ -5,7 +5,7 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/ScriptError.h"
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);

@@ -1,10 +1,10 @@
-#include "targets/TargetFileTable.h"
+#include "interpreter/TargetFileTable.h"
 
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
-#include "variables/SettingsStore.h"
+#include "interpreter/SettingsStore.h"
 
 namespace {
 

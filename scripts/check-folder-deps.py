@@ -1,0 +1,131 @@
+#!/usr/bin/env python3
+"""Fails when a source file includes a header of a library that its own library does not link.
+
+Each folder under src/ builds its own libraries (a folder with windows keeps them in a library of
+their own, so that patchloom-run links no widget library). CMake writes the table of them at
+configure time: one line per library with its folder, its source files and the libraries of
+ours it links. A header belongs to the library that builds the .cpp file beside it, else to the
+library named for its folder. An include of another library's header is allowed only when that
+library is reachable through the links, and the links must not run in a circle: so a folder
+that reaches up (the interpreter including a command, a command including a window) breaks the
+build, and the include has to go or the dependency has to be declared where the reader sees it.
+
+    check-folder-deps.py --table FILE --source-dir DIR
+"""
+
+import argparse
+import re
+import sys
+from pathlib import Path
+
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def read_table(path):
+    """{library: (folder, [source paths relative to the source dir], [linked libraries])}; the
+    folder of a library is the one that holds its sources."""
+    libraries = {}
+    for line in Path(path).read_text().splitlines():
+        if not line.strip():
+            continue
+        name, folder, sources, links = line.split("\t")
+        sources = [s for s in sources.split(";") if s]
+        if sources:
+            folder = str(Path(sources[0]).parent)
+        libraries[name] = (folder, sources, [link for link in links.split(";") if link])
+    return libraries
+
+
+def find_circle(libraries):
+    """A list of libraries that link each other in a circle, or None."""
+    state = {}
+    stack = []
+
+    def visit(name):
+        state[name] = "open"
+        stack.append(name)
+        for link in libraries[name][2]:
+            if link not in libraries:
+                continue
+            if state.get(link) == "open":
+                return stack[stack.index(link):] + [link]
+            if link not in state:
+                circle = visit(link)
+                if circle:
+                    return circle
+        stack.pop()
+        state[name] = "done"
+        return None
+
+    for name in sorted(libraries):
+        if name not in state:
+            circle = visit(name)
+            if circle:
+                return circle
+    return None
+
+
+def reachable(libraries, name):
+    seen = set()
+    todo = [name]
+    while todo:
+        for link in libraries[todo.pop()][2]:
+            if link in libraries and link not in seen:
+                seen.add(link)
+                todo.append(link)
+    return seen
+
+
+def owners(libraries, source_dir):
+    """{path relative to the source dir: library} for every source and header of a library."""
+    owner = {}
+    folder_library = {}
+    for name, (folder, sources, _) in sorted(libraries.items()):
+        for source in sources:
+            owner[source] = name
+            header = str(Path(source).with_suffix(".h"))
+            owner.setdefault(header, name)
+        # The library named for the folder (the shortest name there) owns its other headers.
+        if folder not in folder_library or len(name) < len(folder_library[folder]):
+            folder_library[folder] = name
+    for folder, name in folder_library.items():
+        for header in (source_dir / folder).glob("*.h"):
+            owner.setdefault(str(header.relative_to(source_dir)), name)
+    return owner
+
+
+def check(libraries, source_dir):
+    """The problems found, as lines of text."""
+    circle = find_circle(libraries)
+    if circle:
+        return ["the libraries link each other in a circle: " + " -> ".join(circle)]
+    owner = owners(libraries, source_dir)
+    problems = []
+    for path, name in sorted(owner.items()):
+        file = source_dir / path
+        if not file.exists():
+            continue
+        allowed = reachable(libraries, name) | {name}
+        for included in INCLUDE.findall(file.read_text(errors="replace")):
+            target = owner.get(included)
+            if target is None and (source_dir / included).exists():
+                problems.append(f"{path} includes {included}, which belongs to no library")
+            elif target is not None and target not in allowed:
+                problems.append(f"{path} ({name}) includes {included} ({target}), but {name} "
+                                f"does not link {target}")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--table", required=True)
+    parser.add_argument("--source-dir", required=True)
+    args = parser.parse_args()
+    problems = check(read_table(args.table), Path(args.source_dir))
+    for problem in problems:
+        print("folder dependencies: " + problem, file=sys.stderr)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
