@@ -11,11 +11,11 @@
 #include <functional>
 #include <string>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/OpenFileDialog.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"
 #include "interpreter/ScriptError.h"

@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 
 QStringList NameFiltersOf(const std::string& sFilter) {
   QStringList filters;

@@ -2,7 +2,7 @@
 
 #include <QApplication>
 
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 #include "targets/WarnDup.h"
 #include "variables/EditVar.h"
 

@@ -1,6 +1,5 @@
 #include "app/SelFolderDlg.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,9 +14,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/MessageBoxes.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 #include "interpreter/UserInteraction.h"
 
 namespace {
@@ -53,8 +53,7 @@ std::vector<Volume> MountedVolumes() {
 }
 
 SelFolderDlg::SelFolderDlg(VolumeLister volumes)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(nullptr, FixedDialogFlags()),
       volumes_(std::move(volumes)) {
   setObjectName("SelFolderDlg");
   setWindowTitle("Select Folder");

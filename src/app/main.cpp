@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
 #include "database/QtSqlDatabase.h"
 #include "variables/QtSettingsStore.h"
 

@@ -1,22 +1,21 @@
 #include "targets/WarnDup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
 
-#include "app/MessageBoxes.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 
 WarnDup::WarnDup(QWidget* parent)
-    : QDialog(parent,
-              // A title bar without window menu, close, minimize or maximize button.
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, CaptionOnlyDialogFlags()) {
   setObjectName("WarnDup");
   setWindowTitle("Possible Duplication");
   // The layout in twips is drawn for 8-point text; both scale with the logical DPI, so the
@@ -111,21 +110,7 @@ void WarnDup::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-namespace {
-
-// The one warning window. It is deleted when the application is about to quit, before the
-// application object that it needs goes away.
-QPointer<WarnDup> theWindow;
-
-}  // namespace
-
 std::string ShowWarnDup(const std::string& path, const std::string& insTxt) {
-  if (!theWindow) {
-    theWindow = new WarnDup;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  const std::string answer = theWindow->OpenDlg(path, insTxt);
-  if (theWindow->ClosedThroughFrame()) delete theWindow;
-  return answer;
+  static SingleWindow<WarnDup> theWindow;
+  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
 }

@@ -23,7 +23,7 @@ class WarnDup : public QDialog {
 
   /// Whether the last OpenDlg ended with a close through the window frame that the user
   /// confirmed; such a window is not shown again.
-  bool ClosedThroughFrame() const { return closedThroughFrame_; }
+  bool closedThroughFrame() const { return closedThroughFrame_; }
 
   /// The text of lblInst for the file `path`.
   static std::string InstructionText(const std::string& path);

@@ -1,11 +1,9 @@
 #include "variables/EditVar.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
@@ -13,9 +11,14 @@
 #include <QTreeWidget>
 #include <utility>
 
-#include "app/MessageBoxes.h"
-#include "app/Twips.h"
-#include "variables/DialogText.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowCaption.h"
+#include "ui/WindowFlags.h"
 #include "variables/Prompt.h"
 
 namespace {
@@ -202,21 +205,7 @@ void EditVar::closeEvent(QCloseEvent* e) {
   hide();
 }
 
-namespace {
-
-// The one list window. It is deleted when the application is about to quit, before the
-// application object that it needs goes away.
-QPointer<EditVar> theWindow;
-
-}  // namespace
-
 bool ShowEditVar(const std::string& title, VariableList& list) {
-  if (!theWindow) {
-    theWindow = new EditVar;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  const bool ok = theWindow->OpenDlg(title, list);
-  if (theWindow->closedThroughFrame()) delete theWindow;
-  return ok;
+  static SingleWindow<EditVar> theWindow;
+  return theWindow.Use([&](EditVar& w) { return w.OpenDlg(title, list); });
 }

@@ -1,19 +1,21 @@
 #include "variables/Prompt.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <limits>
 
-#include "app/MessageBoxes.h"
-#include "app/Twips.h"
-#include "variables/DialogText.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowCaption.h"
+#include "ui/WindowFlags.h"
 
 Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("Prompt");
@@ -91,30 +93,18 @@ void Prompt::keyPressEvent(QKeyEvent* e) {
 }
 
 void Prompt::closeEvent(QCloseEvent* e) {
-  // Spontaneous close events come from the window system: the frame or the close keystroke.
-  closedThroughFrame_ = e->spontaneous();
+  closedThroughFrame_ = IsFrameClose(e);
   ok_ = false;
   e->accept();
   // Hiding here ends exec() whoever delivered the event.
   hide();
 }
 
-namespace {
-
-// The one prompt window, deleted when the application is about to quit.
-QPointer<Prompt> theWindow;
-
-}  // namespace
-
 std::optional<std::string> ShowPrompt(const std::string& msg, const std::string& title,
                                       const std::string& initVal) {
-  if (!theWindow) {
-    theWindow = new Prompt;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  std::optional<std::string> value;
-  if (theWindow->OpenDlg(msg, title, initVal)) value = theWindow->GetValue();
-  if (theWindow->closedThroughFrame()) delete theWindow;
-  return value;
+  static SingleWindow<Prompt> theWindow;
+  return theWindow.Use([&](Prompt& w) -> std::optional<std::string> {
+    if (!w.OpenDlg(msg, title, initVal)) return std::nullopt;
+    return w.GetValue();
+  });
 }

@@ -8,11 +8,11 @@
 #include <QTest>
 #include <memory>
 
-#include "ModalSteps.h"
 #include "ScriptedPickers.h"
-#include "app/Main.h"
-#include "app/Twips.h"
+#include "app/MainWindow.h"
+#include "support/ModalSteps.h"
 #include "support/RunHarness.h"
+#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <QTreeWidget>
 #include <filesystem>
 
-#include "ModalSteps.h"
 #include "app/OpenFileDialog.h"
 #include "app/SelFolderDlg.h"
-#include "app/Twips.h"
+#include "support/ModalSteps.h"
 #include "support/TempDir.h"
+#include "ui/Twips.h"
 
 namespace {
 
@@ -66,7 +66,10 @@ void AnswerFileDialog(const QString& title, const QString& folder, const std::st
     auto* buttons = Child<QDialogButtonBox>(dialog, "buttonBox");
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
-    buttons->button(QDialogButtonBox::Open)->click();
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    // A click on a disabled Open would leave the dialog open and the test waiting for ever.
+    EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }));
+    open->click();
   });
 }
 

@@ -14,10 +14,10 @@
 #include <functional>
 #include <string>
 
-#include "app/Twips.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
-#include "modal_steps.h"
+#include "support/ModalSteps.h"
+#include "ui/Twips.h"
 #include "variables/EditVar.h"
 #include "variables/MemorySettingsStore.h"
 #include "variables/VariableList.h"
@@ -45,12 +45,7 @@ void Click(QWidget* w, const char* name) {
 // Answers the cancel question with Yes or No, checking that it is the cancel question.
 void AnswerCancelQuestion(bool yes) {
   OnModal("msgBox", [yes](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Do you want to cancel the execution of the command files?");
-    EXPECT_EQ(box->windowTitle(), "Want to cancel?");
-    EXPECT_EQ(box->icon(), QMessageBox::Question);
-    QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    EXPECT_EQ(AnswerBox(w, yes ? QMessageBox::Yes : QMessageBox::No), kCancelQuestion);
   });
 }
 

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Twips.h"
-#include "modal_steps.h"
+#include "support/ModalSteps.h"
+#include "ui/Twips.h"
 #include "variables/Prompt.h"
 
 namespace {

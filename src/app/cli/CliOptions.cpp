@@ -4,7 +4,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 
 namespace {
 

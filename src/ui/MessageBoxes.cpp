@@ -1,13 +1,10 @@
-#include "app/MessageBoxes.h"
+#include "ui/MessageBoxes.h"
 
-#include <QCloseEvent>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWidget>
 
-#include "app/QtText.h"
 #include "interpreter/UserInteraction.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -38,27 +35,5 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
 }
 
 bool AskCancelQuestion(QWidget* parent) {
-  return ShowMessageBox(parent, "Do you want to cancel the execution of the command files?",
-                        "Want to cancel?", kMsgQuestionYesNo);
-}
-
-FrameClose ConfirmFrameClose(QWidget* dialog, QCloseEvent* event) {
-  if (!event->spontaneous()) {
-    event->accept();
-    return FrameClose::kNotAsked;
-  }
-  if (!AskCancelQuestion(dialog)) {
-    event->ignore();
-    return FrameClose::kRefused;
-  }
-  event->accept();
-  return FrameClose::kConfirmed;
-}
-
-void CenterOnScreen(QWidget* window) {
-  const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (!screen) return;
-  QRect frame = window->frameGeometry();
-  frame.moveCenter(screen->availableGeometry().center());
-  window->move(frame.topLeft());
+  return ShowMessageBox(parent, kCancelQuestionText, kCancelQuestionTitle, kMsgQuestionYesNo);
 }

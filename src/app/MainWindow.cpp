@@ -1,12 +1,13 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 #include "interpreter/RunDriver.h"
 #include "variables/SettingsStore.h"
 
@@ -45,9 +46,7 @@ std::string StripDoubleQuotes(const std::string& text) {
 }
 
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, FixedMainWindowFlags()),
       services_(services),
       run_(RunServices{ui_, fs_, services.settings, services.db}) {
   setObjectName("Main");

@@ -1,0 +1,12 @@
+#include "ui/WindowCaption.h"
+
+#include <QString>
+#include <QWidget>
+
+#include "ui/QtText.h"
+
+void SetLiteralWindowTitle(QWidget* window, const std::string& title) {
+  QString caption = ToQt(title);
+  caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  window->setWindowTitle(caption);
+}
