@@ -327,6 +327,50 @@ TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
   }
 }
 
+TEST(SelFolderDlg, EnterNeverClosesTheWindowUnlessOnAButton) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  MakeFolder(dir, "site/admin");
+  SelFolderDlg dlg;
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    std::function<QPushButton*(FolderWindow&)> button;  // the button Enter is pressed on at the end
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Return, then on OK", Qt::Key_Return, [](FolderWindow& w) { return w.ok; }, true},
+      {"keypad Enter, then on Cancel", Qt::Key_Enter, [](FolderWindow& w) { return w.cancel; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithFolderWindow([&](FolderWindow& w) {
+      EXPECT_FALSE(w.ok->isDefault());
+      EXPECT_FALSE(w.cancel->isDefault());
+      // In the list Enter opens the selected entry, as a double-click does.
+      QTest::keyClick(w.dir1, Qt::Key_Down);
+      QTest::keyClick(w.dir1, c.key);
+      EXPECT_TRUE(w.dialog->isVisible());
+      EXPECT_EQ(w.Entries(), PathFromRoot(site + "/admin"));
+      QTest::keyClick(w.dir1, c.key);  // on the current folder: nothing
+      EXPECT_TRUE(w.dialog->isVisible());
+      w.drive1->setFocus();
+      QTest::keyClick(w.drive1, c.key);
+      EXPECT_TRUE(w.dialog->isVisible());
+      EXPECT_EQ(w.Entries(), PathFromRoot(site + "/admin"));
+      EXPECT_FALSE(w.ok->isDefault());
+      EXPECT_FALSE(w.cancel->isDefault());
+      QPushButton* button = c.button(w);
+      button->setFocus();
+      QTest::keyClick(button, c.key);
+      EXPECT_FALSE(w.dialog->isVisible());
+    });
+    EXPECT_EQ(dlg.OpenDlg(site), c.ok);
+    EXPECT_EQ(dlg.GetPath(), c.ok ? site + "/admin" : site);
+  }
+}
+
 TEST(SelFolderDlg, DriveChangeMovesToTheDrive) {
   TempDir dir;
   const std::string home = MakeFolder(dir, "home");
