@@ -118,10 +118,18 @@ void Main::RunCmdFileClicked() {
   // Enabled again on every way out, so that no failure can leave the window without its button.
   struct Reenable {
     QPushButton* button;
-    ~Reenable() { button->setEnabled(true); }
+    bool hadFocus;
+    ~Reenable() {
+      button->setEnabled(true);
+      if (hadFocus) button->setFocus(Qt::OtherFocusReason);
+    }
   };
+  const Reenable reenable{btnRunCmdFile_, btnRunCmdFile_->hasFocus()};
+  // A focused button that is disabled hands the focus on as a Tab would, and the command file
+  // field would come out of the run with its whole text selected; the window holds the focus
+  // instead until the button is back.
+  if (reenable.hadFocus) setFocus(Qt::OtherFocusReason);
   btnRunCmdFile_->setEnabled(false);
-  const Reenable reenable{btnRunCmdFile_};
   RunCmdFile();
 }
 
