@@ -5,7 +5,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <algorithm>
 
+#include "ui/BreakingLabel.h"
 #include "ui/Centering.h"
 #include "ui/FrameClose.h"
 #include "ui/MessageBoxes.h"
@@ -17,6 +19,7 @@
 WarnDup::WarnDup(QWidget* parent)
     : QDialog(parent, CaptionOnlyDialogFlags()) {
   setObjectName("WarnDup");
+  CenterWhenShown(this);
   setWindowTitle("Possible Duplication");
   // The layout in twips is drawn for 8-point text; both scale with the logical DPI, so the
   // instruction text fits its label on any screen.
@@ -25,11 +28,8 @@ WarnDup::WarnDup(QWidget* parent)
   setFont(font);
   setFixedSize(TwipsSize(6600, 4524, this));
 
-  lblInst_ = new QLabel(this);
+  lblInst_ = new BreakingLabel(this);
   lblInst_->setObjectName("lblInst");
-  lblInst_->setTextFormat(Qt::PlainText);
-  lblInst_->setWordWrap(true);
-  lblInst_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblInst_->setGeometry(TwipsRect(120, 120, 6252, 1332, this));
 
   label1_ = new QLabel("< Duplicated Code >", this);
@@ -87,10 +87,23 @@ std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt)
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ToQt(insTxt));
   lblInst_->setText(ToQt(InstructionText(path)));
+  FitInstruction();
   tbInsTxt_->setFocus();
-  CenterOnScreen(this);
   exec();
   return result_;
+}
+
+void WarnDup::FitInstruction() {
+  // The layout as drawn, then everything below the label moved down by what the label lacks.
+  const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
+  const int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
+  lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
+  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
+  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));
+  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, grow));
+  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, grow));
+  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, grow));
+  setFixedSize(TwipsSize(6600, 4524, this) + QSize(0, grow));
 }
 
 void WarnDup::Choose(const char* resultWord) {

@@ -4,6 +4,7 @@
 #include <string>
 
 class QCloseEvent;
+class BreakingLabel;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -37,12 +38,15 @@ class WarnDup : public QDialog {
   void reject() override {}
 
  private:
+  /// Gives the instruction text the height it needs at the label's width: with a long path the
+  /// label, and the window with it, grow and the controls below move down.
+  void FitInstruction();
   void Choose(const char* resultWord);
   void OnQuit();
 
   std::string result_;  // the result word of the current OpenDlg
   bool closedThroughFrame_ = false;
-  QLabel* lblInst_;
+  BreakingLabel* lblInst_;
   QLabel* label1_;
   QPlainTextEdit* tbInsTxt_;
   QPushButton* btnProceed_;

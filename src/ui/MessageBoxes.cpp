@@ -1,12 +1,25 @@
 #include "ui/MessageBoxes.h"
 
+#include <QFont>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QWidget>
 
 #include "interpreter/UserInteraction.h"
 #include "ui/QtText.h"
+#include "ui/Twips.h"
 
 namespace {
+
+// Title bars draw their caption larger and bolder than the dialog text; 1.5 times the dialog
+// font's width covers the usual title fonts of 9 to 11 points.
+constexpr int kTitleFontPercent = 150;
+
+// The window menu icon and the minimize, maximize and close buttons, about a quarter inch each,
+// and the caption's margins.
+constexpr int kTitleBarExtrasTwips = 4 * 360 + 480;
 
 QMessageBox::Icon IconOf(int style) {
   switch (style) {
@@ -24,6 +37,13 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
                     int style) {
   QMessageBox box(IconOf(style), ToQt(title), ToQt(text), QMessageBox::NoButton, parent);
   box.setObjectName("msgBox");
+  // The box's grid takes a spacer as wide as the title needs across all its columns; QMessageBox
+  // sizes itself from its layout, so a minimum width set on the box would be overridden.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(MessageBoxMinWidth(box.windowTitle(), &box), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
   if (style == kMsgQuestionYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
@@ -32,6 +52,13 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
   return true;
+}
+
+int MessageBoxMinWidth(const QString& title, const QWidget* box) {
+  QFont font = box->font();
+  font.setBold(true);
+  const int titleWidth = QFontMetrics(font).horizontalAdvance(title) * kTitleFontPercent / 100;
+  return titleWidth + TwipsToPixels(kTitleBarExtrasTwips, box);
 }
 
 bool AskCancelQuestion(QWidget* parent) {

@@ -8,5 +8,6 @@
 void SetLiteralWindowTitle(QWidget* window, const std::string& title) {
   QString caption = ToQt(title);
   caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+  if (caption.isEmpty()) caption = QStringLiteral(" ");
   window->setWindowTitle(caption);
 }

@@ -38,6 +38,8 @@ class EditVar : public QDialog {
  private:
   void ShowRows();
   void ShowValues();
+  /// Sizes the name column to its contents and leaves the rest of the list to the values.
+  void FitColumns();
   void EditSelected();
   void ToggleDefaults(bool checked);
   void Cancel();

@@ -4,11 +4,11 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <limits>
 
+#include "ui/BreakingLabel.h"
 #include "ui/Centering.h"
 #include "ui/FrameClose.h"
 #include "ui/QtText.h"
@@ -19,6 +19,7 @@
 
 Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("Prompt");
+  CenterWhenShown(this);
   setModal(true);
   setFixedSize(TwipsSize(4560, 2388, this));
 
@@ -30,11 +31,9 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   frame1_->setFont(frameFont);
   frame1_->setGeometry(TwipsRect(120, 120, 4332, 1212, this));
 
-  lblMsg_ = new QLabel(frame1_);
+  // A message is never markup; a long variable name in it wraps instead of running off.
+  lblMsg_ = new BreakingLabel(frame1_);
   lblMsg_->setObjectName("lblMsg");
-  lblMsg_->setTextFormat(Qt::PlainText);  // a message is never markup
-  lblMsg_->setWordWrap(true);
-  lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblMsg_->setGeometry(TwipsRect(120, 240, 4092, 852, this));
 
   tbVal_ = new QLineEdit(this);
@@ -73,7 +72,6 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   lblMsg_->setText(ToQt(msg));
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
-  CenterOnScreen(this);
   tbVal_->setFocus();
   exec();
   return ok_;

@@ -6,10 +6,13 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/OpenFileDialog.h"
@@ -118,6 +121,43 @@ TEST(OpenFileDialog, LongPathIsReturnedWhole) {
   AnswerFileDialog("Command File", QString(), file);
   EXPECT_TRUE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
   EXPECT_EQ(path, file);
+}
+
+TEST(OpenFileDialog, DetailColumnsShowTheirContentsWhole) {
+  TempDir dir;
+  dir.Write("cmd/a-command-file-with-a-long-name.tbt", std::string(123456, 'x'));
+  std::string path = dir.str() + "/cmd";
+  WhenModalOpens([](QWidget* modal) {
+    auto* details = Child<QTreeView>(modal, "treeView");
+    if (!details) {
+      modal->close();
+      return;
+    }
+    QHeaderView* header = details->header();
+    const QAbstractItemModel* model = details->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) == 1; }));
+    // Size, Type and Date each as wide as their header and every cell need; the names take the
+    // rest of the view. On the offscreen platform Qt's dialog happens to fit its columns once
+    // after loading, so the modes that keep them fitted are checked too.
+    for (int column = 1; column < header->count(); ++column) {
+      EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
+    }
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
+    const auto fits = [&] {
+      for (int column = 1; column < header->count(); ++column) {
+        int needed = header->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+          needed = std::max(needed, details->sizeHintForIndex(
+                                        model->index(row, column, details->rootIndex())).width());
+        }
+        if (header->sectionSize(column) < needed) return false;
+      }
+      return header->length() == details->viewport()->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fits));
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
 }
 
 // The folder window's controls, found by name while it is open.

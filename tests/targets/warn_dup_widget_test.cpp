@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QtTest/QTest>
 #include <functional>
 #include <string>
@@ -102,6 +103,49 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
     Click(dlg, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup(path, "  $a = 1;\r\n\xe9\r\n"), "Skip");
+}
+
+// A path far wider than the label, in both separators, and one word without any.
+const char* kLongPaths[] = {
+    "wp-content\\plugins\\newsletter-subscription-manager\\includes\\admin\\partials/"
+    "newsletter-subscription-manager-admin-settings-display.php",
+    "NewsletterSubscriptionManagerAdminSettingsDisplayWithAVeryLongNameThatHasNoSeparatorAtAll"
+    "AndGoesOnAndOn.php",
+};
+
+TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
+  for (const char* path : kLongPaths) {
+    SCOPED_TRACE(path);
+    OnWarning([path](QWidget* w) {
+      auto* inst = Child<QLabel>(w, "lblInst");
+      EXPECT_EQ(FromQt(inst->text()), WarnDup::InstructionText(path));  // the text is unchanged
+      // The label is as high as its whole text needs at its width, which is more than drawn.
+      const QRect drawn = TwipsRect(120, 120, 6252, 1332, w);
+      EXPECT_EQ(inst->width(), drawn.width());
+      EXPECT_GT(inst->heightForWidth(inst->width()), drawn.height());
+      EXPECT_GE(inst->height(), inst->heightForWidth(inst->width()));
+      // Everything below moved down by as much, inside a window grown by as much.
+      const int grow = inst->height() - drawn.height();
+      EXPECT_EQ(w->height(), TwipsSize(6600, 4524, w).height() + grow);
+      EXPECT_EQ(w->minimumSize(), w->maximumSize());
+      EXPECT_EQ(Child<QWidget>(w, "Label1")->y(), TwipsRect(120, 1680, 6252, 252, w).y() + grow);
+      EXPECT_EQ(Child<QWidget>(w, "tbInsTxt")->y(), TwipsRect(120, 1920, 6252, 1812, w).y() + grow);
+      for (const char* button : {"btnProceed", "btnSkip", "btnQuit"}) {
+        EXPECT_EQ(Child<QWidget>(w, button)->y(), TwipsRect(0, 3960, 0, 0, w).y() + grow) << button;
+      }
+      EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+      Click(w, "btnSkip");
+    });
+    EXPECT_EQ(ShowWarnDup(path, "x\r\n"), "Skip");
+  }
+  // A short path afterwards gets the layout as drawn again.
+  OnWarning([](QWidget* w) {
+    EXPECT_EQ(Child<QWidget>(w, "lblInst")->geometry(), TwipsRect(120, 120, 6252, 1332, w));
+    EXPECT_EQ(w->size(), TwipsSize(6600, 4524, w));
+    EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+    Click(w, "btnSkip");
+  });
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
 }
 
 TEST(WarnDupWindow, EnterChoosesProceedAlsoFromTheTextBox) {

@@ -69,6 +69,22 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
   EXPECT_EQ(ShowPrompt("Edit \"#A#\" <b>x</b>", "< #A# [*] >", "old value"), std::nullopt);
 }
 
+TEST(PromptWindow, ALongNameInTheMessageWrapsInsideTheLabel) {
+  const std::string name = "#NewsletterSubscriptionConfirmationEmailSubjectLine#";
+  OnModal("Prompt", [&](QWidget* w) {
+    auto* msg = Child<QLabel>(w, "lblMsg");
+    EXPECT_EQ(msg->text().toStdString(), "Edit \"" + name + "\"");
+    // The name alone is wider than the label: it takes more lines than the two words would,
+    // and they all fit the label.
+    const QFontMetrics metrics(msg->font());
+    ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(name)), msg->width());
+    EXPECT_GE(msg->heightForWidth(msg->width()), 3 * metrics.height());
+    EXPECT_LE(msg->heightForWidth(msg->width()), msg->height());
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(ShowPrompt("Edit \"" + name + "\"", "< " + name + " >", "v"), "v");
+}
+
 TEST(PromptWindow, AnswersByKeyboardAndMouse) {
   static const std::string kLong(40000, 'v');
   struct Case {
