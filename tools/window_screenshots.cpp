@@ -19,6 +19,7 @@
 #include "app/MainWindow.h"
 #include "app/OpenFileDialog.h"
 #include "app/PathPickers.h"
+#include "app/QtInteraction.h"
 #include "ui/QtText.h"
 #include "app/SelFolderDlg.h"
 #include "database/Database.h"
@@ -153,9 +154,15 @@ int main(int argc, char** argv) {
       ShowPrompt("Edit \"#NewsletterSubscriptionConfirmationEmailSubjectLine#\"",
                  "< #NewsletterSubscriptionConfirmationEmailSubjectLine# >", "Please confirm");
     }, true);
-    // The stop after a size limit: a one-word text under a short title.
-    GrabModal("index-overflow.png",
-              [] { ShowMessageBox(nullptr, "Index Overflow", "Error", kMsgOkOnly); });
+    // The stop after a size limit, and a plain box of one word under a short title: both as
+    // wide as their title needs.
+    GrabModal("index-overflow.png", [] {
+      QtInteraction().IndexOverflow(IndexOverflowCause{
+          IndexOverflowCause::kPlaceholders,
+          "the placeholder #V18# did not fit: one run holds at most 18 placeholders, %SelfPath% "
+          "included"});
+    });
+    GrabModal("short-box.png", [] { ShowMessageBox(nullptr, "Done", "Error", kMsgOkOnly); });
     app.quit();
   });
   return app.exec();

@@ -37,13 +37,7 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
                     int style) {
   QMessageBox box(IconOf(style), ToQt(title), ToQt(text), QMessageBox::NoButton, parent);
   box.setObjectName("msgBox");
-  // The box's grid takes a spacer as wide as the title needs across all its columns; QMessageBox
-  // sizes itself from its layout, so a minimum width set on the box would be overridden.
-  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
-    grid->addItem(new QSpacerItem(MessageBoxMinWidth(box.windowTitle(), &box), 0,
-                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  }
+  FitTitle(box);
   if (style == kMsgQuestionYesNo) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
@@ -52,6 +46,16 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
   return true;
+}
+
+void FitTitle(QMessageBox& box) {
+  // The box's grid takes a spacer as wide as the title needs across all its columns; QMessageBox
+  // sizes itself from its layout, so a minimum width set on the box would be overridden.
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(MessageBoxMinWidth(box.windowTitle(), &box), 0,
+                                  QSizePolicy::Minimum, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
 }
 
 int MessageBoxMinWidth(const QString& title, const QWidget* box) {

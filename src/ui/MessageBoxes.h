@@ -2,6 +2,7 @@
 
 #include <string>
 
+class QMessageBox;
 class QString;
 class QWidget;
 
@@ -10,6 +11,9 @@ class QWidget;
 /// Each box has the object name "msgBox" so that tests can find and answer it.
 /// A box is at least MessageBoxMinWidth wide for its title.
 bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title, int style);
+
+/// Makes `box` at least MessageBoxMinWidth wide for its title (set before).
+void FitTitle(QMessageBox& box);
 
 /// The narrowest client width at which a window manager's title bar shows `title` whole beside
 /// its icon and buttons: Qt sizes a box by its text alone, and a short text under a title such
