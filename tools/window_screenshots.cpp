@@ -6,11 +6,14 @@
 // QT_SCALE_FACTOR=1.5 (or 2) shows the layouts at a higher scale.
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFileDialog>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
@@ -118,6 +121,19 @@ int main(int argc, char** argv) {
 
   QTimer::singleShot(700, [&] {
     Save(&window, "main-window.png");
+    // A run from the Run button that stops at once: afterwards the button has the focus again
+    // and no field's text is selected.
+    auto* rootField = window.findChild<QLineEdit*>(QStringLiteral("tb_RootPath"));
+    auto* run = window.findChild<QPushButton*>(QStringLiteral("btnRunCmdFile"));
+    const QString root = rootField->text();
+    rootField->clear();
+    run->setFocus(Qt::TabFocusReason);
+    GrabModal("root-path-empty.png", [run] { run->click(); });
+    rootField->setText(root);
+    QEventLoop repaint;
+    QTimer::singleShot(300, &repaint, &QEventLoop::quit);
+    repaint.exec();
+    Save(&window, "main-window-after-run.png");
     SelFolderDlg folder;
     folder.setWindowTitle("Select Root Path");
     GrabModal("sel-folder-dlg.png", [&] { folder.OpenDlg(PathBytes(example + "/project")); });
