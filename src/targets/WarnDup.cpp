@@ -26,16 +26,13 @@ WarnDup::WarnDup(QWidget* parent)
   QFont font = this->font();
   font.setPointSize(8);
   setFont(font);
-  setFixedSize(TwipsSize(6600, 4524, this));
 
   lblInst_ = new BreakingLabel(this);
   lblInst_->setObjectName("lblInst");
-  lblInst_->setGeometry(TwipsRect(120, 120, 6252, 1332, this));
 
   label1_ = new QLabel("< Duplicated Code >", this);
   label1_->setObjectName("Label1");
   label1_->setTextFormat(Qt::PlainText);
-  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this));
 
   tbInsTxt_ = new QPlainTextEdit(this);
   tbInsTxt_->setObjectName("tbInsTxt");
@@ -45,20 +42,18 @@ WarnDup::WarnDup(QWidget* parent)
   tbInsTxt_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tbInsTxt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tbInsTxt_->setTabChangesFocus(true);
-  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this));
 
   btnProceed_ = new QPushButton("Proceed", this);
   btnProceed_->setObjectName("btnProceed");
   btnProceed_->setDefault(true);
-  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this));
 
   btnSkip_ = new QPushButton("Skip", this);
   btnSkip_->setObjectName("btnSkip");
-  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this));
 
   btnQuit_ = new QPushButton("Quit", this);
   btnQuit_->setObjectName("btnQuit");
-  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this));
+
+  FitInstruction();  // the layout as drawn, for the empty label
 
   setTabOrder(tbInsTxt_, btnProceed_);
   setTabOrder(btnProceed_, btnSkip_);
@@ -94,7 +89,8 @@ std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt)
 }
 
 void WarnDup::FitInstruction() {
-  // The layout as drawn, then everything below the label moved down by what the label lacks.
+  // The layout as drawn (client area 6600 x 4524 twips), everything below the label moved down
+  // by what the label lacks.
   const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
   const int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
   lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));

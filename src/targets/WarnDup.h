@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <string>
 
-class QCloseEvent;
 class BreakingLabel;
+class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
@@ -38,8 +38,9 @@ class WarnDup : public QDialog {
   void reject() override {}
 
  private:
-  /// Gives the instruction text the height it needs at the label's width: with a long path the
-  /// label, and the window with it, grow and the controls below move down.
+  /// Places the controls and sizes the window: as drawn, except that the instruction label gets
+  /// the height its text needs at its width, so that with a long path the label and the window
+  /// grow and the controls below move down.
   void FitInstruction();
   void Choose(const char* resultWord);
   void OnQuit();
