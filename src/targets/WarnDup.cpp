@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <algorithm>
 
 #include "ui/BreakingLabel.h"
@@ -15,6 +16,13 @@
 #include "ui/SingleWindow.h"
 #include "ui/Twips.h"
 #include "ui/WindowFlags.h"
+
+namespace {
+
+// Room left on the screen for the window manager's frame around the window.
+constexpr int kFrameRoomPixels = 64;
+
+}  // namespace
 
 WarnDup::WarnDup(QWidget* parent)
     : QDialog(parent, CaptionOnlyDialogFlags()) {
@@ -92,7 +100,14 @@ void WarnDup::FitInstruction() {
   // The layout as drawn (client area 6600 x 4524 twips), everything below the label moved down
   // by what the label lacks.
   const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
-  const int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
+  int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
+  // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
+  // of characters) loses its end rather than the window its buttons.
+  if (const QScreen* shown = screen()) {
+    const int room = shown->availableGeometry().height() - kFrameRoomPixels -
+                     TwipsSize(6600, 4524, this).height();
+    grow = std::min(grow, std::max(0, room));
+  }
   lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
   label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
   tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));

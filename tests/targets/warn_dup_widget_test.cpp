@@ -148,6 +148,17 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
 }
 
+TEST(WarnDupWindow, AnEndlessPathLeavesTheButtonsOnTheScreen) {
+  std::string path;
+  for (int i = 0; i < 400; ++i) path += "folder" + std::to_string(i) + "\\";
+  OnWarning([](QWidget* w) {
+    EXPECT_LE(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    Click(w, "btnSkip");
+  });
+  EXPECT_EQ(ShowWarnDup(path + "a.php", "x\r\n"), "Skip");
+}
+
 TEST(WarnDupWindow, EnterChoosesProceedAlsoFromTheTextBox) {
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     OnWarning([key](QWidget* w) {
