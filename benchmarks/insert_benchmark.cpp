@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "targets/InsertCommand.h"
 #include "interpreter/TargetFileTable.h"
+#include "targets/InsertCommand.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "app/PathPickers.h"
 
 #include "app/OpenFileDialog.h"
-#include "qt/QtText.h"
 #include "app/SelFolderDlg.h"
+#include "qt/QtText.h"
 
 DialogPathPickers::DialogPathPickers() = default;
 DialogPathPickers::~DialogPathPickers() = default;

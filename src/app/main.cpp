@@ -4,11 +4,11 @@
 #include <memory>
 #include <string>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/PathPickers.h"
-#include "qt/QtText.h"
-#include "app/Twips.h"
 #include "database/QtSqlDatabase.h"
+#include "qt/QtText.h"
+#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 int main(int argc, char** argv) {

@@ -5,11 +5,11 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "qt/QtText.h"
 #include "database/ColumnType.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"
 #include "interpreter/ScriptError.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <fstream>
 #include <string_view>
 
-#include "qt/QtText.h"
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
+#include "qt/QtText.h"
 
 namespace {
 

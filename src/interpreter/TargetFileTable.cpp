@@ -2,9 +2,9 @@
 
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/SettingsStore.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
-#include "interpreter/SettingsStore.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/TargetFileTable.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
-#include "interpreter/TargetFileTable.h"
 #include "targets/TextSearch.h"
 
 namespace {

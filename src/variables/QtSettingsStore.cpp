@@ -4,8 +4,8 @@
 #include <QSettings>
 #include <QString>
 
-#include "qt/QtText.h"
 #include "interpreter/ScriptError.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include "MariaDbServer.h"
 #include "PgServer.h"
 #include "database/QtSqlDatabase.h"
-#include "support/RunHarness.h"
 #include "support/PatchloomRunProgram.h"
+#include "support/RunHarness.h"
 
 namespace {
 

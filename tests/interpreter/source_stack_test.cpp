@@ -3,8 +3,8 @@
 #include <string>
 
 #include "interpreter/RunDriver.h"
-#include "interpreter/ScriptError.h"
 #include "interpreter/Scanner.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/SourceStack.h"
 #include "interpreter/TextLines.h"
 #include "support/RunHarness.h"

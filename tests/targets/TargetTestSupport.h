@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "support/RunHarness.h"
 #include "interpreter/TargetFileTable.h"
+#include "support/RunHarness.h"
 
 /// A text written as the examples write it: "¶" for CR LF, "↵" for a lone LF, "␍" for a lone CR,
 /// "·" for a space, "→" for a tab.

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "TargetTestSupport.h"
-#include "targets/InsertCommand.h"
 #include "interpreter/TargetFileTable.h"
+#include "targets/InsertCommand.h"
 
 namespace {
 

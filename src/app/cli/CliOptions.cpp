@@ -4,8 +4,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "qt/QtText.h"
 #include "interpreter/TargetFileTable.h"
+#include "qt/QtText.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/cli/CliOptions.h"
 #include "app/cli/CliCommit.h"
+#include "app/cli/CliOptions.h"
 #include "interpreter/RunDriver.h"
 
 class Run;
