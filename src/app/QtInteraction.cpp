@@ -38,7 +38,7 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   box.exec();
 }
 
-std::string QtInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
+DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
   return ShowWarnDup(path, insTxt);
 }
 

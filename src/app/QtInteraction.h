@@ -15,8 +15,8 @@ class QtInteraction : public UserInteraction {
   /// informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;
 
-  /// The window WarnDup; "Proceed", "Skip" or "Quit".
-  std::string WarnDup(const std::string& path, const std::string& insTxt) override;
+  /// The window WarnDup.
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
 
   /// The window EditVar; true for OK.
   bool EditVar(const std::string& title, VariableList& list) override;

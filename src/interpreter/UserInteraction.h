@@ -23,6 +23,14 @@ struct IndexOverflowCause {
   std::string detail;  // which file or placeholder: a sentence without its full stop
 };
 
+/// The answers to the duplicate warning. The words a person reads for them (the window's
+/// buttons, patchloom-run's prompt and its --on-duplicate values) stay with each front end.
+enum class DupAnswer {
+  kProceed,  // insert the block although the file holds it already
+  kSkip,     // leave the block out of this file and go on with the run
+  kQuit,     // cancel the run
+};
+
 /// Everything a run shows the user and every answer it takes, in one place: the Qt windows,
 /// the headless front end and the tests each implement it.
 class UserInteraction {
@@ -37,9 +45,8 @@ class UserInteraction {
   /// says what did not fit (and how to raise the limit where it can be raised) beside its text.
   virtual void IndexOverflow(const IndexOverflowCause& cause) = 0;
 
-  /// The duplicate warning for a block already present in a target file. Returns "Proceed",
-  /// "Skip" or "Quit".
-  virtual std::string WarnDup(const std::string& path, const std::string& insTxt) = 0;
+  /// The duplicate warning for a block already present in a target file, and its answer.
+  virtual DupAnswer WarnDup(const std::string& path, const std::string& insTxt) = 0;
 
   /// The variable list: shows the rows of `list` under `title` and lets the user change them
   /// through `list`'s operations. Returns true for OK, false for a confirmed cancel.

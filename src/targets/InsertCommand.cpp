@@ -214,12 +214,15 @@ void ExecInsert(Run& run) {
   TargetFileEntry& entry = targets[index];
 
   if (IsDuplicate(entry, block)) {
-    const std::string answer = run.ui().WarnDup(fileName, block);
-    if (answer == "Skip") {
-      ++run.stats.ForTarget(index).skipped;
-      return;
+    switch (run.ui().WarnDup(fileName, block)) {
+      case DupAnswer::kProceed:
+        break;
+      case DupAnswer::kSkip:
+        ++run.stats.ForTarget(index).skipped;
+        return;
+      case DupAnswer::kQuit:
+        RaiseCanceledByUser();
     }
-    if (answer == "Quit") RaiseCanceledByUser();
   }
 
   const std::int32_t modCountBefore = entry.modCount;

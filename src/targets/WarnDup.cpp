@@ -67,8 +67,8 @@ WarnDup::WarnDup(QWidget* parent)
   setTabOrder(btnProceed_, btnSkip_);
   setTabOrder(btnSkip_, btnQuit_);
 
-  connect(btnProceed_, &QPushButton::clicked, this, [this] { Choose("Proceed"); });
-  connect(btnSkip_, &QPushButton::clicked, this, [this] { Choose("Skip"); });
+  connect(btnProceed_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kProceed); });
+  connect(btnSkip_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kSkip); });
   connect(btnQuit_, &QPushButton::clicked, this, &WarnDup::OnQuit);
 }
 
@@ -85,8 +85,8 @@ std::string WarnDup::InstructionText(const std::string& path) {
          "* To quit the procedure, click [Quit].";
 }
 
-std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
-  result_ = "Quit";
+DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
+  result_ = DupAnswer::kQuit;
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ToQt(insTxt));
   lblInst_->setText(ToQt(InstructionText(path)));
@@ -117,24 +117,24 @@ void WarnDup::FitInstruction() {
   setFixedSize(TwipsSize(6600, 4524, this) + QSize(0, grow));
 }
 
-void WarnDup::Choose(const char* resultWord) {
-  result_ = resultWord;
+void WarnDup::Choose(DupAnswer answer) {
+  result_ = answer;
   hide();
 }
 
 void WarnDup::OnQuit() {
-  if (AskCancelQuestion(this)) Choose("Quit");
+  if (AskCancelQuestion(this)) Choose(DupAnswer::kQuit);
 }
 
 void WarnDup::closeEvent(QCloseEvent* event) {
   const FrameClose answer = ConfirmFrameClose(this, event);
   if (answer == FrameClose::kRefused) return;
   if (answer == FrameClose::kConfirmed) closedThroughFrame_ = true;
-  // Hiding here ends exec() whoever delivered the event; the result word stays "Quit".
+  // Hiding here ends exec() whoever delivered the event; the answer stays Quit.
   hide();
 }
 
-std::string ShowWarnDup(const std::string& path, const std::string& insTxt) {
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt) {
   static SingleWindow<WarnDup> theWindow;
   return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
 }

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <string>
 
+#include "interpreter/UserInteraction.h"
+
 class BreakingLabel;
 class QCloseEvent;
 class QLabel;
@@ -19,8 +21,8 @@ class WarnDup : public QDialog {
   explicit WarnDup(QWidget* parent = nullptr);
 
   /// Shows `path` in the instruction text and `insTxt` in the text box, runs the window modally
-  /// and returns the result word: "Proceed", "Skip" or "Quit" (also for any close).
-  std::string OpenDlg(const std::string& path, const std::string& insTxt);
+  /// and returns the answer of the button clicked: Proceed, Skip or Quit (also for any close).
+  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt);
 
   /// Whether the last OpenDlg ended with a close through the window frame that the user
   /// confirmed; such a window is not shown again.
@@ -42,10 +44,10 @@ class WarnDup : public QDialog {
   /// the height its text needs at its width, so that with a long path the label and the window
   /// grow and the controls below move down.
   void FitInstruction();
-  void Choose(const char* resultWord);
+  void Choose(DupAnswer answer);
   void OnQuit();
 
-  std::string result_;  // the result word of the current OpenDlg
+  DupAnswer result_ = DupAnswer::kQuit;  // the answer of the current OpenDlg
   bool closedThroughFrame_ = false;
   BreakingLabel* lblInst_;
   QLabel* label1_;
@@ -56,5 +58,5 @@ class WarnDup : public QDialog {
 };
 
 /// The duplicate warning of the program: one window, created on first use and again after the
-/// user closed it through its frame. Returns the result word of WarnDup::OpenDlg.
-std::string ShowWarnDup(const std::string& path, const std::string& insTxt);
+/// user closed it through its frame. Returns the answer of WarnDup::OpenDlg.
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt);

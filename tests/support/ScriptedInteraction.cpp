@@ -13,10 +13,10 @@ void ScriptedInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   boxes.push_back(ShownBox{"Index Overflow", "Error", kMsgOkOnly, cause.detail});
 }
 
-std::string ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
+DupAnswer ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
   dupWarnings.push_back(DupWarning{path, insTxt});
-  if (dupAnswers.empty()) return "Quit";
-  std::string answer = dupAnswers.front();
+  if (dupAnswers.empty()) return DupAnswer::kQuit;
+  const DupAnswer answer = dupAnswers.front();
   dupAnswers.pop_front();
   return answer;
 }
@@ -25,4 +25,13 @@ bool ScriptedInteraction::EditVar(const std::string& title, VariableList& list) 
   editVarTitles.push_back(title);
   if (editVarAnswer) return editVarAnswer(title, list);
   return true;
+}
+
+void PrintTo(DupAnswer answer, std::ostream* os) {
+  switch (answer) {
+    case DupAnswer::kProceed: *os << "Proceed"; return;
+    case DupAnswer::kSkip: *os << "Skip"; return;
+    case DupAnswer::kQuit: *os << "Quit"; return;
+  }
+  *os << "DupAnswer(" << static_cast<int>(answer) << ")";
 }

@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ class ScriptedInteraction : public UserInteraction {
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   /// Records the box "Index Overflow" with the cause's detail as its informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  std::string WarnDup(const std::string& path, const std::string& insTxt) override;
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   void Note(const std::string& text) override { notes.push_back(text); }
 
@@ -34,9 +35,12 @@ class ScriptedInteraction : public UserInteraction {
     std::string insTxt;
   };
   std::vector<DupWarning> dupWarnings;          // every duplicate warning shown
-  std::deque<std::string> dupAnswers;           // answers to them (default: "Quit")
+  std::deque<DupAnswer> dupAnswers;             // answers to them (default: Quit)
 
   /// Answers a variable list; without one set, the list is confirmed with OK unchanged.
   std::function<bool(const std::string& title, VariableList& list)> editVarAnswer;
   std::vector<std::string> editVarTitles;       // the title of every variable list shown
 };
+
+/// A duplicate warning's answer as a failing test shows it.
+void PrintTo(DupAnswer answer, std::ostream* os);

@@ -100,7 +100,7 @@ TEST_F(InsertRun, AFailureAtAnyPointLeavesEveryFileAsItWas) {
 TEST_F(InsertRun, QuitInTheWarningCancelsTheRunWithoutWriting) {
   h.Write("a.php", T("p¶MARK¶"));
   h.Write("b.php", T("b¶"));
-  h.ui.dupAnswers = {"Quit"};
+  h.ui.dupAnswers = {DupAnswer::kQuit};
   const auto before = h.SnapshotProject();
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, EOF, \"b.php\", \"//END\")", "z", "//END",
                            "Insert(Above, \"MARK\", \"a.php\", \"//END\")", "p", "//END"})),
@@ -184,7 +184,7 @@ TEST_F(InsertRun, OnlyTheIdentifierEofAppends) {
 
 TEST_F(InsertRun, PlaceholdersAreReplacedBeforeTheDuplicateTest) {
   h.Write("a.php", T("$x·=·1;¶M¶"));
-  h.ui.dupAnswers = {"Proceed"};
+  h.ui.dupAnswers = {DupAnswer::kProceed};
   EXPECT_EQ(h.RunCmd(Proc({"#Var# = \"x\"", "#F# = \"a.php\"",
                            "Insert(Above, \"M\", #F#, \"//END\")", "  $#Var# = 1;", "//END"})),
             RunOutcome::kSuccess);
@@ -197,7 +197,7 @@ TEST_F(InsertRun, PlaceholdersAreReplacedBeforeTheDuplicateTest) {
 TEST_F(InsertRun, SkipLeavesTheFileUnwrittenAndTheRunGoesOn) {
   h.Write("a.php", T("p¶M¶"));
   h.Write("b.php", T("M¶"));
-  h.ui.dupAnswers = {"Skip"};
+  h.ui.dupAnswers = {DupAnswer::kSkip};
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"a.php\", \"//END\")", "p", "//END",
                            "Insert(Above, \"M\", \"b.php\", \"//END\")", "p", "//END"})),
             RunOutcome::kSuccess);
@@ -209,7 +209,7 @@ TEST_F(InsertRun, SkipLeavesTheFileUnwrittenAndTheRunGoesOn) {
 
 TEST_F(InsertRun, ABlockInsertedTwiceWarnsTheSecondTime) {
   h.Write("a.php", T("M¶"));
-  h.ui.dupAnswers = {"Proceed"};
+  h.ui.dupAnswers = {DupAnswer::kProceed};
   const std::vector<std::string> insert = {"Insert(Above, EOF, \"a.php\", \"//END\")", "p",
                                            "//END"};
   std::vector<std::string> body = insert;
@@ -221,7 +221,7 @@ TEST_F(InsertRun, ABlockInsertedTwiceWarnsTheSecondTime) {
 
 TEST_F(InsertRun, EmptyBlockAfterProceedWritesTheFileBackUnchanged) {
   h.Write("a.php", T("a¶M¶"));
-  h.ui.dupAnswers = {"Proceed"};
+  h.ui.dupAnswers = {DupAnswer::kProceed};
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"a.php\", \"//END\")", "//END"})),
             RunOutcome::kSuccess);
   EXPECT_EQ(h.ui.dupWarnings.size(), 1u);
@@ -323,7 +323,7 @@ TEST_F(InsertRun, WholeRunOnAnLfProject) {
                           "tail\r\n"
                           "END\n"
                           "End Proc\n";
-  h.ui.dupAnswers = {"Skip"};
+  h.ui.dupAnswers = {DupAnswer::kSkip};
   EXPECT_EQ(h.RunCmd(cmd), RunOutcome::kSuccess);
   EXPECT_EQ(h.LastBoxText(), "'Lf' has been processed successfully.");
   EXPECT_EQ(h.Read("admin/menu.php"), "<ul>\n  <li>x</li>\n  //MENU\n</ul>\n");
@@ -332,7 +332,7 @@ TEST_F(InsertRun, WholeRunOnAnLfProject) {
   EXPECT_TRUE(h.ui.dupWarnings.empty());
 
   // A second run finds every block already there, whatever line ends it has.
-  h.ui.dupAnswers = {"Skip", "Skip", "Skip"};
+  h.ui.dupAnswers = {DupAnswer::kSkip, DupAnswer::kSkip, DupAnswer::kSkip};
   const auto before = h.SnapshotProject();
   EXPECT_EQ(h.RunCmd(cmd), RunOutcome::kSuccess);
   EXPECT_EQ(h.ui.dupWarnings.size(), 3u);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/ModalSteps.h"
+#include "support/ScriptedInteraction.h"
 #include "targets/WarnDup.h"
 #include "ui/Twips.h"
 
@@ -102,7 +103,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
     EXPECT_EQ(order, (std::vector<std::string>{"btnProceed", "btnSkip", "btnQuit"}));
     Click(dlg, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup(path, "  $a = 1;\r\n\xe9\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup(path, "  $a = 1;\r\n\xe9\r\n"), DupAnswer::kSkip);
 }
 
 // A path far wider than the label, in both separators, and one word without any.
@@ -136,7 +137,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
       EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
       Click(w, "btnSkip");
     });
-    EXPECT_EQ(ShowWarnDup(path, "x\r\n"), "Skip");
+    EXPECT_EQ(ShowWarnDup(path, "x\r\n"), DupAnswer::kSkip);
   }
   // A short path afterwards gets the layout as drawn again.
   OnWarning([](QWidget* w) {
@@ -145,7 +146,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     Click(w, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kSkip);
 }
 
 TEST(WarnDupWindow, AnEndlessPathLeavesTheButtonsOnTheScreen) {
@@ -156,7 +157,7 @@ TEST(WarnDupWindow, AnEndlessPathLeavesTheButtonsOnTheScreen) {
     EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
     Click(w, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup(path + "a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup(path + "a.php", "x\r\n"), DupAnswer::kSkip);
 }
 
 TEST(WarnDupWindow, EnterChoosesProceedAlsoFromTheTextBox) {
@@ -165,15 +166,15 @@ TEST(WarnDupWindow, EnterChoosesProceedAlsoFromTheTextBox) {
       ASSERT_EQ(Focused(), Child<QPlainTextEdit>(w, "tbInsTxt"));
       QTest::keyClick(Focused(), key);
     });
-    EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
+    EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kProceed);
   }
 }
 
 TEST(WarnDupWindow, ButtonsByMouse) {
   OnWarning([](QWidget* w) { Click(w, "btnProceed"); });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kProceed);
   OnWarning([](QWidget* w) { Click(w, "btnSkip"); });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kSkip);
 }
 
 TEST(WarnDupWindow, EscapeDoesNothing) {
@@ -183,7 +184,7 @@ TEST(WarnDupWindow, EscapeDoesNothing) {
     EXPECT_TRUE(w->isVisible());
     Click(w, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kSkip);
 }
 
 TEST(WarnDupWindow, QuitThenNoKeepsTheWarningOpen) {
@@ -194,7 +195,7 @@ TEST(WarnDupWindow, QuitThenNoKeepsTheWarningOpen) {
     EXPECT_TRUE(w->isVisible());
     Click(w, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kSkip);
   EXPECT_EQ(questions, std::vector<SeenBox>{kCancelQuestion});
 }
 
@@ -204,7 +205,7 @@ TEST(WarnDupWindow, QuitThenYesQuits) {
     AnswerNextBox(QMessageBox::Yes, questions);
     Click(w, "btnQuit");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kQuit);
   EXPECT_EQ(questions, std::vector<SeenBox>{kCancelQuestion});
 }
 
@@ -219,7 +220,7 @@ TEST(WarnDupWindow, CloseKeystrokeAsksTheCancelQuestion) {
     AnswerNextBox(QMessageBox::Yes, questions);
     SendFrameClose(w);
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kQuit);
   EXPECT_EQ(questions, (std::vector<SeenBox>{kCancelQuestion, kCancelQuestion}));
   // A window closed through its frame is gone; the next warning builds a new one.
   EXPECT_TRUE(first.isNull());
@@ -228,7 +229,7 @@ TEST(WarnDupWindow, CloseKeystrokeAsksTheCancelQuestion) {
     second = w;
     Click(w, "btnSkip");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kSkip);
   EXPECT_FALSE(second.isNull());
 }
 
@@ -239,7 +240,7 @@ TEST(WarnDupWindow, CloseForAnyOtherReasonDoesNotAsk) {
     ModalForbidden noQuestion("msgBox");
     w->close();
   });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), DupAnswer::kQuit);
   EXPECT_FALSE(first.isNull());  // kept for the next warning
 }
 
@@ -249,19 +250,19 @@ TEST(WarnDupWindow, EmptyBlockStillShowsTheInstruction) {
     EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("a.php"));
     Click(w, "btnProceed");
   });
-  EXPECT_EQ(ShowWarnDup("a.php", ""), "Proceed");
+  EXPECT_EQ(ShowWarnDup("a.php", ""), DupAnswer::kProceed);
 }
 
 TEST(WarnDupWindow, EachWarningStartsAfresh) {
   OnWarning([](QWidget* w) { Click(w, "btnProceed"); });
-  EXPECT_EQ(ShowWarnDup("one.php", "first\r\n"), "Proceed");
+  EXPECT_EQ(ShowWarnDup("one.php", "first\r\n"), DupAnswer::kProceed);
   OnWarning([](QWidget* w) {
     EXPECT_EQ(FromQt(Child<QPlainTextEdit>(w, "tbInsTxt")->toPlainText()), "second\n");
     EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("two.php"));
     EXPECT_EQ(Focused(), Child<QPlainTextEdit>(w, "tbInsTxt"));
-    w->close();  // ends without a choice: the result is "Quit" again
+    w->close();  // ends without a choice: the answer is Quit again
   });
-  EXPECT_EQ(ShowWarnDup("two.php", "second\r\n"), "Quit");
+  EXPECT_EQ(ShowWarnDup("two.php", "second\r\n"), DupAnswer::kQuit);
 }
 
 }  // namespace

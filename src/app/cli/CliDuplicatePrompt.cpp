@@ -1,30 +1,33 @@
 #include "app/cli/CliInteraction.h"
 
+#include <optional>
+
 namespace {
 
-// The answer typed at the prompt: a letter or the word, in any case; "" for anything else.
-std::string AnswerOf(std::string line) {
+// The answer typed at the prompt: a letter or the word, in any case; none for anything else.
+std::optional<DupAnswer> AnswerOf(std::string line) {
   for (char& c : line) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  if (line == "p" || line == "proceed") return "Proceed";
-  if (line == "s" || line == "skip") return "Skip";
-  if (line == "q" || line == "quit") return "Quit";
-  return "";
+  if (line == "p" || line == "proceed") return DupAnswer::kProceed;
+  if (line == "s" || line == "skip") return DupAnswer::kSkip;
+  if (line == "q" || line == "quit") return DupAnswer::kQuit;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::string CliInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
-  if (options_.onDuplicate == "proceed") return "Proceed";
-  if (options_.onDuplicate == "skip") return "Skip";
-  if (options_.onDuplicate != "ask") {
+DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
+  if (options_.onDuplicate == DupAnswer::kProceed || options_.onDuplicate == DupAnswer::kSkip) {
+    return *options_.onDuplicate;
+  }
+  if (options_.onDuplicate == DupAnswer::kQuit) {
     // Without this line a script would only see "Canceled By User" and not know why.
     const std::string notice = "patchloom-run: the file ( \"" + path +
                                "\" ) already contains the code to insert; quitting "
                                "(--on-duplicate=quit)\n";
     std::fwrite(notice.data(), 1, notice.size(), err_);
-    return "Quit";
+    return DupAnswer::kQuit;
   }
 
   const std::string shown = "Possible Duplication: the file ( \"" + path +
@@ -37,9 +40,8 @@ std::string CliInteraction::WarnDup(const std::string& path, const std::string& 
     std::string line;
     if (!ReadAnswer(line)) {
       std::fputs("\n", err_);
-      return "Quit";  // nobody left to answer: do not insert what may be there twice
+      return DupAnswer::kQuit;  // nobody left to answer: do not insert what may be there twice
     }
-    const std::string answer = AnswerOf(line);
-    if (!answer.empty()) return answer;
+    if (const std::optional<DupAnswer> answer = AnswerOf(line)) return *answer;
   }
 }

@@ -18,7 +18,7 @@ class CliInteraction : public UserInteraction {
   /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
   /// Overflow", on standard error.
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  std::string WarnDup(const std::string& path, const std::string& insTxt) override;
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;

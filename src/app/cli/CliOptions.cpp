@@ -93,10 +93,16 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cmdFilePath = FromQt(positional[0]);
   options.rootPath = FromQt(positional[1]);
 
-  options.onDuplicate = parser.isSet(onDuplicate) ? FromQt(parser.value(onDuplicate))
-                                                  : (interactive ? "ask" : "quit");
-  if (options.onDuplicate != "ask" && options.onDuplicate != "proceed" &&
-      options.onDuplicate != "skip" && options.onDuplicate != "quit") {
+  const std::string onDuplicateAnswer = parser.isSet(onDuplicate)
+                                            ? FromQt(parser.value(onDuplicate))
+                                            : (interactive ? "ask" : "quit");
+  if (onDuplicateAnswer == "proceed") {
+    options.onDuplicate = DupAnswer::kProceed;
+  } else if (onDuplicateAnswer == "skip") {
+    options.onDuplicate = DupAnswer::kSkip;
+  } else if (onDuplicateAnswer == "quit") {
+    options.onDuplicate = DupAnswer::kQuit;
+  } else if (onDuplicateAnswer != "ask") {
     result.output = "patchloom-run: --on-duplicate takes ask, proceed, skip or quit\n\n" + usage;
     result.exitCode = 2;
     return result;

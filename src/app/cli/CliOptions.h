@@ -6,11 +6,13 @@
 #include <utility>
 #include <vector>
 
+#include "interpreter/UserInteraction.h"
+
 /// The command line of patchloom-run, parsed.
 struct CliOptions {
   std::string cmdFilePath;  // exactly as given
   std::string rootPath;     // exactly as given
-  std::string onDuplicate;  // "ask", "proceed", "skip" or "quit"
+  std::optional<DupAnswer> onDuplicate;  // --on-duplicate; none for ask
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   bool useDefaults = false;
   bool cancelEdit = false;
