@@ -8,7 +8,9 @@
 #include "interpreter/UserInteraction.h"
 
 /// The headless front end's side of a run: reports go to standard output or error, dialogs are
-/// answered from the options or, on a terminal, by the user.
+/// answered from the options or, on a terminal, by the user. One file for each part: the boxes,
+/// notes and reading of answers in CliInteraction.cpp, the duplicate warning in
+/// CliDuplicatePrompt.cpp, the variable list and its notes in CliVariableList.cpp.
 class CliInteraction : public UserInteraction {
  public:
   CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err)
