@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QIcon>
+#include <QTemporaryDir>
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
   settings.Write("RootPath", "Path", PathBytes(example + "/project"));
   NoDb db;
   NoPickers pickers;
-  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers});
+  QTemporaryDir backupDir;
+  const BackupStore backups(PathBytes(backupDir.path()));
+  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers, backups});
   window.show();
 
   const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);

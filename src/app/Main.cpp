@@ -7,6 +7,8 @@
 #include "app/PathPickers.h"
 #include "app/QtText.h"
 #include "app/Twips.h"
+#include "backups/BackupListDlg.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/RunDriver.h"
 #include "variables/SettingsStore.h"
 
@@ -49,7 +51,8 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       services_(services),
-      run_(RunServices{ui_, fs_, services.settings, services.db}) {
+      commit_(services.backups, services.settings),
+      run_(RunServices{ui_, fs_, services.settings, services.db, commit_}) {
   setObjectName("Main");
   setFixedSize(TwipsSize(7104, 2184, this));
 
@@ -77,15 +80,22 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   btnRunCmdFile_->setObjectName("btnRunCmdFile");
   btnRunCmdFile_->setGeometry(TwipsRect(2640, 1680, 1872, 372, this));
 
+  // In the free corner, so that the window keeps the layout its users know.
+  btnBackups_ = new QPushButton("Backups...", this);
+  btnBackups_->setObjectName("btnBackups");
+  btnBackups_->setGeometry(TwipsRect(5760, 1680, 1212, 372, this));
+
   setTabOrder(tbCmdFilePath_, selectCmdFilePath_);
   setTabOrder(selectCmdFilePath_, tbRootPath_);
   setTabOrder(tbRootPath_, selectRootPath_);
   setTabOrder(selectRootPath_, btnRunCmdFile_);
+  setTabOrder(btnRunCmdFile_, btnBackups_);
   tbCmdFilePath_->setFocus();
 
   connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
   connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
   connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
+  connect(btnBackups_, &QPushButton::clicked, this, &Main::BackupsClicked);
 
   Load(startup);
 }
@@ -138,4 +148,23 @@ void Main::RunCmdFile() {
     return;
   }
   ProcessCmdFile(run_, cmdFilePath, rootPath);
+}
+
+void Main::BackupsClicked() {
+  if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
+  // The list comes back after each restore, which made a backup of its own.
+  for (;;) {
+    std::vector<BackupSummary> backups;
+    try {
+      backups = services_.backups.List(fs_);
+    } catch (const RunFailure& failure) {
+      ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
+      return;
+    }
+    const std::string name = backupList_->OpenDlg(backups);
+    if (name.empty()) return;
+    for (const BackupSummary& backup : backups) {
+      if (backup.name == name) RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup);
+    }
+  }
 }

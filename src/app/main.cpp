@@ -8,6 +8,8 @@
 #include "app/PathPickers.h"
 #include "app/QtText.h"
 #include "app/Twips.h"
+#include "backups/BackupLocation.h"
+#include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
 #include "variables/QtSettingsStore.h"
 
@@ -24,9 +26,16 @@ int main(int argc, char** argv) {
   QtSettingsStore settings;
   QtSqlConnector db;
   DialogPathPickers pickers;
+  const BackupStore backups(DefaultBackupFolder());
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
-  Main window(startup, MainServices{settings, db, pickers});
+  Main window(startup, MainServices{settings, db, pickers, backups});
   window.show();
+  // Before anything else can be run: a run that did not finish is undone first.
+  DiskFileSystem fs;
+  QtInteraction ui;
+  for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, backups)) {
+    ui.MsgBox(DescribeRecovery(recovered), "Recovery", kMsgInformation);
+  }
   return app.exec();
 }

@@ -15,6 +15,10 @@ struct CliOptions {
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
+  bool recover = false;      // --recover: undo unfinished runs, then stop
+  bool listBackups = false;  // --list-backups
+  std::string restoreName;   // --restore NAME; "" when not given
+  bool force = false;        // --force: restore over files changed since
   bool interactive = false;  // standard input and error are a terminal
 };
 

@@ -7,6 +7,9 @@
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliServices.h"
+#include "backups/BackupLocation.h"
+#include "backups/BackupStore.h"
+#include "backups/JournalledCommit.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -28,10 +31,18 @@ int main(int argc, char** argv) {
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
-  CliInteraction ui(options, stdin, stdout, stderr);
+  const BackupStore backups(DefaultBackupFolder());
+  // A dry run writes nothing, not even to undo an earlier run.
+  if (!options.dryRun) RecoverAtStart(fs, backups, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(options);
+  if (options.recover || options.listBackups || !options.restoreName.empty()) {
+    return RunBackupCommand(options, fs, backups, *settings, stdout, stderr);
+  }
+
+  CliInteraction ui(options, stdin, stdout, stderr);
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, stdout);
-  Run run(RunServices{ui, fs, *settings, *db});
+  JournalledCommit commit(backups, *settings);
+  Run run(RunServices{ui, fs, *settings, *db, commit});
   ConfigureCliCommit(run, options, stdout);
 
   const RunOutcome outcome = ProcessCmdFile(run, options.cmdFilePath, options.rootPath);
