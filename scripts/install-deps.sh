@@ -12,6 +12,7 @@ packages=(
   unixodbc odbc-postgresql postgresql
   sqlite3
   xvfb xauth
+  strace
 )
 
 missing=()

@@ -75,24 +75,18 @@ void CheckReplaceable(FileSystem& fs, Target& t, const FileStamp& folderStamp) {
   }
 }
 
-}  // namespace
+constexpr const char* kNoFileChanged = " No file was changed.";
 
-std::size_t BackupsToKeep(SettingsStore& settings) {
-  const std::string text = settings.Read("Backups", "Keep", std::to_string(kDefaultBackupsKept));
-  char* end = nullptr;
-  const long keep = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || keep < 1) return kDefaultBackupsKept;
-  return static_cast<std::size_t>(keep);
+[[noreturn]] void RaiseNothingChanged(const RunFailure& failure) {
+  throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
 }
 
-std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
-  if (request.files.empty()) return "";
-
-  // Every file is checked before anything is written: a file changed or replaced since it was
-  // read must not lose that change, and a file that cannot be replaced fails the run now.
-  OpenFolders project(fs, request.realRoot);
+// Opens the folder of every file and checks that the file is still the one that was read and
+// can be replaced.
+std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project,
+                                 const CommitRequest& request,
+                                 std::map<std::string, std::string>& folderShown) {
   std::vector<Target> targets(request.files.size());
-  std::map<std::string, std::string> folderShown;  // each folder as messages name it
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     Target& t = targets[i];
     const FileChange& f = request.files[i];
@@ -109,15 +103,39 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     const auto folderStamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
     CheckReplaceable(fs, t, folderStamp.value_or(FileStamp{}));
   }
+  return targets;
+}
 
-  const char* noFileChanged = " No file was changed.";
-  const int lock = [&] {
-    try {
-      return Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false); });
-    } catch (const RunFailure& failure) {
-      throw PlatformError(failure.source(), failure.description() + noFileChanged, failure.code());
-    }
-  }();
+}  // namespace
+
+std::size_t BackupsToKeep(SettingsStore& settings) {
+  const std::string text = settings.Read("Backups", "Keep", std::to_string(kDefaultBackupsKept));
+  char* end = nullptr;
+  const long keep = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || keep < 1) return kDefaultBackupsKept;
+  return static_cast<std::size_t>(keep);
+}
+
+std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
+  if (request.files.empty()) return "";
+
+  // Every file is checked before anything is written: a file changed or replaced since it was
+  // read must not lose that change, and a file that cannot be replaced fails the run now.
+  OpenFolders project(fs, request.realRoot);
+  std::map<std::string, std::string> folderShown;  // each folder as messages name it
+  std::vector<Target> targets;
+  try {
+    targets = CheckTargets(fs, project, request, folderShown);
+  } catch (const PlatformError& failure) {
+    RaiseNothingChanged(failure);
+  }
+
+  int lock = -1;
+  try {
+    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false); });
+  } catch (const RunFailure& failure) {
+    RaiseNothingChanged(failure);
+  }
   struct Unlock {
     FileSystem& fs;
     int lock;
@@ -131,7 +149,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   try {
     name = Step("Writing", store_.folder(), [&] { return store_.CreateBackupFolder(fs, local); });
   } catch (const RunFailure& failure) {
-    throw PlatformError(failure.source(), failure.description() + noFileChanged, failure.code());
+    RaiseNothingChanged(failure);
   }
   const std::string backupPath = JoinPath(store_.folder(), name);
 
@@ -149,7 +167,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   bool doneMarked = false;
   try {
     // The originals, under their names below the root.
-    const FolderHandle backupTop = backup.Get("");
+    const FolderHandle backupTop = Step("Writing", backupPath, [&] { return backup.Get(""); });
     Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, kFilesFolder); });
     std::set<std::string> made{kFilesFolder};
     bool anyCopy = false;
@@ -258,7 +276,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     try {
       throw;
     } catch (const RunFailure& failure) {
-      std::string aftermath = noFileChanged;
+      std::string aftermath = kNoFileChanged;
       if (!failed.empty()) {
         aftermath =
             " These files could not be put back yet; they are restored the next time "
