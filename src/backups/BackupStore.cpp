@@ -111,17 +111,24 @@ std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) co
   char base[64];
   std::snprintf(base, sizeof base, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
                 t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  // Two commits in one second, in this program or another, each get a folder of their own,
+  // numbered after every one of that second so far, so that the names keep their order even
+  // when older ones have been removed.
+  int n = 0;
+  for (const std::string& taken : Names(fs)) {
+    if (taken.compare(0, 19, base) != 0) continue;
+    const int used = taken.size() > 20 ? std::atoi(taken.c_str() + 20) : 0;
+    n = std::max(n, used + 1);
+  }
   OpenFolders folders(fs, folder_);
   const FolderHandle store = folders.Get("");
-  // Two commits in one second, in this program or another, each get a folder of their own.
-  for (int n = 0;; ++n) {
-    const std::string name =
-        n == 0 ? std::string(base) : std::string(base) + "-" + std::to_string(n);
+  for (;; ++n) {
+    const std::string name = n == 0 ? std::string(base) : std::string(base) + "-" + std::to_string(n);
     try {
       fs.MakeFolderAt(store, name);
       return name;
     } catch (const RunFailure& failure) {
-      if (failure.code() != EEXIST || n >= 999) throw;
+      if (failure.code() != EEXIST || n >= 100000) throw;
     }
   }
 }
