@@ -92,7 +92,17 @@ std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project,
     const FileChange& f = request.files[i];
     t.change = &f;
     folderShown.emplace(f.folder, FolderOf(f.path));
-    t.folder = Step("Opening", f.path, [&] { return project.Get(f.folder); });
+    try {
+      t.folder = project.Get(f.folder);
+    } catch (const PlatformError& failure) {
+      // The folder that held the file is gone, or a link now leads out of the root.
+      const int err = failure.code();
+      if (err == EXDEV || err == ENOENT || err == ENOTDIR || err == ELOOP) {
+        RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+      }
+      if (failure.source() != "FileSystem" || err <= 0) throw;
+      RaiseFileError("Opening", f.path, err);
+    }
     const auto now = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, f.fileName); });
     if (!now || !SameFileUnchanged(*now, f.readStamp)) {
       RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
