@@ -51,7 +51,7 @@ int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStor
     JournalledCommit commit(store, settings);
     const RestoreOutcome outcome =
         RestoreBackup(fs, store, commit, options.restoreName, options.force);
-    if (!outcome.conflicts.empty()) {
+    if (outcome.backupName.empty()) {
       Print(err, DescribeConflicts(options.restoreName, outcome.conflicts) +
                      "\r\n--force restores them anyway.");
       return 1;
