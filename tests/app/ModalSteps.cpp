@@ -4,17 +4,19 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <memory>
 
 void WhenModalOpens(std::function<void(QWidget* modal)> act) {
-  QWidget* const before = QApplication::activeModalWidget();
+  // Watched, so that a new box built where a closed one lay does not pass for the old one.
+  const QPointer<QWidget> before = QApplication::activeModalWidget();
   auto* timer = new QTimer;
   timer->setInterval(5);
   auto polls = std::make_shared<int>(0);
   QObject::connect(timer, &QTimer::timeout, [timer, before, polls, act] {
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != before && modal->isVisible()) {
+    if (modal && modal != before.data() && modal->isVisible()) {
       timer->stop();
       timer->deleteLater();
       act(modal);
