@@ -10,8 +10,8 @@
 #include <set>
 
 #include "backups/OpenFolders.h"
+#include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
-#include "backups/Sha256.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "variables/SettingsStore.h"
@@ -173,6 +173,11 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   manifest.time = time;
   manifest.tempTag = RandomTag();
 
+  // The hashes are ready by the time the manifest is written; the backup is made meanwhile.
+  std::vector<std::string_view> texts;
+  for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
+  std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
+
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;
   try {
@@ -212,10 +217,14 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
         });
         anyCopy = true;
       }
-      manifest.files.push_back(BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode,
-                                           Sha256Hex(f.oldContent), Sha256Hex(f.newContent),
-                                           t.kind});
+      manifest.files.push_back(
+          BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
       t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
+    }
+    const std::vector<std::string> hashes = hashing.get();
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+      manifest.files[i].oldHash = hashes[2 * i];
+      manifest.files[i].newHash = hashes[2 * i + 1];
     }
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kManifestName, FormatManifest(manifest), PrivateFile());

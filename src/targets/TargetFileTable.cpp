@@ -6,6 +6,18 @@
 #include "interpreter/UserInteraction.h"
 #include "targets/CommitService.h"
 
+namespace {
+
+// Whether the real path names something inside the real folder, compared name by name so that
+// /site2 is not inside /site.
+bool IsBelow(const std::string& path, const std::string& folder) {
+  if (folder == "/") return path.size() > 1 && path[0] == '/';
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
+
+}  // namespace
+
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
@@ -25,8 +37,11 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   const std::string path = rootPath + "\\" + fileName;
   if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
   // Command files may come from someone else; what they change is the project, nothing beside
-  // it. The folder is named as the path is built, so that an empty root path means "\".
-  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
+  // it. The folder is named as the path is built, so that an empty root path means "\". Each
+  // real path is resolved once per run; the commit works below the real root with it.
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
+  std::string realPath = fs.RealPath(path);
+  if (!IsBelow(realPath, realRoot_)) {
     RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
   }
 
@@ -44,8 +59,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
   const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content = ReadTextFile(fs, path);
-  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
-  loaded_.push_back(LoadedFile{stamp, fs.RealPath(path)});
+  loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
   entries_.push_back(TargetFileEntry{0, fileName, content, std::move(content)});
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);

@@ -19,6 +19,12 @@ class EveryFileExists : public FileSystem {
     return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
   }
   bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
+  std::string RealPath(const std::string& path) override {
+    std::string real = "/" + path;
+    for (char& c : real) c = c == '\\' ? '/' : c;
+    while (real.size() > 1 && real.back() == '/') real.pop_back();
+    return real;
+  }
 
  private:
   std::map<std::string, std::uint64_t> ids_;
