@@ -66,9 +66,13 @@ std::string NormalizeLines(std::string_view text) {
     const std::size_t first = line.find_first_not_of(' ');
     if (first != std::string_view::npos) {
       line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
-      for (const char c : line) {
-        if (c != '\t') normal += c;
+      // Copied in runs between tabs: this runs over the whole file at every insertion.
+      std::size_t start = 0;
+      for (std::size_t tab; (tab = line.find('\t', start)) != std::string_view::npos;
+           start = tab + 1) {
+        normal.append(line.substr(start, tab - start));
       }
+      normal.append(line.substr(start));
     }
     if (!last) normal.append(kCrLf);
   });
