@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps configure build test demo clean
+.PHONY: deps configure build test demo deb clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -15,6 +15,10 @@ build: configure
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# A Debian package in $(BUILD_DIR): patchloom_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)

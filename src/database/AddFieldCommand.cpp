@@ -2,13 +2,19 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
+#include "database/ColumnType.h"
 #include "database/ConnStrSearcher.h"
+#include "database/ConnectionString.h"
 #include "database/Database.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Token.h"
+#include "interpreter/UserInteraction.h"
 
 namespace {
 
@@ -20,6 +26,44 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The project's connection as AddField uses it: the failure of any step is raised again with
+// every secret of Config.inc shown as ***, since a layer may quote a path or a driver text that
+// holds one.
+class SecretHidingConnection : public DbConnection {
+ public:
+  SecretHidingConnection(std::unique_ptr<DbConnection> inner, std::vector<std::string> secrets)
+      : inner_(std::move(inner)), secrets_(std::move(secrets)) {}
+
+  void SetMode(int mode) override { inner_->SetMode(mode); }
+  void Open(const std::string& connStr, const std::string& user,
+            const std::string& password) override {
+    Guarded([&] { inner_->Open(connStr, user, password); });
+  }
+  void Execute(const std::string& sql) override {
+    Guarded([&] { inner_->Execute(sql); });
+  }
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override {
+    std::optional<DbColumn> found;
+    Guarded([&] { found = inner_->FindColumn(table, column); });
+    return found;
+  }
+
+ private:
+  template <typename Step>
+  void Guarded(Step step) {
+    try {
+      step();
+    } catch (const RunFailure& failure) {
+      throw PlatformError(failure.source(), HideSecrets(failure.description(), secrets_),
+                          failure.code());
+    }
+  }
+
+  std::unique_ptr<DbConnection> inner_;
+  std::vector<std::string> secrets_;
+};
+
 }  // namespace
 
 std::string FormatDbFailure(const std::string& source, const std::string& description,
@@ -27,14 +71,20 @@ std::string FormatDbFailure(const std::string& source, const std::string& descri
   return source + " : " + description + " (" + std::to_string(code) + ")";
 }
 
+std::unique_ptr<DbConnection> OpenProjectDb(Run& run) {
+  std::unique_ptr<DbConnection> inner = run.db().CreateConnection();
+  inner->SetMode(kDbModeReadWrite);
+  ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
+  if (!search.found) RaiseScriptError("Cmd", search.text);
+  auto connection =
+      std::make_unique<SecretHidingConnection>(std::move(inner), std::move(search.secrets));
+  connection->Open(search.text, "", "");
+  return connection;
+}
+
 void ExecSql(Run& run, const std::string& sql) {
   // The connection is released when it goes out of scope, after a failure too.
-  const std::unique_ptr<DbConnection> connection = run.db().CreateConnection();
-  connection->SetMode(kDbModeReadWrite);
-  const ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
-  if (!search.found) RaiseScriptError("Cmd", search.text);
-  connection->Open(search.text, "", "");
-  connection->Execute(sql);
+  OpenProjectDb(run)->Execute(sql);
 }
 
 void ExecAddField(Run& run) {
@@ -68,12 +118,36 @@ void ExecAddField(Run& run) {
   sql = ReplaceAll(sql, "#FieldName#", fieldName);
   sql = ReplaceAll(sql, "#DataType#", dataType);
 
+  ColumnAction action;
+  action.table = tableName;
+  action.column = fieldName;
+  action.dataType = dataType;
+  action.sql = sql;
+  std::optional<DbColumn> existing;
   try {
-    ExecSql(run, sql);
+    const std::unique_ptr<DbConnection> connection = OpenProjectDb(run);
+    if (run.options.existingColumn == ExistingColumnRule::kSkip) {
+      existing = connection->FindColumn(tableName, fieldName);
+    }
+    if (!existing) connection->Execute(sql);
   } catch (const RunFailure& failure) {
     RaiseScriptError("DB", FormatDbFailure(failure.source(), failure.description(),
                                            failure.code()));
   } catch (const std::exception& failure) {
     RaiseScriptError("DB", FormatDbFailure("System", failure.what(), kDbFailureCode));
   }
+
+  if (existing) {
+    const std::string where = tableName + "." + fieldName;
+    const std::string existingType = DescribeColumnType(*existing);
+    if (!SameColumnType(*existing, ColumnTypeOf(dataType))) {
+      RaiseScriptError("DB", "The column ( " + where + " ) already exists as " + existingType +
+                                 ", not as " + dataType);
+    }
+    action.result = ColumnAction::Result::kSkipped;
+    action.existingType = existingType;
+    run.ui().Note("AddField skipped: the column ( " + where + " ) already exists as " +
+                  existingType);
+  }
+  run.stats.columns.push_back(std::move(action));
 }

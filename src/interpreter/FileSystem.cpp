@@ -7,8 +7,8 @@
 namespace {
 
 // A file system made for reading only (a test's, a fuzzer's) fails the commit cleanly.
-[[noreturn]] void RaiseUnsupported(const std::string& what) {
-  throw PlatformError("FileSystem", what + " is not supported by this file system", ENOSYS);
+[[noreturn]] void RaiseUnsupported() {
+  throw PlatformError("FileSystem", "This file system can only be read", ENOSYS);
 }
 
 }  // namespace
@@ -22,41 +22,41 @@ FileStamp FileSystem::StampOf(const std::string& path) {
 std::string FileSystem::RealPath(const std::string& path) { return path; }
 
 FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) {
-  RaiseUnsupported("Opening a folder");
+  RaiseUnsupported();
 }
 void FileSystem::CloseFolder(FolderHandle) noexcept {}
 std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
-  RaiseUnsupported("Reading a file's state");
+  RaiseUnsupported();
 }
 bool FileSystem::MayWriteAt(FolderHandle, const std::string&) { return false; }
-std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported("Reading"); }
+std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::CreateFileAt(FolderHandle, const std::string&, const std::string&,
                               const FileStamp&) {
-  RaiseUnsupported("Writing");
+  RaiseUnsupported();
 }
 void FileSystem::OverwriteAt(FolderHandle, const std::string&, const std::string&) {
-  RaiseUnsupported("Writing");
+  RaiseUnsupported();
 }
 void FileSystem::LinkAt(FolderHandle, const std::string&, FolderHandle, const std::string&) {
-  RaiseUnsupported("Linking");
+  RaiseUnsupported();
 }
 void FileSystem::RenameAt(FolderHandle, const std::string&, FolderHandle, const std::string&) {
-  RaiseUnsupported("Renaming");
+  RaiseUnsupported();
 }
-void FileSystem::RemoveAt(FolderHandle, const std::string&) { RaiseUnsupported("Removing"); }
+void FileSystem::RemoveAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolderAt(FolderHandle, const std::string&) {
-  RaiseUnsupported("Creating a folder");
+  RaiseUnsupported();
 }
 void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) {
-  RaiseUnsupported("Removing a folder");
+  RaiseUnsupported();
 }
-void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported("Creating a folder"); }
+void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
 std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) {
-  RaiseUnsupported("Listing a folder");
+  RaiseUnsupported();
 }
-void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported("Flushing"); }
-void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported("Flushing"); }
+void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
+void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
 int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) {
-  RaiseUnsupported("Locking");
+  RaiseUnsupported();
 }
 void FileSystem::UnlockFile(int) noexcept {}

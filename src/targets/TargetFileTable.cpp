@@ -5,6 +5,7 @@
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/CommitService.h"
+#include "variables/SettingsStore.h"
 
 namespace {
 
@@ -17,6 +18,34 @@ bool IsBelow(const std::string& path, const std::string& folder) {
 }
 
 }  // namespace
+
+std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  // 18 digits cannot overflow, and no file comes near that many bytes.
+  if (text.size() > 18) return std::nullopt;
+  std::size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return value;
+}
+
+std::size_t ReadMaxTargetFileLength(Run& run) {
+  if (run.options.maxTargetFileLength) return *run.options.maxTargetFileLength;
+  const std::string stored = run.settings().Read(kLimitsSection, kMaxTargetFileLengthKey, "");
+  if (stored.empty()) return kMaxTargetFileLength;
+  const std::optional<std::size_t> limit = ParseLengthLimit(stored);
+  if (!limit) {
+    RaiseScriptError("Gen", "The setting " + std::string(kMaxTargetFileLengthKey) +
+                                " in the section " + std::string(kLimitsSection) + " ( " +
+                                stored +
+                                " ) is not a number of characters (0 for no limit)");
+  }
+  return *limit;
+}
 
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
@@ -35,15 +64,16 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   FileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = rootPath + "\\" + fileName;
-  if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
   // Command files may come from someone else; what they change is the project, nothing beside
-  // it. The folder is named as the path is built, so that an empty root path means "\". Each
-  // real path is resolved once per run; the commit works below the real root with it.
-  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
-  std::string realPath = fs.RealPath(path);
-  if (!IsBelow(realPath, realRoot_)) {
+  // it, and they must not learn which files exist beside it, so this comes before the existence
+  // test. The folder is named as the path is built, so that an empty root path means "\".
+  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
     RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
   }
+  if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  // Each real path is resolved once; the commit works below the real root with it.
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
+  std::string realPath = fs.RealPath(path);
 
   // Taken before the read, so that any write after it shows at the commit.
   const FileStamp stamp = fs.StampOf(path);
@@ -60,7 +90,10 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content = ReadTextFile(fs, path);
   loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
-  entries_.push_back(TargetFileEntry{0, fileName, content, std::move(content)});
+  TargetFileEntry& entry = entries_.emplace_back();
+  entry.name = fileName;
+  entry.content = content;
+  entry.originalContent = std::move(content);
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);
   return index;
@@ -77,9 +110,13 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   }
 
   // Every limit is checked before the first write, so that a stop leaves no file half done.
+  const std::size_t limit = run.maxTargetFileLength;
   for (const TargetFileEntry* entry : changed) {
-    if (entry->content.size() > kMaxTargetFileLength) {
-      run.ui().MsgBox("Index Overflow", "Error", kMsgOkOnly);
+    if (limit != 0 && entry->content.size() > limit) {
+      run.ui().IndexOverflow(IndexOverflowCause{
+          IndexOverflowCause::kTargetFileLength,
+          entry->name + " would be " + std::to_string(entry->content.size()) +
+              " characters, more than the " + std::to_string(limit) + " that can be written"});
       throw IndexOverflowStop{};
     }
   }
@@ -91,15 +128,15 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     request.cmdFilePath = run.cmdFilePath;
     request.procName = run.procName;
     // The real paths were resolved once, at the load; the commit works below the real root.
-    const std::string prefix = realRoot_.back() == '/' ? realRoot_ : realRoot_ + "/";
+    const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
     for (std::size_t i = 0; i < changed.size(); ++i) {
       const TargetFileEntry* entry = changed[i];
       const LoadedFile& file = *changedFiles[i];
       const std::string path = request.rootPath + "\\" + entry->name;
-      if (file.realPath.compare(0, prefix.size(), prefix) != 0) {
+      if (!IsBelow(file.realPath, realRoot_)) {
         RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
       }
-      const std::string relative = file.realPath.substr(prefix.size());
+      const std::string relative = file.realPath.substr(rootLength);
       const std::size_t slash = relative.rfind('/');
       FileChange change;
       change.path = path;

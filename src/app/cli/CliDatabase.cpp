@@ -20,9 +20,15 @@ class DryRunConnection : public DbConnection {
   }
   void Execute(const std::string& sql) override {
     CheckSingleStatement(sql);
+    if (out_ == nullptr) return;  // the JSON report lists it instead
     const std::string line = sql + "\n";
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
+  }
+  // Looked up for real, so that the dry run skips what the run would skip.
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override {
+    return inner_->FindColumn(table, column);
   }
 
  private:

@@ -25,9 +25,26 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
     }
   }
   (void)title;  // a terminal has no title bar; the stream tells success from failure
+  if (options_.jsonReport) return true;  // the JSON report tells the outcome instead
   std::FILE* stream = style == kMsgInformation ? out_ : err_;
   const std::string printed = ForTerminal(text) + "\n";
   std::fwrite(printed.data(), 1, printed.size(), stream);
   std::fflush(stream);
   return true;
+}
+
+void CliInteraction::Note(const std::string& text) {
+  const std::string line = "patchloom-run: " + EscapeControls(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), err_);
+  std::fflush(err_);
+}
+
+void CliInteraction::IndexOverflow(const IndexOverflowCause& cause) {
+  std::string printed = "patchloom-run: " + EscapeControls(cause.detail);
+  if (cause.limit == IndexOverflowCause::kTargetFileLength) printed += " (--max-file-length)";
+  printed += "\n";
+  // Like every note, the line of what did not fit is printed; the report itself is the JSON's.
+  if (!options_.jsonReport) printed += "Index Overflow\n";
+  std::fwrite(printed.data(), 1, printed.size(), err_);
+  std::fflush(err_);
 }

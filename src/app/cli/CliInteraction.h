@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "app/cli/CliOptions.h"
 #include "interpreter/UserInteraction.h"
@@ -14,10 +15,21 @@ class CliInteraction : public UserInteraction {
       : options_(options), in_(in), out_(out), err_(err) {}
 
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
+  /// Overflow", on standard error.
+  void IndexOverflow(const IndexOverflowCause& cause) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
+  /// Prints "patchloom-run: " and the text on its own line of standard error.
+  void Note(const std::string& text) override;
+
+  /// Notes each --set whose name no variable list of the run showed.
+  void NoteUnusedSets();
 
  private:
+  /// Notes the rows of a list confirmed without a terminal and where each value came from.
+  void NoteConfirmedList(const std::string& title, const VariableList& list);
+
   /// Reads one line from the terminal without its line break; false at end of input.
   bool ReadAnswer(std::string& line);
 
@@ -25,7 +37,12 @@ class CliInteraction : public UserInteraction {
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
+  std::unordered_set<std::string> shownNames_;  // every name a variable list showed
 };
 
 /// A report text as printed: each CR LF becomes a line break.
 std::string ForTerminal(const std::string& text);
+
+/// The text with its control characters written as escapes (\r, \n, \t, \x1b), so that none
+/// of them can drive the terminal.
+std::string EscapeControls(const std::string& text);

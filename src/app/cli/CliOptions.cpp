@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/QtText.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -43,8 +44,27 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "restore", "Put back the files of the run whose backup is NAME, then exit.", "NAME");
   const QCommandLineOption force(
       "force", "With --restore: restore files that were changed after that run too.");
+  const QCommandLineOption maxFileLength(
+      "max-file-length",
+      "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
+      "(default: the setting Limits/MaxTargetFileLength, else 22657).",
+      "N");
+  const QCommandLineOption existingColumn(
+      "existing-column",
+      "What AddField does with a column that already exists: fail (default), or skip it when "
+      "it has the same type.",
+      "answer", "fail");
+  const QCommandLineOption report(
+      "report",
+      "How the run reports: text (default), or json: one JSON object on standard output "
+      "whatever the outcome.",
+      "format", "text");
+  const QCommandLineOption summary(
+      "summary", "After the report, print on standard error how many files, blocks and "
+                 "columns the run changed.");
   parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
-                     recover, listBackups, restore, force});
+                     maxFileLength, existingColumn, report, summary, recover, listBackups,
+                     restore, force});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -125,6 +145,33 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
   }
+
+  if (parser.isSet(maxFileLength)) {
+    const std::string text = FromQt(parser.value(maxFileLength));
+    options.maxFileLength = ParseLengthLimit(text);
+    if (!options.maxFileLength) {
+      result.output = "patchloom-run: --max-file-length takes a number of characters, 0 for no "
+                      "limit (got " + text + ")\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
+  }
+
+  const std::string existingColumnAnswer = FromQt(parser.value(existingColumn));
+  if (existingColumnAnswer != "fail" && existingColumnAnswer != "skip") {
+    result.output = "patchloom-run: --existing-column takes fail or skip\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  options.skipExistingColumn = existingColumnAnswer == "skip";
+  const std::string reportFormat = FromQt(parser.value(report));
+  if (reportFormat != "text" && reportFormat != "json") {
+    result.output = "patchloom-run: --report takes text or json\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  options.jsonReport = reportFormat == "json";
+  options.summary = parser.isSet(summary);
 
   options.useDefaults = parser.isSet(useDefaults);
   options.cancelEdit = parser.isSet(cancelEdit);

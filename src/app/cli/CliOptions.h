@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,10 @@ struct CliOptions {
   bool listBackups = false;  // --list-backups
   std::string restoreName;   // --restore NAME; "" when not given
   bool force = false;        // --force: restore over files changed since
+  std::optional<std::size_t> maxFileLength;  // --max-file-length; 0 for no limit
+  bool skipExistingColumn = false;  // --existing-column=skip
+  bool jsonReport = false;          // --report=json
+  bool summary = false;             // --summary
   bool interactive = false;  // standard input and error are a terminal
 };
 

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/cli/CliOptions.h"
 
@@ -14,11 +17,22 @@ class SettingsStore;
 /// The settings store of patchloom-run; a dry run stores nothing.
 std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions& options);
 
-/// The database connector of patchloom-run; a dry run opens connections but executes nothing.
+/// The database connector of patchloom-run; a dry run opens connections but executes nothing,
+/// printing each SQL text on `out` instead (nothing when `out` is null).
 std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out);
 
-/// Applies --dry-run and --diff to the run's commit.
-void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out);
+/// What the commit of a patchloom-run run wrote, for the reports.
+struct CliCommitRecord {
+  bool reached = false;                      // the commit ran (in a dry run: in its place)
+  std::vector<std::string> files;            // the files written (or that would have been)
+  std::map<std::string, std::string> diffs;  // --diff with --report=json: each file's diff
+};
+
+/// Applies --dry-run, --diff and --max-file-length to the run's commit and records what it wrote
+/// in `record`; the diffs go to `out`, or with --report=json into the record. `options` and
+/// `record` must outlive the run.
+void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
+                        CliCommitRecord& record);
 
 /// Undoes the runs that did not finish and prints what it did to `err`.
 void RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);

@@ -43,10 +43,64 @@ std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
   return number <= count ? number : 0;
 }
 
+// Where a value came from, as the notes name it. In this front end a value is edited only
+// through --set when there is no terminal.
+const char* OriginText(ValueOrigin origin) {
+  switch (origin) {
+    case ValueOrigin::kRemembered: return "remembered";
+    case ValueOrigin::kAssigned: return "the command file";
+    case ValueOrigin::kUnset: return "not set anywhere";
+    case ValueOrigin::kDefault: return "default";
+    case ValueOrigin::kEdited: return "--set";
+  }
+  return "";
+}
+
+std::string AsciiLowerCopy(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 }  // namespace
 
+std::string EscapeControls(const std::string& text) { return Escaped(text); }
+
+void CliInteraction::NoteConfirmedList(const std::string& title, const VariableList& list) {
+  const std::vector<VariableRow>& rows = list.rows();
+  Note("variable list \"" + title + "\" confirmed without a terminal" +
+       (rows.empty() ? ": no variables" : ":"));
+  for (const VariableRow& row : rows) {
+    // A remembered value wins over the command file's; say so, since that is rarely meant.
+    const std::string overridden =
+        row.origin == ValueOrigin::kRemembered && !row.assigned.empty()
+            ? "; the command file assigns " + Quoted(row.assigned)
+            : "";
+    Note("  " + row.name + " = " + Quoted(row.value) + " (" + OriginText(row.origin) +
+         overridden + ")");
+  }
+}
+
+void CliInteraction::NoteUnusedSets() {
+  std::unordered_set<std::string> noted;
+  for (const auto& [name, value] : options_.sets) {
+    if (shownNames_.count(name) != 0 || !noted.insert(name).second) continue;
+    std::string hint;
+    for (const std::string& shown : shownNames_) {
+      if (AsciiLowerCopy(shown) == AsciiLowerCopy(name)) hint = " (a list showed " + shown + ")";
+    }
+    Note("--set " + name + " was not used: no variable list showed it" + hint);
+  }
+}
+
 bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
-  if (options_.cancelEdit) return false;
+  for (const VariableRow& row : list.rows()) shownNames_.insert(row.name);
+  if (options_.cancelEdit) {
+    Note("variable list \"" + title + "\" cancelled (--cancel-edit)");
+    return false;
+  }
   if (options_.useDefaults) list.SetUseDefaults(true);
 
   // The last --set of a name wins, as if its value had been typed last.
@@ -56,7 +110,10 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
     const auto it = sets.find(list.rows()[i].name);
     if (it != sets.end()) list.SetValue(i, it->second);
   }
-  if (!options_.interactive) return true;
+  if (!options_.interactive) {
+    NoteConfirmedList(title, list);
+    return true;
+  }
 
   for (;;) {
     std::string shown = Escaped(title) + "\n";

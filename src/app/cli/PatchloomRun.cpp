@@ -6,6 +6,7 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliReport.h"
 #include "app/cli/CliServices.h"
 #include "backups/BackupLocation.h"
 #include "backups/BackupStore.h"
@@ -40,11 +41,27 @@ int main(int argc, char** argv) {
   }
 
   CliInteraction ui(options, stdin, stdout, stderr);
-  const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, stdout);
-  JournalledCommit commit(backups, *settings);
-  Run run(RunServices{ui, fs, *settings, *db, commit});
-  ConfigureCliCommit(run, options, stdout);
+  // With the JSON report, standard output holds the report alone.
+  std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
+  const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
+  JournalledCommit journal(backups, *settings);
+  Run run(RunServices{ui, fs, *settings, *db, journal});
+  run.options.existingColumn =
+      options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  CliCommitRecord commit;
+  ConfigureCliCommit(run, options, stdout, commit);
 
   const RunOutcome outcome = ProcessCmdFile(run, options.cmdFilePath, options.rootPath);
-  return outcome == RunOutcome::kSuccess ? 0 : 1;
+  const int exitStatus = outcome == RunOutcome::kSuccess ? 0 : 1;
+  ui.NoteUnusedSets();
+  if (options.jsonReport) {
+    const std::string report = JsonReport(run, outcome, options, commit, exitStatus);
+    std::fwrite(report.data(), 1, report.size(), stdout);
+    std::fflush(stdout);
+  }
+  if (options.summary) {
+    const std::string summary = SummaryLine(run, commit);
+    std::fwrite(summary.data(), 1, summary.size(), stderr);
+  }
+  return exitStatus;
 }
