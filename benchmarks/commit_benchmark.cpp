@@ -58,7 +58,8 @@ std::string ReadFile(int dirFd, const char* name) {
   std::string text;
   char buffer[1 << 16];
   ssize_t n;
-  while ((n = ::read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(fd, buffer, sizeof buffer)) > 0)
+    text.append(buffer, static_cast<std::size_t>(n));
   ::close(fd);
   return text;
 }
@@ -67,8 +68,8 @@ std::string ReadFile(int dirFd, const char* name) {
 void ReferenceCommit(const fs::path& root, const std::vector<std::string>& newTexts) {
   std::vector<int> folders;
   for (int d = 0; d < kFolders; ++d) {
-    folders.push_back(::open((root / ("dir" + std::to_string(d))).c_str(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    folders.push_back(
+        ::open((root / ("dir" + std::to_string(d))).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   }
   std::size_t sink = 0;
   for (int d = 0; d < kFolders; ++d) {
@@ -76,7 +77,8 @@ void ReferenceCommit(const fs::path& root, const std::vector<std::string>& newTe
       const std::string name = "file" + std::to_string(f) + ".php";
       sink += ReadFile(folders[d], name.c_str()).size();
       const std::string temp = "." + name + ".new";
-      const int fd = ::openat(folders[d], temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      const int fd =
+          ::openat(folders[d], temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
       const std::string& text = newTexts[d * kFilesPerFolder + f];
       if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) std::abort();
       ::close(fd);
@@ -144,7 +146,8 @@ int main(int argc, char** argv) {
   }
   std::vector<std::string> newTexts;
   for (int d = 0; d < kFolders; ++d) {
-    for (int f = 0; f < kFilesPerFolder; ++f) newTexts.push_back(h.dir.Read("project/" + FileName(d, f)));
+    for (int f = 0; f < kFilesPerFolder; ++f)
+      newTexts.push_back(h.dir.Read("project/" + FileName(d, f)));
   }
   if (newTexts[0] == originals[0]) {
     std::fprintf(stderr, "the run changed nothing\n");

@@ -1,5 +1,7 @@
 #include "backups/BackupStore.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -32,6 +34,14 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
 }
 
 }  // namespace
+
+FileStamp PrivateFileStamp() {
+  FileStamp stamp;
+  stamp.mode = 0600;
+  stamp.owner = static_cast<std::uint32_t>(::geteuid());
+  stamp.group = static_cast<std::uint32_t>(::getegid());
+  return stamp;
+}
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
@@ -123,7 +133,8 @@ std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) co
   OpenFolders folders(fs, folder_);
   const FolderHandle store = folders.Get("");
   for (;; ++n) {
-    const std::string name = n == 0 ? std::string(base) : std::string(base) + "-" + std::to_string(n);
+    const std::string name =
+        n == 0 ? std::string(base) : std::string(base) + "-" + std::to_string(n);
     try {
       fs.MakeFolderAt(store, name);
       return name;
@@ -136,11 +147,8 @@ std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) co
 void BackupStore::Mark(FileSystem& fs, const std::string& name, BackupState state) const {
   OpenFolders folders(fs, folder_);
   const FolderHandle backup = folders.Get(name);
-  FileStamp privateFile;
-  privateFile.mode = 0600;
-  privateFile.owner = privateFile.group = 0;
   const char* mark = state == BackupState::kDone ? kDoneMark : kRolledBackMark;
-  fs.CreateFileAt(backup, mark, "", privateFile);
+  fs.CreateFileAt(backup, mark, "", PrivateFileStamp());
   fs.SyncFolder(backup);
 }
 

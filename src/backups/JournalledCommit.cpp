@@ -54,13 +54,6 @@ std::string FolderOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(0, cut);
 }
 
-// A file of the backup store, for this user only.
-FileStamp PrivateFile() {
-  FileStamp stamp;
-  stamp.mode = 0600;
-  return stamp;
-}
-
 // Refuses a file that the rename could not replace, naming what is in the way.
 void CheckReplaceable(FileSystem& fs, Target& t, const FileStamp& folderStamp) {
   const FileChange& f = *t.change;
@@ -83,8 +76,7 @@ constexpr const char* kNoFileChanged = " No file was changed.";
 
 // Opens the folder of every file and checks that the file is still the one that was read and
 // can be replaced.
-std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project,
-                                 const CommitRequest& request,
+std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
                                  std::map<std::string, std::string>& folderShown) {
   std::vector<Target> targets(request.files.size());
   for (std::size_t i = 0; i < request.files.size(); ++i) {
@@ -213,7 +205,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       }
       if (t.kind != BackupKind::kLink) {
         Step("Backing up", f.path, [&] {
-          fs.CreateFileAt(t.backupFolder, f.fileName, std::string(f.oldContent), PrivateFile());
+          fs.CreateFileAt(t.backupFolder, f.fileName, std::string(f.oldContent), PrivateFileStamp());
         });
         anyCopy = true;
       }
@@ -227,7 +219,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       manifest.files[i].newHash = hashes[2 * i + 1];
     }
     Step("Writing", backupPath, [&] {
-      fs.CreateFileAt(backupTop, kManifestName, FormatManifest(manifest), PrivateFile());
+      fs.CreateFileAt(backupTop, kManifestName, FormatManifest(manifest), PrivateFileStamp());
     });
 
     // Every new file first, then one flush for all of them, the manifest and the backup.

@@ -21,9 +21,7 @@ FileStamp FileSystem::StampOf(const std::string& path) {
 
 std::string FileSystem::RealPath(const std::string& path) { return path; }
 
-FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) {
-  RaiseUnsupported();
-}
+FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) { RaiseUnsupported(); }
 void FileSystem::CloseFolder(FolderHandle) noexcept {}
 std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
   RaiseUnsupported();
@@ -44,19 +42,11 @@ void FileSystem::RenameAt(FolderHandle, const std::string&, FolderHandle, const 
   RaiseUnsupported();
 }
 void FileSystem::RemoveAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
-void FileSystem::MakeFolderAt(FolderHandle, const std::string&) {
-  RaiseUnsupported();
-}
-void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) {
-  RaiseUnsupported();
-}
+void FileSystem::MakeFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
-std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) {
-  RaiseUnsupported();
-}
+std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) { RaiseUnsupported(); }
 void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
 void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
-int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) {
-  RaiseUnsupported();
-}
+int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) { RaiseUnsupported(); }
 void FileSystem::UnlockFile(int) noexcept {}

@@ -25,9 +25,9 @@ class BackupListWindow : public ::testing::Test {
     h.dir.Write("project/a.php", "a\r\n");
     h.dir.Write("project/b.php", "b\r\n");
     for (const char* name : {"a.php", "b.php"}) {
-      const std::string cmd = h.dir.Write(
-          "cmd.tbt", std::string("Proc Add\r\nInsert(Above, EOF, \"") + name +
-                         "\", \"//END\")\r\nx\r\n//END\r\nEnd Proc\r\n");
+      const std::string cmd =
+          h.dir.Write("cmd.tbt", std::string("Proc Add\r\nInsert(Above, EOF, \"") + name +
+                                     "\", \"//END\")\r\nx\r\n//END\r\nEnd Proc\r\n");
       ASSERT_EQ(h.Process(cmd, root()), RunOutcome::kSuccess);
       names.insert(names.begin(), h.run.lastBackupName);
     }
@@ -96,10 +96,10 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   DiskFileSystem disk;
   const BackupManifest m = h.backups.ReadManifest(disk, names[1]);
   ASSERT_EQ(boxes.size(), 2u);
-  EXPECT_EQ(boxes[0], (SeenBox{"Do you want to restore the files of backup " + names[1] +
-                                   " ('Add' on " + root() + ", " + m.time +
-                                   ") as they were before that run?",
-                               "Restore", QMessageBox::Question}));
+  EXPECT_EQ(boxes[0],
+            (SeenBox{"Do you want to restore the files of backup " + names[1] + " ('Add' on " +
+                         root() + ", " + m.time + ") as they were before that run?",
+                     "Restore", QMessageBox::Question}));
   ASSERT_EQ(after.size(), 3u);
   const std::string undo = after[0].substr(0, after[0].find('|'));
   EXPECT_EQ(boxes[1], (SeenBox{"The files of backup " + names[1] +
@@ -128,8 +128,10 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
   QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[1], (SeenBox{"Nothing was restored: these files were changed after the run of "
-                               "backup " + names[0] + ":\r\n  b.php\r\n\r\nDo you want to restore them "
-                               "anyway and lose those changes?",
+                               "backup " +
+                                   names[0] +
+                                   ":\r\n  b.php\r\n\r\nDo you want to restore them "
+                                   "anyway and lose those changes?",
                                "Restore", QMessageBox::Question}));
   EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
   DiskFileSystem disk;

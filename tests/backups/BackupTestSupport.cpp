@@ -13,9 +13,15 @@ ThreeFileProject::ThreeFileProject(TargetRunHarness& h) {
   before = h.SnapshotProject();
   after = {{"1.php", T("1¶x¶")}, {"sub/2.php", T("2¶x¶")}, {"3.php", T("3¶x¶")}};
   cmd = Proc({
-      "Insert(Above, EOF, \"1.php\", \"//END\")", "x", "//END",
-      "Insert(Above, EOF, \"sub\\2.php\", \"//END\")", "x", "//END",
-      "Insert(Above, EOF, \"3.php\", \"//END\")", "x", "//END",
+      "Insert(Above, EOF, \"1.php\", \"//END\")",
+      "x",
+      "//END",
+      "Insert(Above, EOF, \"sub\\2.php\", \"//END\")",
+      "x",
+      "//END",
+      "Insert(Above, EOF, \"3.php\", \"//END\")",
+      "x",
+      "//END",
   });
 }
 

@@ -182,7 +182,8 @@ TEST(Backup, OnlyTheNewestOfEachRootAreKept) {
 }
 
 TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
-  struct stat shm {}, tmp {};
+  struct stat shm {
+  }, tmp{};
   if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no writable /dev/shm";
   }

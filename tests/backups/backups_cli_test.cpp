@@ -35,8 +35,7 @@ class BackupsCli : public ::testing::Test {
 
   std::string root() const { return dir_.str() + "/project"; }
   std::vector<std::string> Texts() const {
-    return {dir_.Read("project/a.php"), dir_.Read("project/inc/b.php"),
-            dir_.Read("project/c.php")};
+    return {dir_.Read("project/a.php"), dir_.Read("project/inc/b.php"), dir_.Read("project/c.php")};
   }
   // Every name in the project, temporaries included.
   std::vector<std::string> Names() const {
@@ -113,10 +112,10 @@ TEST_F(BackupsCli, AConflictRestoresNothingUnlessForced) {
 TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   // The second rename of the commit kills the program, as a crash or a power cut would.
-  const ProgramResult killed = Run(
-      {"-f", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=KILL:when=2",
-       PATCHLOOM_RUN, cmd_, root()},
-      "/usr/bin/strace");
+  const ProgramResult killed =
+      Run({"-f", "-qq", "-o", "/dev/null", "-e",
+           "inject=rename,renameat,renameat2:signal=KILL:when=2", PATCHLOOM_RUN, cmd_, root()},
+          "/usr/bin/strace");
   if (killed.err.find("PTRACE") != std::string::npos || killed.exitCode == 1) {
     GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
   }
@@ -141,10 +140,10 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
 
 TEST_F(BackupsCli, ARunAfterACrashFirstUndoesItAndSaysSo) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const ProgramResult killed = Run(
-      {"-f", "-qq", "-o", "/dev/null", "-e", "inject=rename,renameat,renameat2:signal=KILL:when=3",
-       PATCHLOOM_RUN, cmd_, root()},
-      "/usr/bin/strace");
+  const ProgramResult killed =
+      Run({"-f", "-qq", "-o", "/dev/null", "-e",
+           "inject=rename,renameat,renameat2:signal=KILL:when=3", PATCHLOOM_RUN, cmd_, root()},
+          "/usr/bin/strace");
   if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
   ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], kOld[2]}));
   const ProgramResult again = RunCmd();

@@ -65,9 +65,8 @@ TEST(CommitChecks, AFileChangedOrReplacedWhileTheRunWaitsFailsItBeforeAnyWrite) 
     const auto body = p.cmd.substr(0, p.cmd.rfind("End Proc"));
     h.RunCmd(body + "#A# = \"a\"\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
     const auto changed = h.SnapshotProject();
-    EXPECT_EQ(h.LastBoxText(),
-              EndReport(h, "File changed on disk since it was read (" + h.root() + "\\" +
-                               c.failing + ")"))
+    EXPECT_EQ(h.LastBoxText(), EndReport(h, "File changed on disk since it was read (" + h.root() +
+                                                "\\" + c.failing + ")"))
         << c.what;
     EXPECT_EQ(outside.Read("victim.php"), "secret\n") << c.what;
     DiskFileSystem disk;
@@ -149,7 +148,8 @@ TEST(CommitChecks, AFolderThatRefusesTheRenamePutsBackTheFilesAlreadyReplaced) {
   EXPECT_EQ(outcome, RunOutcome::kFailed);
   EXPECT_EQ(h.LastBoxText(), "Replacing failed (" + h.root() +
                                  "\\sub\\2.php): Operation not permitted No file was changed."
-                                 "\r\n\r\n>>> End Proc\r\n\r\n" + h.cmdPath + ", line 11");
+                                 "\r\n\r\n>>> End Proc\r\n\r\n" +
+                                 h.cmdPath + ", line 11");
   EXPECT_EQ(h.SnapshotProject(), p.before);
 }
 

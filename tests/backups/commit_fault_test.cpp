@@ -59,8 +59,8 @@ TEST(CommitFaults, AFailedStepLeavesEveryFileAsItWasAndNamesIt) {
   ASSERT_EQ(clean[doneStep - 1], "SyncFolder ");
   for (const int err : {ENOSPC, EIO, EACCES}) {
     for (int n = 1; n <= static_cast<int>(clean.size()); ++n) {
-      const std::string where = "step " + std::to_string(n) + " (" + clean[n - 1] + "), " +
-                                std::strerror(err);
+      const std::string where =
+          "step " + std::to_string(n) + " (" + clean[n - 1] + "), " + std::strerror(err);
       TargetRunHarness h;
       const ThreeFileProject p(h);
       h.fs.failAt = n;
