@@ -8,6 +8,7 @@
 #include "app/QtText.h"
 #include "app/Twips.h"
 #include "backups/BackupListDlg.h"
+#include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"

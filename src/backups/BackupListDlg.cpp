@@ -7,9 +7,6 @@
 #include <QVBoxLayout>
 
 #include "app/QtText.h"
-#include "backups/Restore.h"
-#include "interpreter/ScriptError.h"
-#include "interpreter/UserInteraction.h"
 
 namespace {
 
@@ -77,32 +74,4 @@ void BackupListDlg::RestoreClicked() {
   if (selected.isEmpty()) return;
   chosen_ = FromQt(selected.front()->data(kName, Qt::UserRole).toString());
   accept();
-}
-
-bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
-                          CommitService& commit, const BackupSummary& backup) {
-  const BackupManifest& m = backup.manifest;
-  const std::string question = "Do you want to restore the files of backup " + backup.name + " ('" +
-                               m.procName + "' on " + m.rootPath + ", " + m.time +
-                               ") as they were before that run?";
-  if (!ui.MsgBox(question, "Restore", kMsgQuestionYesNo)) return false;
-  try {
-    RestoreOutcome outcome = RestoreBackup(fs, store, commit, backup.name, false);
-    if (!outcome.conflicts.empty()) {
-      const std::string again = DescribeConflicts(backup.name, outcome.conflicts) +
-                                "\r\n\r\nDo you want to restore them anyway and lose those "
-                                "changes?";
-      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo)) return false;
-      outcome = RestoreBackup(fs, store, commit, backup.name, true);
-    }
-    ui.MsgBox("The files of backup " + backup.name +
-                  " have been restored (undone in turn by "
-                  "backup " +
-                  outcome.backupName + ").",
-              "Restore", kMsgInformation);
-    return true;
-  } catch (const RunFailure& failure) {
-    ui.MsgBox(failure.description(), "Error", kMsgExclamation);
-    return false;
-  }
 }

@@ -29,13 +29,3 @@ class BackupListDlg : public QDialog {
   QPushButton* btnClose_;
   std::string chosen_;
 };
-
-class CommitService;
-class FileSystem;
-class UserInteraction;
-
-/// The restore as the window offers it: asks "Do you want to restore ...?", restores, and on a
-/// conflict names the files and asks whether to restore them anyway. Every outcome is shown in
-/// a box. Returns true when the files were restored.
-bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
-                          CommitService& commit, const BackupSummary& backup);

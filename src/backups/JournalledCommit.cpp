@@ -205,7 +205,8 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       }
       if (t.kind != BackupKind::kLink) {
         Step("Backing up", f.path, [&] {
-          fs.CreateFileAt(t.backupFolder, f.fileName, std::string(f.oldContent), PrivateFileStamp());
+          fs.CreateFileAt(t.backupFolder, f.fileName, std::string(f.oldContent),
+                          PrivateFileStamp());
         });
         anyCopy = true;
       }

@@ -21,3 +21,11 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
 
 /// The text shown for a restore refused because of conflicts.
 std::string DescribeConflicts(const std::string& name, const std::vector<std::string>& conflicts);
+
+class UserInteraction;
+
+/// The restore as the backup list window offers it: asks "Do you want to restore ...?",
+/// restores, and on a conflict names the files and asks whether to restore them anyway. Every
+/// outcome is shown in a box. Returns true when the files were restored.
+bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+                          CommitService& commit, const BackupSummary& backup);

@@ -121,8 +121,7 @@ void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
   // Owner first: changing it may clear the set-id bits that the mode then puts back. Only root
   // may give a file away; otherwise the file keeps our owner, as a rewrite would.
   if (err == 0 && (like.owner != ::geteuid() || like.group != ::getegid())) {
-    if (::fchown(fd, like.owner, like.group) != 0) {
-    }
+    [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
   }
   if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;
   // Starts the write-back now, so that the one flush later finds most of it done.

@@ -38,3 +38,10 @@ std::vector<RecoveredCommit> RecoverAsNextStart(const BackupStore& store) {
   DiskFileSystem fs;
   return RecoverUnfinishedCommits(fs, store);
 }
+
+int StepOf(const std::vector<std::string>& log, const std::string& operation) {
+  for (std::size_t i = 0; i < log.size(); ++i) {
+    if (log[i] == operation) return static_cast<int>(i) + 1;
+  }
+  return 0;
+}

@@ -21,6 +21,9 @@ struct ThreeFileProject {
   std::string cmd;                            // the command file's text
 };
 
+/// The step (1 for the first) of a FaultyFileSystem's log that does `operation`, or 0.
+int StepOf(const std::vector<std::string>& log, const std::string& operation);
+
 /// The names in the store whose commit did not finish.
 std::vector<std::string> UnfinishedBackups(const BackupStore& store);
 

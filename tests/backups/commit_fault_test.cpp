@@ -14,14 +14,6 @@
 
 namespace {
 
-// The step of the clean run's log that does `operation`, or 0.
-int StepOf(const std::vector<std::string>& log, const std::string& operation) {
-  for (std::size_t i = 0; i < log.size(); ++i) {
-    if (log[i] == operation) return static_cast<int>(i) + 1;
-  }
-  return 0;
-}
-
 // The log of a run that nothing disturbs.
 std::vector<std::string> CleanCommitLog() {
   TargetRunHarness h;
@@ -153,21 +145,27 @@ TEST_F(RestoreFaults, AFailedStepRestoresNothingAndACrashIsUndone) {
   ASSERT_GT(doneStep, 0);
   ASSERT_EQ(h.SnapshotProject(), p.before);
 
-  for (const bool crash : {false, true}) {
+  // Each error, then a crash (0).
+  for (const int err : {ENOSPC, EIO, EACCES, 0}) {
+    const bool crash = err == 0;
     for (int n = 1; n <= static_cast<int>(clean.size()); ++n) {
-      const std::string where = std::string(crash ? "crash" : "EIO") + " at step " +
+      const std::string where = std::string(crash ? "crash" : std::strerror(err)) + " at step " +
                                 std::to_string(n) + " (" + clean[n - 1] + ")";
       TargetRunHarness r;
       const ThreeFileProject q(r);
       ASSERT_EQ(r.RunCmd(q.cmd), RunOutcome::kSuccess);
       (crash ? r.fs.crashAt : r.fs.failAt) = r.fs.steps + n;
-      r.fs.failErrno = EIO;
+      r.fs.failErrno = err;
       bool failed = false;
       try {
         RestoreBackup(r.fs, r.backups, r.journal, r.run.lastBackupName, false);
       } catch (const RunFailure& failure) {
         failed = true;
-        EXPECT_NE(failure.description().find(": Input/output error"), std::string::npos) << where;
+        EXPECT_NE(failure.description().find(std::string(": ") + std::strerror(err) +
+                                             " No file was changed."),
+                  std::string::npos)
+            << where << "\n"
+            << failure.description();
       } catch (const SimulatedCrash&) {
         failed = true;
       }
