@@ -68,8 +68,6 @@ void CheckReplaceable(FileSystem& fs, Target& t, const FileStamp& folderStamp) {
   }
 }
 
-constexpr const char* kNoFileChanged = " No file was changed.";
-
 [[noreturn]] void RaiseNothingChanged(const RunFailure& failure) {
   throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
 }

@@ -8,6 +8,10 @@
 
 class SettingsStore;
 
+/// What every failure of a commit (and of a restore) adds to its description when it left every
+/// file as it was.
+inline constexpr const char* kNoFileChanged = " No file was changed.";
+
 /// How many finished backups of one root are kept unless the settings say otherwise.
 inline constexpr std::size_t kDefaultBackupsKept = 50;
 

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
 #include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
@@ -54,7 +55,7 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
     if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
     throw PlatformError("FileSystem",
                         "Reading failed (" + reading + "): " + std::strerror(failure.code()) +
-                            " No file was changed.",
+                            kNoFileChanged,
                         failure.code());
   }
   if (!outcome.conflicts.empty() && !force) return outcome;
