@@ -25,7 +25,7 @@ struct Target {
   FileStamp now;  // as found just before the commit
   BackupKind kind = BackupKind::kLink;
   std::string tempName;
-  FolderHandle backupFolder = -1;
+  std::string backupName;  // the original's name below the backup folder
   bool tempWritten = false;
   bool replaced = false;
 };
@@ -186,16 +186,17 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
         if (end == std::string::npos) end = f.folder.size();
         const std::string next = JoinPath(within, f.folder.substr(start, end - start));
         if (made.insert(next).second) {
-          Step("Writing", backupPath,
-               [&] { fs.MakeFolderAt(backup.Get(within), f.folder.substr(start, end - start)); });
+          Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, next); });
         }
         within = next;
         start = end + 1;
       }
-      t.backupFolder = Step("Writing", backupPath, [&] { return backup.Get(within); });
+      // Named below the one open backup folder: a project's folders each take a descriptor
+      // already, the backup need not double them.
+      t.backupName = JoinPath(within, f.fileName);
       if (t.kind == BackupKind::kLink) {
         try {
-          fs.LinkAt(t.folder, f.fileName, t.backupFolder, f.fileName);
+          fs.LinkAt(t.folder, f.fileName, backupTop, t.backupName);
         } catch (const PlatformError& failure) {
           if (failure.code() != EXDEV) RaiseFileError("Backing up", f.path, failure.code());
           t.kind = BackupKind::kCopy;  // the store is on another file system
@@ -203,8 +204,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       }
       if (t.kind != BackupKind::kLink) {
         Step("Backing up", f.path, [&] {
-          fs.CreateFileAt(t.backupFolder, f.fileName, std::string(f.oldContent),
-                          PrivateFileStamp());
+          fs.CreateFileAt(backupTop, t.backupName, std::string(f.oldContent), PrivateFileStamp());
         });
         anyCopy = true;
       }
@@ -265,8 +265,9 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     bool tempLeft = false;
     for (const Target& t : targets) {
       if (t.replaced) {
-        items.push_back(PutBackItem{t.folder, t.change->fileName, t.tempName, t.backupFolder,
-                                    t.kind, t.now, t.change->oldContent, t.change->path});
+        items.push_back(PutBackItem{t.folder, t.change->fileName, t.tempName, backup.Get(""),
+                                    t.backupName, t.kind, t.now, t.change->oldContent,
+                                    t.change->path});
       } else if (t.tempWritten) {
         try {
           fs.RemoveAt(t.folder, t.tempName);

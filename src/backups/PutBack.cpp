@@ -13,7 +13,7 @@ std::vector<std::string> PutBackOriginals(FileSystem& fs, const std::vector<PutB
           item.kind == BackupKind::kLink
               ? std::string()
               : (item.original ? std::string(*item.original)
-                               : fs.ReadAt(item.backupFolder, item.fileName));
+                               : fs.ReadAt(item.backupFolder, item.backupName));
       if (item.kind == BackupKind::kInPlace) {
         // Keeps the file's other names pointing at the restored text.
         fs.OverwriteAt(item.folder, item.fileName, content);
@@ -22,7 +22,7 @@ std::vector<std::string> PutBackOriginals(FileSystem& fs, const std::vector<PutB
       fs.RemoveAt(item.folder, item.tempName);
       if (item.kind == BackupKind::kLink) {
         // The original file itself comes back, owner, mode and all.
-        fs.LinkAt(item.backupFolder, item.fileName, item.folder, item.tempName);
+        fs.LinkAt(item.backupFolder, item.backupName, item.folder, item.tempName);
       } else {
         fs.CreateFileAt(item.folder, item.tempName, content, item.like);
         anyCopy = true;

@@ -13,7 +13,8 @@ struct PutBackItem {
   FolderHandle folder = -1;        // the project folder that holds the file
   std::string fileName;            // its name there
   std::string tempName;            // the name the restored file is written under first
-  FolderHandle backupFolder = -1;  // the backup folder that holds the original
+  FolderHandle backupFolder = -1;  // the backup folder
+  std::string backupName;          // the original's name below it ("files/..." and the name)
   BackupKind kind = BackupKind::kLink;
   FileStamp like;                            // the permissions and owner the restored file gets
   std::optional<std::string_view> original;  // the original content when it is at hand

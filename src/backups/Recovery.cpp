@@ -40,7 +40,7 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
       FileStamp like = *stamp;
       like.mode = e.mode;
       items.push_back(PutBackItem{folder, fileName, TempFileName(fileName, m.tempTag, i),
-                                  backup.Get(JoinPath(kFilesFolder, folderName)), e.kind, like,
+                                  backup.Get(""), JoinPath(kFilesFolder, e.relative), e.kind, like,
                                   std::nullopt, e.relative});
     } catch (const RunFailure&) {
       r.notYet.push_back(e.relative);

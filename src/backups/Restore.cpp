@@ -46,17 +46,17 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
       current[i] = fs.ReadAt(folder, fileName);
       if (Sha256Hex(current[i]) != e.newHash) outcome.conflicts.push_back(e.relative);
       reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
-      originals[i] = fs.ReadAt(backup.Get(JoinPath(kFilesFolder, folderName)), fileName);
+      originals[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
       change.oldContent = current[i];
       change.newContent = originals[i];
       request.files.push_back(std::move(change));
     }
   } catch (const PlatformError& failure) {
     if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
-    throw PlatformError("FileSystem",
-                        "Reading failed (" + reading + "): " + std::strerror(failure.code()) +
-                            kNoFileChanged,
-                        failure.code());
+    throw PlatformError(
+        "FileSystem",
+        "Reading failed (" + reading + "): " + std::strerror(failure.code()) + kNoFileChanged,
+        failure.code());
   }
   if (!outcome.conflicts.empty() && !force) return outcome;
   outcome.backupName = commit.CommitFiles(fs, request);

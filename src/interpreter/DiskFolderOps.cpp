@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -44,10 +45,22 @@ int OpenBeneathByNames(int baseFd, const std::string& relative) {
   return fd;
 }
 
+// A commit keeps each folder it works in open until its end; one that changes files in more
+// folders than the usual limit of 1024 open files may use as many as the system allows.
+bool RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+  limit.rlim_cur = limit.rlim_max;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
 }  // namespace
 
 FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::string& relative) {
-  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0 && errno == EMFILE && RaiseDescriptorLimit()) {
+    baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
   if (baseFd < 0) Raise("Opening", base, errno);
   open_how how{};
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
