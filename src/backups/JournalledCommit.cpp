@@ -54,15 +54,21 @@ std::string FolderOf(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(0, cut);
 }
 
+// What the check found of a folder, asked once for all its files.
+struct FolderFacts {
+  bool writable = false;
+  FileStamp stamp;
+};
+
 // Refuses a file that the rename could not replace, naming what is in the way.
-void CheckReplaceable(FileSystem& fs, Target& t, const FileStamp& folderStamp) {
+void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder) {
   const FileChange& f = *t.change;
   if (!fs.MayWriteAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, EACCES);
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
-  const bool sticky = (folderStamp.mode & 01000) != 0;
-  const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
-  const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folderStamp.owner != me;
-  if (!fs.MayWriteAt(t.folder, "") || stickyForbids) {
+  const bool sticky = (folder.stamp.mode & 01000) != 0;
+  static const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
+  const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
+  if (!folder.writable || stickyForbids) {
     throw PlatformError("FileSystem", "The folder may not be written (" + FolderOf(f.path) + ")",
                         EACCES);
   }
@@ -77,6 +83,7 @@ void CheckReplaceable(FileSystem& fs, Target& t, const FileStamp& folderStamp) {
 std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
                                  std::map<std::string, std::string>& folderShown) {
   std::vector<Target> targets(request.files.size());
+  std::map<FolderHandle, FolderFacts> folders;
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     Target& t = targets[i];
     const FileChange& f = request.files[i];
@@ -100,8 +107,12 @@ std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const Com
     t.now = *now;
     // A rename would split the file from its other names; those keep seeing it rewritten.
     t.kind = now->links > 1 ? BackupKind::kInPlace : BackupKind::kLink;
-    const auto folderStamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
-    CheckReplaceable(fs, t, folderStamp.value_or(FileStamp{}));
+    auto [facts, isNew] = folders.try_emplace(t.folder);
+    if (isNew) {
+      const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
+      facts->second = FolderFacts{fs.MayWriteAt(t.folder, ""), stamp.value_or(FileStamp{})};
+    }
+    CheckReplaceable(fs, t, facts->second);
   }
   return targets;
 }
