@@ -82,7 +82,7 @@ std::string FormatManifest(const BackupManifest& m) {
   return text;
 }
 
-BackupManifest ParseManifest(const std::string& text, const std::string& name) {
+BackupManifest ParseManifest(const std::string& text, const std::string& name, bool withFiles) {
   BackupManifest m;
   std::size_t start = 0;
   bool header = true;
@@ -102,6 +102,7 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name) {
     const std::string value = line.substr(colon + 2);
     std::string plain;
     if (key == "file") {
+      if (!withFiles) break;
       // Four fields of their own, then the name, which may hold blanks.
       std::string fields[4];
       std::size_t at = 0;

@@ -34,9 +34,10 @@ struct BackupManifest {
 /// The manifest as the text stored in the backup folder.
 std::string FormatManifest(const BackupManifest& manifest);
 
-/// The manifest from its stored text. Raises a PlatformError ("Backup") naming `name` when the
-/// text is not a manifest.
-BackupManifest ParseManifest(const std::string& text, const std::string& name);
+/// The manifest from its stored text; without `withFiles` only what precedes the list of files.
+/// Raises a PlatformError ("Backup") naming `name` when the text is not a manifest.
+BackupManifest ParseManifest(const std::string& text, const std::string& name,
+                             bool withFiles = true);
 
 /// The name of the temporary file that the commit of a manifest writes beside the file of
 /// `entryIndex`, whose own name is `fileName`; cut so that it stays within 255 bytes.

@@ -78,11 +78,11 @@ std::vector<std::string> BackupStore::Names(FileSystem& fs) const {
   return names;
 }
 
-std::vector<BackupSummary> BackupStore::List(FileSystem& fs) const {
+std::vector<BackupSummary> BackupStore::List(FileSystem& fs, bool withFiles) const {
   std::vector<BackupSummary> backups;
   for (const std::string& name : Names(fs)) {
     try {
-      backups.push_back(BackupSummary{name, StateOf(fs, name), ReadManifest(fs, name)});
+      backups.push_back(BackupSummary{name, StateOf(fs, name), ReadManifest(fs, name, withFiles)});
     } catch (const RunFailure&) {
       // A folder whose commit was cut off before its manifest was complete holds nothing to
       // restore; the recovery removes it.
@@ -91,7 +91,8 @@ std::vector<BackupSummary> BackupStore::List(FileSystem& fs) const {
   return backups;
 }
 
-BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name) const {
+BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name,
+                                         bool withFiles) const {
   if (!IsBackupName(name)) {
     throw PlatformError("Backup", "There is no backup " + name, ENOENT);
   }
@@ -105,7 +106,7 @@ BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name
     }
     throw;
   }
-  return ParseManifest(fs.ReadAt(backup, kManifestName), name);
+  return ParseManifest(fs.ReadAt(backup, kManifestName), name, withFiles);
 }
 
 BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const {
@@ -176,7 +177,8 @@ void BackupStore::RemoveBackup(FileSystem& fs, const std::string& name) const {
 
 void BackupStore::Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const {
   std::size_t kept = 0;
-  for (const BackupSummary& backup : List(fs)) {
+  // The roots alone: a store of many large runs is read at every commit.
+  for (const BackupSummary& backup : List(fs, false)) {
     if (backup.state == BackupState::kUnderWay || backup.manifest.realRoot != realRoot) continue;
     if (++kept > keep) RemoveBackup(fs, backup.name);
   }

@@ -30,14 +30,15 @@ class BackupStore {
 
   const std::string& folder() const { return folder_; }
 
-  /// Every backup with a readable manifest, newest first. An absent folder has none.
-  std::vector<BackupSummary> List(FileSystem& fs) const;
+  /// Every backup with a readable manifest, newest first; without `withFiles` the manifests
+  /// list no files. An absent folder has none.
+  std::vector<BackupSummary> List(FileSystem& fs, bool withFiles = true) const;
 
   /// The names of every backup folder, newest first, manifest or not.
   std::vector<std::string> Names(FileSystem& fs) const;
 
   /// The manifest of the backup; raises when there is no such backup or it cannot be read.
-  BackupManifest ReadManifest(FileSystem& fs, const std::string& name) const;
+  BackupManifest ReadManifest(FileSystem& fs, const std::string& name, bool withFiles = true) const;
 
   /// The state of the backup from its marks.
   BackupState StateOf(FileSystem& fs, const std::string& name) const;

@@ -66,7 +66,7 @@ void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder
   if (!fs.MayWriteAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, EACCES);
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
-  static const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
+  const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
   const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
   if (!folder.writable || stickyForbids) {
     throw PlatformError("FileSystem", "The folder may not be written (" + FolderOf(f.path) + ")",

@@ -133,9 +133,7 @@ void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
   int err = WriteFully(fd, text) ? 0 : errno;
   // Owner first: changing it may clear the set-id bits that the mode then puts back. Only root
   // may give a file away; otherwise the file keeps our owner, as a rewrite would.
-  static const uid_t me = ::geteuid();
-  static const gid_t myGroup = ::getegid();
-  if (err == 0 && (like.owner != me || like.group != myGroup)) {
+  if (err == 0 && (like.owner != ::geteuid() || like.group != ::getegid())) {
     [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
   }
   if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;
