@@ -34,8 +34,6 @@ int main(int argc, char** argv) {
   // Before anything else can be run: a run that did not finish is undone first.
   DiskFileSystem fs;
   QtInteraction ui;
-  for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, backups)) {
-    ui.MsgBox(DescribeRecovery(recovered), "Recovery", kMsgInformation);
-  }
+  RecoverAndShow(ui, fs, backups);
   return app.exec();
 }

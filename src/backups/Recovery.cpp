@@ -4,6 +4,7 @@
 #include "backups/PutBack.h"
 #include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/UserInteraction.h"
 
 namespace {
 
@@ -127,4 +128,10 @@ std::string DescribeRecovery(const RecoveredCommit& r) {
     text += "\r\nCould not be restored yet, tried again at the next start: " + Joined(r.notYet);
   }
   return text;
+}
+
+void RecoverAndShow(UserInteraction& ui, FileSystem& fs, const BackupStore& store) {
+  for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
+    ui.MsgBox(DescribeRecovery(recovered), "Recovery", kMsgInformation);
+  }
 }

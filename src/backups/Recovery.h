@@ -23,3 +23,9 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
 
 /// The report of one recovery for the user, lines separated by CR LF.
 std::string DescribeRecovery(const RecoveredCommit& recovered);
+
+class UserInteraction;
+
+/// Recovers as RecoverUnfinishedCommits does and shows one box, titled "Recovery", for each
+/// commit undone: what the window does at its start.
+void RecoverAndShow(UserInteraction& ui, FileSystem& fs, const BackupStore& store);

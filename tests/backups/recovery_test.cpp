@@ -85,4 +85,30 @@ TEST(Recovery, AHardLinkedFileCutOffAfterItsRewriteGetsItsOriginalBackInPlace) {
             (std::map<std::string, std::string>{{"a.php", T("a¶")}, {"b.php", T("b¶")}}));
 }
 
+TEST(Recovery, TheWindowShowsOneBoxForEachRunUndone) {
+  TargetRunHarness h;
+  const ThreeFileProject p(h);
+  const std::vector<std::string> clean =
+      CleanLog([](TargetRunHarness& c) { ThreeFileProject{c}; }, p.cmd);
+  h.fs.crashAt = StepOf(clean, "RenameAt 3.php");
+  h.RunCmd(p.cmd);
+  ASSERT_TRUE(h.fs.crashed);
+  DiskFileSystem disk;
+  const BackupManifest m = h.backups.ReadManifest(disk, h.backups.Names(disk).at(0));
+
+  ScriptedInteraction ui;
+  RecoverAndShow(ui, disk, h.backups);
+  ASSERT_EQ(ui.boxes.size(), 1u);
+  EXPECT_EQ(ui.boxes[0].text, "The run of 'P' (" + h.cmdPath + ") on " + h.root() + " at " +
+                                  m.time +
+                                  " did not finish and has been undone.\r\nRestored: 1.php, "
+                                  "sub/2.php");
+  EXPECT_EQ(ui.boxes[0].title, "Recovery");
+  EXPECT_EQ(ui.boxes[0].style, kMsgInformation);
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+  // Nothing to say at the start after.
+  RecoverAndShow(ui, disk, h.backups);
+  EXPECT_EQ(ui.boxes.size(), 1u);
+}
+
 }  // namespace
