@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
 #include "backups/BackupLocation.h"
 #include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 int main(int argc, char** argv) {

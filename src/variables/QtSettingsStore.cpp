@@ -4,7 +4,7 @@
 #include <QSettings>
 #include <QString>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 #include "interpreter/ScriptError.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <QTreeWidget>
 #include <memory>
 
-#include "ModalSteps.h"
 #include "ScriptedPickers.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
 #include "backups/BackupListDlg.h"
+#include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
 

@@ -13,9 +13,9 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "ModalSteps.h"
 #include "ScriptedPickers.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
+#include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
 

@@ -4,8 +4,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "app/QtText.h"
 #include "targets/TargetFileTable.h"
+#include "ui/QtText.h"
 
 namespace {
 

@@ -1,17 +1,18 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
 #include "backups/BackupListDlg.h"
 #include "backups/Restore.h"
-#include "interpreter/ScriptError.h"
 #include "interpreter/Run.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/RunDriver.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 #include "variables/SettingsStore.h"
 
 namespace {
@@ -53,9 +54,7 @@ std::string StripDoubleQuotes(const std::string& text) {
 }
 
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, FixedMainWindowFlags()),
       services_(services),
       commit_(services.backups, services.settings),
       run_(RunServices{ui_, fs_, services.settings, services.db, commit_}) {
@@ -135,10 +134,18 @@ void Main::RunCmdFileClicked() {
   // Enabled again on every way out, so that no failure can leave the window without its button.
   struct Reenable {
     QPushButton* button;
-    ~Reenable() { button->setEnabled(true); }
+    bool hadFocus;
+    ~Reenable() {
+      button->setEnabled(true);
+      if (hadFocus) button->setFocus(Qt::OtherFocusReason);
+    }
   };
+  const Reenable reenable{btnRunCmdFile_, btnRunCmdFile_->hasFocus()};
+  // A focused button that is disabled hands the focus on as a Tab would, and the command file
+  // field would come out of the run with its whole text selected; the window holds the focus
+  // instead until the button is back.
+  if (reenable.hadFocus) setFocus(Qt::OtherFocusReason);
   btnRunCmdFile_->setEnabled(false);
-  const Reenable reenable{btnRunCmdFile_};
   RunCmdFile();
 }
 
