@@ -11,7 +11,7 @@
 namespace {
 
 // The columns of the list; the name column holds the backup's name as its key.
-enum Column { kName, kTime, kProcedure, kRoot, kFiles, kColumns };
+enum Column { kName, kTime, kProcedure, kFiles, kRoot, kColumns };
 
 }  // namespace
 
@@ -22,11 +22,11 @@ BackupListDlg::BackupListDlg(QWidget* parent)
   lvBackups_ = new QTreeWidget(this);
   lvBackups_->setObjectName("lvBackups");
   lvBackups_->setColumnCount(kColumns);
-  lvBackups_->setHeaderLabels({"Name", "Time", "Procedure", "Root Path", "Files"});
+  lvBackups_->setHeaderLabels({"Name", "Time", "Procedure", "Files", "Root Path"});
   lvBackups_->setRootIsDecorated(false);
   lvBackups_->setSelectionMode(QAbstractItemView::SingleSelection);
   lvBackups_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  lvBackups_->setMinimumSize(640, 240);
+  lvBackups_->setMinimumSize(760, 240);
 
   btnRestore_ = new QPushButton("Restore", this);
   btnRestore_->setObjectName("btnRestore");

@@ -68,8 +68,8 @@ TEST_F(BackupListWindow, ListsTheBackupsNewestFirst) {
     QTest::mouseClick(Child<QPushButton>(dlg, "btnClose"), Qt::LeftButton);
   });
   QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
-  EXPECT_EQ(rows, (std::vector<std::string>{names[0] + "|Add|" + root() + "|1",
-                                            names[1] + "|Add|" + root() + "|1"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{names[0] + "|Add|1|" + root(),
+                                            names[1] + "|Add|1|" + root()}));
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\nx\r\n");
 }
 
@@ -105,7 +105,7 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   EXPECT_EQ(boxes[1], (SeenBox{"The files of backup " + names[1] +
                                    " have been restored (undone in turn by backup " + undo + ").",
                                "Restore", QMessageBox::Information}));
-  EXPECT_EQ(after[0], undo + "|Restore of " + names[1] + "|" + root() + "|1");
+  EXPECT_EQ(after[0], undo + "|Restore of " + names[1] + "|1|" + root());
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\n");
   EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
 }
