@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
@@ -24,6 +25,7 @@
 #include "app/PathPickers.h"
 #include "app/QtInteraction.h"
 #include "app/SelFolderDlg.h"
+#include "backups/BackupListDlg.h"
 #include "database/Database.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
@@ -112,7 +114,9 @@ int main(int argc, char** argv) {
   settings.Write("RootPath", "Path", PathBytes(example + "/project"));
   NoDb db;
   NoPickers pickers;
-  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers});
+  QTemporaryDir backupDir;
+  const BackupStore backups(PathBytes(backupDir.path()));
+  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers, backups});
   window.show();
 
   const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);
@@ -179,6 +183,20 @@ int main(int argc, char** argv) {
           "included"});
     });
     GrabModal("short-box.png", [] { ShowMessageBox(nullptr, "Done", "Error", kMsgOkOnly); });
+    // The backup list with two runs and a restore of the first.
+    std::vector<BackupSummary> runs(3);
+    const char* names[] = {"2026-12-20_14-05-09", "2026-12-20_14-02-41", "2026-12-19_17-30-02"};
+    const char* procs[] = {"Restore of 2026-12-19_17-30-02", "AddLogin", "AddNewsletter"};
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+      runs[i].name = names[i];
+      runs[i].manifest.procName = procs[i];
+      runs[i].manifest.rootPath = PathBytes(example + "/project");
+      runs[i].manifest.time = std::string(names[i]).substr(0, 10) + " " +
+                              ReplaceAll(std::string(names[i]).substr(11), "-", ":");
+      runs[i].manifest.files.resize(i == 1 ? 1 : 2);
+    }
+    BackupListDlg backupList;
+    GrabModal("backup-list.png", [&] { backupList.OpenDlg(runs); });
     app.quit();
   });
   return app.exec();

@@ -5,9 +5,12 @@
 #include <QPushButton>
 
 #include "app/PathPickers.h"
+#include "backups/BackupListDlg.h"
+#include "backups/Restore.h"
 #include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/SettingsStore.h"
 #include "qt/QtText.h"
 #include "ui/Twips.h"
@@ -54,7 +57,8 @@ std::string StripDoubleQuotes(const std::string& text) {
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
     : QWidget(parent, FixedMainWindowFlags()),
       services_(services),
-      run_(RunServices{ui_, fs_, services.settings, services.db, StandardCommands()}) {
+      commit_(services.backups, services.settings),
+      run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
   setObjectName("Main");
   setFixedSize(TwipsSize(7104, 2184, this));
 
@@ -82,15 +86,22 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   btnRunCmdFile_->setObjectName("btnRunCmdFile");
   btnRunCmdFile_->setGeometry(TwipsRect(2640, 1680, 1872, 372, this));
 
+  // In the free corner, so that the window keeps the layout its users know.
+  btnBackups_ = new QPushButton("Backups...", this);
+  btnBackups_->setObjectName("btnBackups");
+  btnBackups_->setGeometry(TwipsRect(5760, 1680, 1212, 372, this));
+
   setTabOrder(tbCmdFilePath_, selectCmdFilePath_);
   setTabOrder(selectCmdFilePath_, tbRootPath_);
   setTabOrder(tbRootPath_, selectRootPath_);
   setTabOrder(selectRootPath_, btnRunCmdFile_);
+  setTabOrder(btnRunCmdFile_, btnBackups_);
   tbCmdFilePath_->setFocus();
 
   connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
   connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
   connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
+  connect(btnBackups_, &QPushButton::clicked, this, &Main::BackupsClicked);
 
   Load(startup);
 }
@@ -156,4 +167,23 @@ void Main::RunCmdFile() {
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   ProcessCmdFile(run_, cmdFilePath, rootPath);
+}
+
+void Main::BackupsClicked() {
+  if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
+  // The list comes back after each restore, which made a backup of its own.
+  for (;;) {
+    std::vector<BackupSummary> backups;
+    try {
+      backups = services_.backups.List(fs_);
+    } catch (const RunFailure& failure) {
+      ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
+      return;
+    }
+    const std::string name = backupList_->OpenDlg(backups);
+    if (name.empty()) return;
+    for (const BackupSummary& backup : backups) {
+      if (backup.name == name) RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup);
+    }
+  }
 }

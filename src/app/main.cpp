@@ -6,6 +6,8 @@
 
 #include "app/MainWindow.h"
 #include "app/PathPickers.h"
+#include "backups/BackupLocation.h"
+#include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
 #include "qt/QtText.h"
 #include "ui/Twips.h"
@@ -24,9 +26,14 @@ int main(int argc, char** argv) {
   QtSettingsStore settings;
   QtSqlConnector db;
   DialogPathPickers pickers;
+  const BackupStore backups(DefaultBackupFolder());
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
-  Main window(startup, MainServices{settings, db, pickers});
+  Main window(startup, MainServices{settings, db, pickers, backups});
   window.show();
+  // Before anything else can be run: a run that did not finish is undone first.
+  DiskFileSystem fs;
+  QtInteraction ui;
+  RecoverAndShow(ui, fs, backups);
   return app.exec();
 }

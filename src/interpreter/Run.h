@@ -14,6 +14,7 @@
 #include "interpreter/TargetFileTable.h"
 
 class CommandTable;
+class CommitService;
 class DbConnector;
 class FileSystem;
 class SettingsStore;
@@ -21,10 +22,11 @@ class UserInteraction;
 
 /// What a run talks to. The front end owns these and keeps them between runs.
 struct RunServices {
-  UserInteraction& ui;      // message boxes and dialogs
-  FileSystem& fs;           // command files, target files, Config.inc
-  SettingsStore& settings;  // remembered variable values
-  DbConnector& db;          // the project's database
+  UserInteraction& ui;           // message boxes and dialogs
+  FileSystem& fs;                // command files, target files, Config.inc
+  SettingsStore& settings;       // remembered variable values
+  DbConnector& db;               // the project's database
+  CommitService& commit;         // replaces the changed target files and keeps their backup
   const CommandTable& commands;  // the commands the parser accepts and how each one runs
 };
 
@@ -58,6 +60,7 @@ class Run {
   FileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
   DbConnector& db() const { return services_.db; }
+  CommitService& commit() const { return services_.commit; }
   const CommandTable& commands() const { return services_.commands; }
 
   /// The root path of the run, or, when it is exactly "?", the value of "%RootPath%" (which no
@@ -68,6 +71,8 @@ class Run {
 
   std::string procName;            // name of the last Proc statement executed; success report
   std::string rootPath;            // exactly as passed to the run
+  std::string cmdFilePath;         // exactly as passed to the run
+  std::string lastBackupName;      // the backup the commit made; "" when it made none
   std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position

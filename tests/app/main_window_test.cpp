@@ -31,7 +31,7 @@ class MainWindowTest : public ::testing::Test {
 
   Main& Start(const std::string& commandLine = "") {
     window = std::make_unique<Main>(MainStartup{commandLine, kProgramFolder, 1, 20},
-                                    MainServices{settings, db, pickers});
+                                    MainServices{settings, db, pickers, backups});
     window->show();
     return *window;
   }
@@ -61,6 +61,7 @@ class MainWindowTest : public ::testing::Test {
   QtSettingsStore settings;
   UnavailableDbConnector db;
   ScriptedPickers pickers;
+  const BackupStore backups{dir.str() + "/backups"};
   std::unique_ptr<Main> window;
 };
 
@@ -122,7 +123,7 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
-                         "tb_CmdFilePath"};
+                         "btnBackups", "tb_CmdFilePath"};
   for (const char* name : order) {
     QTest::keyClick(&w, Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QString::fromLatin1(name));

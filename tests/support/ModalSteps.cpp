@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QPointer>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
 #include <memory>
@@ -58,11 +59,12 @@ void OnModal(const QString& name, std::function<void(QWidget*)> action) {
 }
 
 void WhenModalOpens(std::function<void(QWidget*)> action) {
-  QWidget* const before = QApplication::activeModalWidget();
+  // Watched, so that a new box built where a closed one lay does not pass for the old one.
+  const QPointer<QWidget> before = QApplication::activeModalWidget();
   Poll(
       [before]() -> QWidget* {
         QWidget* modal = VisibleModal();
-        return modal != before ? modal : nullptr;
+        return modal != before.data() ? modal : nullptr;
       },
       QStringLiteral("<any>"), false, std::move(action), kPolls);
 }

@@ -14,7 +14,17 @@
 
 ProgramResult PatchloomRunProgram::Run(const std::vector<std::string>& args,
                                        const std::string& input) const {
-  return RunProgram(PATCHLOOM_RUN, args, input, {{"XDG_CONFIG_HOME", configHome_.str()}});
+  return RunProgram(PATCHLOOM_RUN, args, input,
+                    {{"XDG_CONFIG_HOME", configHome_.str()}, {"XDG_DATA_HOME", configHome_.str()}});
+}
+
+ProgramResult PatchloomRunProgram::RunUnder(const std::string& tool,
+                                            std::vector<std::string> toolArgs,
+                                            const std::vector<std::string>& args) const {
+  toolArgs.push_back(PATCHLOOM_RUN);
+  toolArgs.insert(toolArgs.end(), args.begin(), args.end());
+  return RunProgram(tool, toolArgs, "",
+                    {{"XDG_CONFIG_HOME", configHome_.str()}, {"XDG_DATA_HOME", configHome_.str()}});
 }
 
 ProgramResult PatchloomRunProgram::RunOnTerminal(const std::vector<std::string>& args,
@@ -28,6 +38,7 @@ ProgramResult PatchloomRunProgram::RunOnTerminal(const std::vector<std::string>&
   if (pid < 0) throw std::runtime_error("forkpty failed");
   if (pid == 0) {
     ::setenv("XDG_CONFIG_HOME", configHome_.str().c_str(), 1);
+    ::setenv("XDG_DATA_HOME", configHome_.str().c_str(), 1);
     std::vector<char*> argv{const_cast<char*>(PATCHLOOM_RUN)};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -3,9 +3,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "backups/BackupStore.h"
+#include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
 #include "database/Database.h"
+#include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "support/FaultyFileSystem.h"
@@ -19,16 +23,31 @@ class UnavailableDbConnector : public DbConnector {
   std::unique_ptr<DbConnection> CreateConnection() override;
 };
 
+/// The journalled commit, noting the path of every file it was asked to write.
+class RecordingCommit : public CommitService {
+ public:
+  explicit RecordingCommit(CommitService& inner) : inner_(inner) {}
+  std::string CommitFiles(FileSystem& fs, const CommitRequest& request) override {
+    for (const FileChange& file : request.files) written.push_back(file.path);
+    return inner_.CommitFiles(fs, request);
+  }
+
+  std::vector<std::string> written;  // in the order asked
+
+ private:
+  CommitService& inner_;
+};
+
 /// Everything one test run needs: a temporary folder with real files, the real file system
-/// (which fails the commit step a test names), scripted answers, settings in memory and the
-/// run-wide state.
+/// (which fails or "crashes" at the step a test names), scripted answers, settings in memory,
+/// the journalled commit with its backups in a folder of their own, and the run-wide state.
 struct RunHarness {
   /// A harness whose runs reach the database through `connector` (by default none is
   /// reachable) and accept the commands of `commands`.
   explicit RunHarness(std::unique_ptr<DbConnector> connector =
                           std::make_unique<UnavailableDbConnector>(),
                       const CommandTable& commands = StandardCommands())
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commands}) {}
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit, commands}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
@@ -60,5 +79,9 @@ struct RunHarness {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   std::unique_ptr<DbConnector> db;
+  TempDir backupDir;
+  BackupStore backups{backupDir.str()};
+  JournalledCommit journal{backups, settings};
+  RecordingCommit commit{journal};
   Run run;
 };

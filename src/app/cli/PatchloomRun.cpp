@@ -4,12 +4,16 @@
 #include <QCoreApplication>
 #include <cstdio>
 
+#include "app/cli/CliBackups.h"
 #include "app/cli/CliCommit.h"
 #include "app/cli/CliDatabase.h"
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/CliSettings.h"
+#include "backups/BackupLocation.h"
+#include "backups/BackupStore.h"
+#include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
@@ -32,12 +36,20 @@ int main(int argc, char** argv) {
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
-  CliInteraction ui(options, stdin, stdout, stderr);
+  const BackupStore backups(DefaultBackupFolder());
+  // A dry run writes nothing, not even to undo an earlier run.
+  if (!options.dryRun) RecoverAtStart(fs, backups, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(options);
+  if (options.recover || options.listBackups || !options.restoreName.empty()) {
+    return RunBackupCommand(options, fs, backups, *settings, stdout, stderr);
+  }
+
+  CliInteraction ui(options, stdin, stdout, stderr);
   // With the JSON report, standard output holds the report alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
-  Run run(RunServices{ui, fs, *settings, *db, StandardCommands()});
+  JournalledCommit journal(backups, *settings);
+  Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   CliCommitRecord commit;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -64,7 +65,12 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   EXPECT_EQ(report["message"].toString(), "'Demo' has been processed successfully.");
   EXPECT_FALSE(report["dryRun"].toBool(true));
   EXPECT_TRUE(report["error"].isNull());
-  EXPECT_TRUE(report["backup"].isNull());
+  // The run's backup, the name that --restore takes.
+  const QString backup = report["backup"].toString();
+  EXPECT_EQ(backup.size(), 19) << backup.toStdString();
+  EXPECT_TRUE(QDir(QString::fromStdString(program_.configHome().str() + "/Patchloom/Backups/") +
+                   backup)
+                  .exists());
   EXPECT_EQ(report["columns"].toArray().size(), 0);
   EXPECT_EQ(report["sql"].toArray().size(), 0);
   const QJsonArray files = report["files"].toArray();
