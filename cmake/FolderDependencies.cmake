@@ -1,7 +1,8 @@
 # The check that the folders under src/ depend on each other one way only
-# (scripts/check-folder-deps.py): the libraries of `folders`, their sources and the libraries of
-# ours each links are written to a table at configure time; the check reads every include
-# against it on each build and fails the build on an include that reaches up.
+# (scripts/check-folder-deps.py): the libraries of `folders`, their sources, the libraries of
+# ours and the Qt modules each links are written to a table at configure time; the check reads
+# every include against it on each build and fails the build on an include that reaches up, or
+# on a Qt header (a widget header in the interpreter, say) of a module the library does not link.
 function(patchloom_check_folder_dependencies)
   set(source_root ${PROJECT_SOURCE_DIR}/src)
   set(table_text "")
@@ -20,6 +21,7 @@ function(patchloom_check_folder_dependencies)
     get_target_property(type ${target} TYPE)
     set(sources "")
     set(links "")
+    set(qt_modules "")
     if(type STREQUAL "STATIC_LIBRARY")
       get_target_property(target_dir ${target} SOURCE_DIR)
       get_target_property(all_sources ${target} SOURCES)
@@ -37,15 +39,28 @@ function(patchloom_check_folder_dependencies)
     foreach(link IN LISTS all_links)
       if(link IN_LIST libraries)
         list(APPEND links ${link})
+      elseif(link MATCHES "^Qt6::(.+)$")
+        list(APPEND qt_modules ${CMAKE_MATCH_1})
       endif()
     endforeach()
-    string(APPEND table_text "${target}\t${folder_of_${target}}\t${sources}\t${links}\n")
+    string(APPEND table_text
+      "${target}\t${folder_of_${target}}\t${sources}\t${links}\t${qt_modules}\n")
+  endforeach()
+  # Where each Qt module's headers are, so that the check knows which module an include is of.
+  set(qt_module_args "")
+  foreach(module IN ITEMS Core Sql Widgets Gui)
+    get_target_property(dirs Qt6::${module} INTERFACE_INCLUDE_DIRECTORIES)
+    foreach(dir IN LISTS dirs)
+      if(dir MATCHES "/Qt${module}$")
+        list(APPEND qt_module_args --qt-module ${module}=${dir})
+      endif()
+    endforeach()
   endforeach()
   set(table ${PROJECT_BINARY_DIR}/folder-dependencies.txt)
   file(WRITE ${table} "${table_text}")
   add_custom_target(folder_dependencies ALL
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-folder-deps.py
-      --table ${table} --source-dir ${source_root}
+      --table ${table} --source-dir ${source_root} ${qt_module_args}
     COMMENT "Checking that no folder includes one above it"
     VERBATIM)
 endfunction()

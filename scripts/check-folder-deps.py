@@ -9,8 +9,11 @@ library named for its folder. An include of another library's header is allowed 
 library is reachable through the links, and the links must not run in a circle: so a folder
 that reaches up (the interpreter including a command, a command including a window) breaks the
 build, and the include has to go or the dependency has to be declared where the reader sees it.
+Qt headers are read the same way: each library may include the headers of the Qt modules it
+links (itself or through ours), so that no widget header gets into the plain C++ parts or into
+what patchloom-run links.
 
-    check-folder-deps.py --table FILE --source-dir DIR
+    check-folder-deps.py --table FILE --source-dir DIR [--qt-module NAME=HEADER_DIR ...]
 """
 
 import argparse
@@ -19,21 +22,35 @@ import sys
 from pathlib import Path
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+SYSTEM_INCLUDE = re.compile(r'^\s*#\s*include\s+<(Q[^>]*)>', re.M)
+
+# The Qt modules that linking one brings along.
+QT_IMPLIED = {"Widgets": {"Gui", "Core"}, "Gui": {"Core"}, "Sql": {"Core"}}
 
 
 def read_table(path):
-    """{library: (folder, [source paths relative to the source dir], [linked libraries])}; the
-    folder of a library is the one that holds its sources."""
+    """{library: (folder, [source paths relative to the source dir], [linked libraries],
+    [linked Qt modules])}; the folder of a library is the one that holds its sources."""
     libraries = {}
     for line in Path(path).read_text().splitlines():
         if not line.strip():
             continue
-        name, folder, sources, links = line.split("\t")
+        name, folder, sources, links, modules = (line.split("\t") + [""])[:5]
         sources = [s for s in sources.split(";") if s]
         if sources:
             folder = str(Path(sources[0]).parent)
-        libraries[name] = (folder, sources, [link for link in links.split(";") if link])
+        libraries[name] = (folder, sources, [link for link in links.split(";") if link],
+                           [module for module in modules.split(";") if module])
     return libraries
+
+
+def qt_module_of(header, qt_modules):
+    """The Qt module whose header `header` (QDialog, QtCore/QString) is, or None."""
+    name = header.split("/")[-1]
+    for module, directory in qt_modules.items():
+        if header.startswith("Qt" + module + "/") or (Path(directory) / name).exists():
+            return module
+    return None
 
 
 def find_circle(libraries):
@@ -80,7 +97,7 @@ def owners(libraries, source_dir):
     """{path relative to the source dir: library} for every source and header of a library."""
     owner = {}
     folder_library = {}
-    for name, (folder, sources, _) in sorted(libraries.items()):
+    for name, (folder, sources, _, _) in sorted(libraries.items()):
         for source in sources:
             owner[source] = name
             header = str(Path(source).with_suffix(".h"))
@@ -94,8 +111,9 @@ def owners(libraries, source_dir):
     return owner
 
 
-def check(libraries, source_dir):
-    """The problems found, as lines of text."""
+def check(libraries, source_dir, qt_modules=None):
+    """The problems found, as lines of text. `qt_modules`: {module: its header folder}."""
+    qt_modules = qt_modules or {}
     circle = find_circle(libraries)
     if circle:
         return ["the libraries link each other in a circle: " + " -> ".join(circle)]
@@ -106,7 +124,16 @@ def check(libraries, source_dir):
         if not file.exists():
             continue
         allowed = reachable(libraries, name) | {name}
-        for included in INCLUDE.findall(file.read_text(errors="replace")):
+        allowed_modules = {m for lib in allowed for m in libraries[lib][3]}
+        allowed_modules |= {m for linked in set(allowed_modules)
+                            for m in QT_IMPLIED.get(linked, ())}
+        text = file.read_text(errors="replace")
+        for header in SYSTEM_INCLUDE.findall(text):
+            module = qt_module_of(header, qt_modules)
+            if module is not None and module not in allowed_modules:
+                problems.append(f"{path} ({name}) includes <{header}> of Qt {module}, but {name} "
+                                f"does not link Qt6::{module}")
+        for included in INCLUDE.findall(text):
             target = owner.get(included)
             if target is None and (source_dir / included).exists():
                 problems.append(f"{path} includes {included}, which belongs to no library")
@@ -120,8 +147,10 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--table", required=True)
     parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--qt-module", action="append", default=[], metavar="NAME=HEADER_DIR")
     args = parser.parse_args()
-    problems = check(read_table(args.table), Path(args.source_dir))
+    qt_modules = dict(item.split("=", 1) for item in args.qt_module)
+    problems = check(read_table(args.table), Path(args.source_dir), qt_modules)
     for problem in problems:
         print("folder dependencies: " + problem, file=sys.stderr)
     return 1 if problems else 0
