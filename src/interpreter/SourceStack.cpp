@@ -1,5 +1,6 @@
 #include "interpreter/SourceStack.h"
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/FileSystem.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
@@ -23,7 +24,9 @@ void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
       RaiseScriptError("Gen", "Circular reference in #include (" + path + ")");
     }
   }
-  if (!fs.FileExists(path)) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  const FileKind kind = fs.KindOf(path);
+  if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  if (kind == FileKind::kOther) RaiseScriptError("Gen", NotRegularFileText(path));
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
   std::vector<std::string> lines = SplitCrLf(ReadTextFile(fs, path));

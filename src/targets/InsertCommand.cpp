@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -55,6 +56,15 @@ std::size_t LineStart(std::string_view content, std::size_t from, std::size_t po
     if (content[i - 2] == '\r' && content[i - 1] == '\n') return i;
   }
   return from;
+}
+
+// A target file is held whole in memory; a block inserted above each of many anchors could
+// otherwise make it larger than any file that may be read.
+void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
+  if (size > kMaxTextFileBytes) {
+    RaiseScriptError("Cmd", "File grows past " + ByteCountText(kMaxTextFileBytes) +
+                                " through the insertion (" + entry.name + ")");
+  }
 }
 
 }  // namespace
@@ -112,6 +122,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
   for (const Occurrence& o : occurrences) {
     size += block.size() + (o.pos - o.lineStart) * (indentedLines + 1);
   }
+  CheckGrownSize(entry, size);
 
   std::string result;
   result.reserve(size);
@@ -130,6 +141,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
 }
 
 void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
+  CheckGrownSize(entry, entry.content.size() + block.size());
   entry.content.append(block);
   ++entry.modCount;
 }

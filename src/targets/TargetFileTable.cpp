@@ -1,5 +1,6 @@
 #include "targets/TargetFileTable.h"
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -50,7 +51,9 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   FileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = rootPath + "\\" + fileName;
-  if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  const FileKind kind = fs.KindOf(path);
+  if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  if (kind == FileKind::kOther) RaiseScriptError("Cmd", NotRegularFileText(path));
   // Command files may come from someone else; what they change is the project, nothing beside
   // it. The folder is named as the path is built, so that an empty root path means "\".
   if (!fs.IsInsideFolder(path, rootPath + "\\")) {

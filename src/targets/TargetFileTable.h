@@ -46,8 +46,10 @@ class TargetFileTable {
 
   /// Makes the file root path + "\" + fileName known under `fileName` and returns its index: the
   /// entry of the same file on disk when another name already loaded it, else a new entry read
-  /// from the file. Raises "Cmd": "File does not exist (%s)" and "File is outside the root path
-  /// (%s)" with the full path, and "Too many target files ..." beyond kMaxTargetFiles.
+  /// from the file. Raises "Cmd": "File does not exist (%s)", "File is not a regular file (%s)"
+  /// and "File is outside the root path (%s)" with the full path, and "Too many target files
+  /// ..." beyond kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises
+  /// "File is larger than 1 GiB (%s)".
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
   /// Writes back every changed entry, all or nothing. A content longer than
