@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/cli/CliServices.h"
+#include "app/cli/TerminalText.h"
 #include "interpreter/Run.h"
 #include "interpreter/TextFile.h"
 
@@ -78,7 +79,8 @@ void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out) {
   if (!options.diff) return;
   run.options.onTargetFilesWritten = [out](const std::vector<WrittenTargetFile>& files) {
     for (const WrittenTargetFile& file : files) {
-      const std::string diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+      const std::string diff =
+          ForStream(out, UnifiedDiff(file.name, file.oldContent, file.newContent));
       std::fwrite(diff.data(), 1, diff.size(), out);
     }
     std::fflush(out);

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/cli/CliServices.h"
+#include "app/cli/TerminalText.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"
 
@@ -20,7 +21,7 @@ class DryRunConnection : public DbConnection {
   }
   void Execute(const std::string& sql) override {
     CheckSingleStatement(sql);
-    const std::string line = sql + "\n";
+    const std::string line = ForTerminal(sql) + "\n";
     std::fwrite(line.data(), 1, line.size(), out_);
     std::fflush(out_);
   }

@@ -1,9 +1,5 @@
 #include "app/cli/CliInteraction.h"
 
-#include "interpreter/PlaceholderTable.h"
-
-std::string ForTerminal(const std::string& text) { return ReplaceAll(text, "\r\n", "\n"); }
-
 bool CliInteraction::ReadAnswer(std::string& line) {
   line.clear();
   int c;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/cli/CliOptions.h"
+#include "app/cli/TerminalText.h"
 #include "interpreter/UserInteraction.h"
 
 /// The headless front end's side of a run: reports go to standard output or error, dialogs are
@@ -26,6 +27,3 @@ class CliInteraction : public UserInteraction {
   std::FILE* out_;
   std::FILE* err_;
 };
-
-/// A report text as printed: each CR LF becomes a line break.
-std::string ForTerminal(const std::string& text);

@@ -2,18 +2,39 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliServices.h"
+#include "app/cli/TerminalText.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "variables/SettingsStore.h"
 
+namespace {
+
+// A report that never reached its reader (a full disk, a closed pipe) must not look like a
+// success: the exit status says so, and standard error why, if it still can.
+int ExitStatus(int status) {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+  const std::string why = errno != 0 ? std::strerror(errno) : "write error";
+  std::fprintf(stderr, "patchloom-run: writing to standard output failed: %s\n", why.c_str());
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A closed pipe is a failed write to report, not a signal that ends the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
@@ -22,18 +43,23 @@ int main(int argc, char** argv) {
   const CliParseResult parsed = ParseCliOptions(argc, argv, interactive);
   if (!parsed.options) {
     std::FILE* stream = parsed.exitCode == 0 ? stdout : stderr;
-    std::fwrite(parsed.output.data(), 1, parsed.output.size(), stream);
-    return parsed.exitCode;
+    const std::string shown = ForStream(stream, parsed.output);
+    std::fwrite(shown.data(), 1, shown.size(), stream);
+    return ExitStatus(parsed.exitCode);
   }
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
   CliInteraction ui(options, stdin, stdout, stderr);
-  const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(options);
+  const std::unique_ptr<SettingsStore> settings =
+      MakeCliSettingsStore(options, [](const std::string& notice) {
+        const std::string shown = "patchloom-run: " + ForTerminal(notice) + "\n";
+        std::fwrite(shown.data(), 1, shown.size(), stderr);
+      });
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, stdout);
   Run run(RunServices{ui, fs, *settings, *db});
   ConfigureCliCommit(run, options, stdout);
 
   const RunOutcome outcome = ProcessCmdFile(run, options.cmdFilePath, options.rootPath);
-  return outcome == RunOutcome::kSuccess ? 0 : 1;
+  return ExitStatus(outcome == RunOutcome::kSuccess ? 0 : 1);
 }
