@@ -115,6 +115,8 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   if (forWriting) create();
 
   auto settings = std::make_unique<QSettings>(QFile::decodeName(path.c_str()), QSettings::IniFormat);
+  // Each section is parsed at its first look-up, and only then is its format error known.
+  settings->allKeys();
   if (settings->status() != QSettings::FormatError) return settings;
   settings.reset();
 

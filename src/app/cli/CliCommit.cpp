@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliServices.h"
 #include "app/cli/TerminalText.h"
 #include "interpreter/Run.h"
@@ -81,8 +82,7 @@ void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out) {
     for (const WrittenTargetFile& file : files) {
       const std::string diff =
           ForStream(out, UnifiedDiff(file.name, file.oldContent, file.newContent));
-      std::fwrite(diff.data(), 1, diff.size(), out);
+      PrintText(out, diff);
     }
-    std::fflush(out);
   };
 }

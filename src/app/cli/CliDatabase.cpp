@@ -1,5 +1,6 @@
 #include <cstdio>
 
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliServices.h"
 #include "app/cli/TerminalText.h"
 #include "database/QtSqlDatabase.h"
@@ -21,9 +22,7 @@ class DryRunConnection : public DbConnection {
   }
   void Execute(const std::string& sql) override {
     CheckSingleStatement(sql);
-    const std::string line = ForTerminal(sql) + "\n";
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fflush(out_);
+    PrintText(out_, ForTerminal(sql) + "\n");
   }
 
  private:

@@ -1,5 +1,7 @@
 #include "app/cli/CliInteraction.h"
 
+#include "app/cli/CliOutput.h"
+
 bool CliInteraction::ReadAnswer(std::string& line) {
   line.clear();
   int c;
@@ -22,8 +24,6 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
   }
   (void)title;  // a terminal has no title bar; the stream tells success from failure
   std::FILE* stream = style == kMsgInformation ? out_ : err_;
-  const std::string printed = ForTerminal(text) + "\n";
-  std::fwrite(printed.data(), 1, printed.size(), stream);
-  std::fflush(stream);
+  PrintText(stream, ForTerminal(text) + "\n");
   return true;
 }

@@ -2,14 +2,13 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliServices.h"
 #include "app/cli/TerminalText.h"
 #include "database/Database.h"
@@ -23,10 +22,9 @@ namespace {
 // A report that never reached its reader (a full disk, a closed pipe) must not look like a
 // success: the exit status says so, and standard error why, if it still can.
 int ExitStatus(int status) {
-  errno = 0;
-  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
-  const std::string why = errno != 0 ? std::strerror(errno) : "write error";
-  std::fprintf(stderr, "patchloom-run: writing to standard output failed: %s\n", why.c_str());
+  const std::string failure = StdoutFailure();
+  if (failure.empty()) return status;
+  std::fprintf(stderr, "patchloom-run: writing to standard output failed: %s\n", failure.c_str());
   return status == 0 ? 1 : status;
 }
 
@@ -43,8 +41,7 @@ int main(int argc, char** argv) {
   const CliParseResult parsed = ParseCliOptions(argc, argv, interactive);
   if (!parsed.options) {
     std::FILE* stream = parsed.exitCode == 0 ? stdout : stderr;
-    const std::string shown = ForStream(stream, parsed.output);
-    std::fwrite(shown.data(), 1, shown.size(), stream);
+    PrintText(stream, ForStream(stream, parsed.output));
     return ExitStatus(parsed.exitCode);
   }
   const CliOptions& options = *parsed.options;
