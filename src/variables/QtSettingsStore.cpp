@@ -114,7 +114,8 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   };
   if (forWriting) create();
 
-  auto settings = std::make_unique<QSettings>(QFile::decodeName(path.c_str()), QSettings::IniFormat);
+  const QString qtPath = QFile::decodeName(path.c_str());
+  auto settings = std::make_unique<QSettings>(qtPath, QSettings::IniFormat);
   // Each section is parsed at its first look-up, and only then is its format error known.
   settings->allKeys();
   if (settings->status() != QSettings::FormatError) return settings;
@@ -130,14 +131,14 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   }
   const std::string kept = SetAside(path);
   if (kept.empty()) {
-    RaiseSettingsError("Settings file cannot be read and cannot be set aside (" + path + ")", errno);
+    RaiseSettingsError("Settings file cannot be read nor set aside (" + path + ")", errno);
   }
   if (onNotice_) {
     onNotice_("The settings file " + path + " could not be read. It was kept as " + kept +
               " and the settings start afresh.");
   }
   if (forWriting) create();
-  return std::make_unique<QSettings>(QFile::decodeName(path.c_str()), QSettings::IniFormat);
+  return std::make_unique<QSettings>(qtPath, QSettings::IniFormat);
 }
 
 std::string QtSettingsStore::Read(const std::string& section, const std::string& key,

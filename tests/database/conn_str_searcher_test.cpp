@@ -151,7 +151,8 @@ TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
   }
 
   // Sparse: larger than the limit, without taking room on the disk.
-  const std::string big = dir.Write("big/Config.inc", "Const STR_CONNECTION_STRING = \"DSN=x\"\r\n");
+  const std::string big =
+      dir.Write("big/Config.inc", "Const STR_CONNECTION_STRING = \"DSN=x\"\r\n");
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxConfigIncBytes + 1)), 0);
   try {
     SearchConnStr(fs, dir.str() + "/big");

@@ -10,7 +10,9 @@ namespace {
 int firstStdoutError = 0;
 
 void Remember(std::FILE* stream, bool failed) {
-  if (failed && stream == stdout && firstStdoutError == 0) firstStdoutError = errno != 0 ? errno : EIO;
+  if (failed && stream == stdout && firstStdoutError == 0) {
+    firstStdoutError = errno != 0 ? errno : EIO;
+  }
 }
 
 }  // namespace

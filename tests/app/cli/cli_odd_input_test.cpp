@@ -115,7 +115,8 @@ TEST_F(PatchloomRunOddInput, SettingsFileThatIsAFifoFailsTheRunWithoutWaiting) {
   std::filesystem::create_directories(config_.path() / "Patchloom");
   const std::string conf = (config_.path() / "Patchloom" / "Patchloom.conf").string();
   ASSERT_EQ(::mkfifo(conf.c_str(), 0600), 0);
-  const std::string cmd = dir_.Write("main.tbt", "Proc Demo\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
+  const std::string cmd =
+      dir_.Write("main.tbt", "Proc Demo\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
   for (const bool dryRun : {false, true}) {
     const ProgramResult r =
         dryRun ? Run({"--dry-run", cmd, dir_.str()}) : Run({cmd, dir_.str()});
@@ -127,7 +128,8 @@ TEST_F(PatchloomRunOddInput, SettingsFileThatIsAFifoFailsTheRunWithoutWaiting) {
 }
 
 TEST_F(PatchloomRunOddInput, UnparsableSettingsAreSetAsideAndTheUserToldOnce) {
-  const std::string conf = config_.Write("Patchloom/Patchloom.conf", std::string("\0\0garbage", 9));
+  const std::string garbage("\0\0garbage", 9);
+  const std::string conf = config_.Write("Patchloom/Patchloom.conf", garbage);
   const std::string cmd = dir_.Write(
       "main.tbt", "Proc Demo\r\nEdit(\"T\", \"#A#\")\r\nEdit(\"T\", \"#B#\")\r\nEnd Proc\r\n");
   const ProgramResult r = Run({"--set", "#A#=a", cmd, dir_.str()});
@@ -139,7 +141,7 @@ TEST_F(PatchloomRunOddInput, UnparsableSettingsAreSetAsideAndTheUserToldOnce) {
   EXPECT_EQ(r.err, "patchloom-run: The settings file " + conf +
                        " could not be read. It was kept as " + kept +
                        " and the settings start afresh.\n");
-  EXPECT_EQ(ReadFileBytes(kept), std::string("\0\0garbage", 9));
+  EXPECT_EQ(ReadFileBytes(kept), garbage);
   // The fresh store holds what the run confirmed.
   const ProgramResult next = Run({cmd, dir_.str()});
   EXPECT_EQ(next.err, "");
