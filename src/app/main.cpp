@@ -5,10 +5,13 @@
 #include <string>
 
 #include "app/Main.h"
+#include "app/MessageBoxes.h"
 #include "app/PathPickers.h"
 #include "app/QtText.h"
 #include "app/Twips.h"
 #include "database/QtSqlDatabase.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/UserInteraction.h"
 #include "variables/QtSettingsStore.h"
 
 int main(int argc, char** argv) {
@@ -22,6 +25,16 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;
+  settings.SetNoticeHandler([](const std::string& notice) {
+    ShowMessageBox(nullptr, notice, "Patchloom", kMsgExclamation);
+  });
+  try {
+    settings.Check();
+  } catch (const RunFailure& failure) {
+    // The window reads and stores its paths there; without a store it cannot work.
+    ShowMessageBox(nullptr, failure.description(), "Error", kMsgStop);
+    return 1;
+  }
   QtSqlConnector db;
   DialogPathPickers pickers;
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
