@@ -12,6 +12,7 @@ packages=(
   unixodbc odbc-postgresql postgresql
   sqlite3
   xvfb xauth
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()
