@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
     const std::filesystem::path arg(argv[i]);
     std::vector<std::filesystem::path> files;
     if (std::filesystem::is_directory(arg)) {
-      for (const auto& item : std::filesystem::directory_iterator(arg)) files.push_back(item.path());
+      for (const auto& item : std::filesystem::directory_iterator(arg)) {
+        files.push_back(item.path());
+      }
     } else {
       files.push_back(arg);
     }
