@@ -7,7 +7,7 @@ FUZZ_SECONDS ?= 60
 FUZZ_TARGETS := config_inc conn_str one_statement run scan_parse
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 
-.PHONY: deps configure build test test-sanitize fuzz demo clean
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean
 
 deps:
 	bash scripts/install-deps.sh
@@ -39,6 +39,10 @@ fuzz: deps
 	  -DCMAKE_CXX_COMPILER=clang++-14
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# A Debian package in $(BUILD_DIR): patchloom_VERSION_ARCH.deb.
+deb: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)

@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySettingsStore settings;
   FuzzDbConnector db;
   Run run(RunServices{ui, fs, settings, db});
+  run.options.existingColumn =
+      parts[4].size() % 2 == 0 ? ExistingColumnRule::kFail : ExistingColumnRule::kSkip;
   const RunOutcome outcome = ProcessCmdFile(run, "/w/cmd/main.tbt", "/w/root");
 
   for (const std::string& path : fs.writtenPaths()) {

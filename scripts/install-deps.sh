@@ -4,13 +4,16 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make pkg-config
+  cmake g++ make pkg-config dpkg-dev
   googletest libgtest-dev libbenchmark-dev
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libqt6sql6-sqlite libqt6sql6-odbc
   libdtl-dev
   unixodbc odbc-postgresql postgresql
+  mariadb-server odbc-mariadb
+  ansible-core
   sqlite3
+  python3 help2man
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )

@@ -17,6 +17,11 @@ class FuzzDbConnection : public DbConnection {
     CheckSingleStatement(sql);
     owner_.executed.push_back(sql);
   }
+  // The table "existing" has every column, as varchar(10); no other table has any.
+  std::optional<DbColumn> FindColumn(const std::string& table, const std::string& column) override {
+    if (table != "existing") return std::nullopt;
+    return DbColumn{column, "varchar", 10, false};
+  }
 
  private:
   FuzzDbConnector& owner_;

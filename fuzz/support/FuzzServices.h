@@ -24,7 +24,7 @@ class FuzzInteraction : public UserInteraction {
 };
 
 /// A database that reaches nothing: a connection resolves its connection string and checks each
-/// SQL text as the real one does, then executes nothing.
+/// SQL text as the real one does, then executes nothing. Its table "existing" has every column.
 class FuzzDbConnector : public DbConnector {
  public:
   std::unique_ptr<DbConnection> CreateConnection() override;

@@ -7,6 +7,7 @@
 #include "app/PathPickers.h"
 #include "app/QtText.h"
 #include "app/Twips.h"
+#include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "variables/SettingsStore.h"
 
@@ -16,6 +17,10 @@ namespace {
 constexpr const char* kCmdFileSection = "CmdFilePath";
 constexpr const char* kRootSection = "RootPath";
 constexpr const char* kPathKey = "Path";
+
+// What AddField does with a column that already exists: "fail" (the default) or "skip".
+constexpr const char* kAddFieldSection = "AddField";
+constexpr const char* kExistingColumnKey = "ExistingColumn";
 
 // One filter entry, "*.tbt", in the filter list form: display text and pattern, each ended by NUL.
 const std::string kCmdFileFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
@@ -137,5 +142,10 @@ void Main::RunCmdFile() {
     ui_.MsgBox("Root Path is empty.", "Error", kMsgStop);
     return;
   }
+  // Read at every run, so that a changed setting holds from the next run on.
+  const std::string existingColumn =
+      services_.settings.Read(kAddFieldSection, kExistingColumnKey, "fail");
+  run_.options.existingColumn =
+      existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   ProcessCmdFile(run_, cmdFilePath, rootPath);
 }

@@ -2,13 +2,16 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 
+#include "database/ColumnType.h"
 #include "database/ConnStrSearcher.h"
 #include "database/Database.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Token.h"
+#include "interpreter/UserInteraction.h"
 
 namespace {
 
@@ -27,14 +30,18 @@ std::string FormatDbFailure(const std::string& source, const std::string& descri
   return source + " : " + description + " (" + std::to_string(code) + ")";
 }
 
-void ExecSql(Run& run, const std::string& sql) {
-  // The connection is released when it goes out of scope, after a failure too.
-  const std::unique_ptr<DbConnection> connection = run.db().CreateConnection();
+std::unique_ptr<DbConnection> OpenProjectDb(Run& run) {
+  std::unique_ptr<DbConnection> connection = run.db().CreateConnection();
   connection->SetMode(kDbModeReadWrite);
   const ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
   if (!search.found) RaiseScriptError("Cmd", search.text);
   connection->Open(search.text, "", "");
-  connection->Execute(sql);
+  return connection;
+}
+
+void ExecSql(Run& run, const std::string& sql) {
+  // The connection is released when it goes out of scope, after a failure too.
+  OpenProjectDb(run)->Execute(sql);
 }
 
 void ExecAddField(Run& run) {
@@ -68,12 +75,36 @@ void ExecAddField(Run& run) {
   sql = ReplaceAll(sql, "#FieldName#", fieldName);
   sql = ReplaceAll(sql, "#DataType#", dataType);
 
+  ColumnAction action;
+  action.table = tableName;
+  action.column = fieldName;
+  action.dataType = dataType;
+  action.sql = sql;
+  std::optional<DbColumn> existing;
   try {
-    ExecSql(run, sql);
+    const std::unique_ptr<DbConnection> connection = OpenProjectDb(run);
+    if (run.options.existingColumn == ExistingColumnRule::kSkip) {
+      existing = connection->FindColumn(tableName, fieldName);
+    }
+    if (!existing) connection->Execute(sql);
   } catch (const RunFailure& failure) {
     RaiseScriptError("DB", FormatDbFailure(failure.source(), failure.description(),
                                            failure.code()));
   } catch (const std::exception& failure) {
     RaiseScriptError("DB", FormatDbFailure("System", failure.what(), kDbFailureCode));
   }
+
+  if (existing) {
+    const std::string where = tableName + "." + fieldName;
+    const std::string existingType = DescribeColumnType(*existing);
+    if (!SameColumnType(*existing, ColumnTypeOf(dataType))) {
+      RaiseScriptError("DB", "The column ( " + where + " ) already exists as " + existingType +
+                                 ", not as " + dataType);
+    }
+    action.result = ColumnAction::Result::kSkipped;
+    action.existingType = existingType;
+    run.ui().Note("AddField skipped: the column ( " + where + " ) already exists as " +
+                  existingType);
+  }
+  run.stats.columns.push_back(std::move(action));
 }

@@ -1,16 +1,26 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
+class DbConnection;
 class Run;
 
 /// Executes the AddField statement in the statement buffer: AddField(table, field, dataType),
 /// each a string or a placeholder; the data type must be a varchar type. Runs
 /// "ALTER TABLE table ADD field dataType" at once on the database that the root folder's
-/// Config.inc names. Raises "Cmd" for a wrong statement and "DB" for every failure on the way to
-/// the database or in it.
+/// Config.inc names. With run.options.existingColumn kSkip, a column of that name found in the
+/// catalogue with the same type is left alone (noted through the interaction), and one of
+/// another type raises "DB": "The column ( table.field ) already exists as TYPE, not as
+/// dataType". Records what it did in run.stats. Raises "Cmd" for a wrong statement and "DB" for
+/// every failure on the way to the database or in it.
 void ExecAddField(Run& run);
+
+/// A connection to the run's database (found through Config.inc), opened read/write. Raises
+/// "Cmd" when Config.inc names no database; failures of the file read and of the database pass
+/// through.
+std::unique_ptr<DbConnection> OpenProjectDb(Run& run);
 
 /// Opens a connection to the run's database (found through Config.inc), executes the SQL text
 /// on it and releases the connection, on every way out. Raises "Cmd" when Config.inc names no

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 /// Connection modes, as SetMode takes them.
@@ -11,6 +12,14 @@ inline constexpr int kDbModeReadWrite = 3;
 /// The code of a failure that the database layer finds itself (rather than the engine), and of
 /// any engine failure that has no numeric code of its own: the generic failure code 0x80004005.
 inline constexpr std::int32_t kDbFailureCode = -2147467259;
+
+/// A column as the database's catalogue describes it.
+struct DbColumn {
+  std::string name;       // as the catalogue spells it
+  std::string typeName;   // lower case, without a length: "varchar", "char", "integer", ...
+  int length = -1;        // the declared length; -1 when the type has none, -2 when unreadable
+  bool notNull = false;   // the column refuses NULL
+};
 
 /// One connection to the project's database. Every failure is thrown as a PlatformError with the
 /// layer's source text, a description and a 32-bit code; no description holds the connection
@@ -30,6 +39,11 @@ class DbConnection {
   /// Executes one SQL statement and drops whatever result it gives. A text that holds more than
   /// one statement is refused before anything is executed.
   virtual void Execute(const std::string& sql) = 0;
+
+  /// The column of the table, looked up in the database's catalogue with the name compared
+  /// without regard to case; nullopt when the table has no such column or does not exist.
+  virtual std::optional<DbColumn> FindColumn(const std::string& table,
+                                             const std::string& column) = 0;
 };
 
 /// Creates connections; the front end chooses the implementation.

@@ -202,8 +202,14 @@ void QtSqlConnection::OpenSqlite(const std::string& dataSource) {
 void QtSqlConnection::OpenOdbc(const std::string& odbcConnStr, const std::string& user,
                                const std::string& password) {
   engineSource_ = "ODBC";
-  const std::string databaseName = QodbcDatabaseName(odbcConnStr);
+  std::string databaseName = QodbcDatabaseName(odbcConnStr);
   hidden_.push_back(databaseName);
+  // An empty last part means nothing to ODBC, but MariaDB's driver cannot parse a string that
+  // ends with ";" when it comes through the wide-character call that QtSql uses.
+  const std::size_t lastText = databaseName.find_last_not_of("; ");
+  const std::size_t firstSeparator =
+      databaseName.find(';', lastText == std::string::npos ? 0 : lastText + 1);
+  if (firstSeparator != std::string::npos) databaseName.erase(firstSeparator);
   RequireDriver("QODBC");
 
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ToQt(name_));

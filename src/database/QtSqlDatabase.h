@@ -23,6 +23,11 @@ class QtSqlConnection : public DbConnection {
   void Open(const std::string& connStr, const std::string& user,
             const std::string& password) override;
   void Execute(const std::string& sql) override;
+  /// SQLite: the table's record for the name, PRAGMA table_info for the declared type. ODBC: the
+  /// table's record; where the driver's catalogue answers with nothing (MariaDB's does, through
+  /// QtSql), the record of a query that selects no row. Types by their ODBC type codes.
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override;
 
   /// The QtSql connection name; unique while the connection exists.
   const std::string& name() const { return name_; }
@@ -32,6 +37,8 @@ class QtSqlConnection : public DbConnection {
   void OpenOdbc(const std::string& odbcConnStr, const std::string& user,
                 const std::string& password);
   void Release();
+  std::optional<DbColumn> FindSqliteColumn(const std::string& table, const std::string& column);
+  std::optional<DbColumn> FindOdbcColumn(const std::string& table, const std::string& column);
   [[noreturn]] void RaiseEngineFailure(const QSqlError& error) const;
 
   std::string name_;                 // QtSql connection name

@@ -1,18 +1,16 @@
 #include "interpreter/FileFailures.h"
 
+#include <cerrno>
+
 #include "interpreter/ScriptError.h"
 
-std::string NotRegularFileText(const std::string& path) {
-  return "File is not a regular file (" + path + ")";
-}
-
 void RaiseNotRegularFile(const std::string& path) {
-  throw PlatformError("FileSystem", NotRegularFileText(path), 0);
+  throw PlatformError("FileSystem", "File is not a regular file (" + path + ")", EINVAL);
 }
 
 void RaiseFileTooLarge(const std::string& path, std::uint64_t maxBytes) {
   throw PlatformError("FileSystem",
-                      "File is larger than " + ByteCountText(maxBytes) + " (" + path + ")", 0);
+                      "File is larger than " + ByteCountText(maxBytes) + " (" + path + ")", EFBIG);
 }
 
 std::string ByteCountText(std::uint64_t bytes) {

@@ -3,11 +3,8 @@
 #include <cstdint>
 #include <string>
 
-/// "File is not a regular file (" + path + ")": a folder, a FIFO, a device or a loop of links
-/// stands where a file is wanted.
-std::string NotRegularFileText(const std::string& path);
-
-/// Raises PlatformError ("FileSystem") with NotRegularFileText.
+/// Raises PlatformError ("FileSystem"): "File is not a regular file (" + path + ")", for a
+/// folder, a FIFO, a device or a loop of links where a file is wanted.
 [[noreturn]] void RaiseNotRegularFile(const std::string& path);
 
 /// Raises PlatformError ("FileSystem"): "File is larger than 16 MiB (" + path + ")", with the

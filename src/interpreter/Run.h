@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "interpreter/PlaceholderTable.h"
+#include "interpreter/RunStatistics.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
 #include "interpreter/StatementBuffer.h"
@@ -23,12 +24,21 @@ struct RunServices {
   DbConnector& db;          // the project's database
 };
 
+/// What AddField does when the table already has a column of the name it adds.
+enum class ExistingColumnRule {
+  kFail,  // the ALTER TABLE is sent all the same, and the database's refusal ends the run
+  kSkip,  // a column of the same type is left as it is and the run goes on; another type fails
+};
+
 /// How a run treats its effects; set by the front end.
 struct RunOptions {
   bool writeTargetFiles = true;  // false: the run goes to its end but the commit writes nothing
   // Called after a successful commit, or in place of it when writeTargetFiles is false, with
   // every file written or that would have been (for instance to print a diff).
   std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
+  // What AddField does with a column that already exists: fail (the database refuses the
+  // statement), or skip it when it has the type the statement asks for.
+  ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
 };
 
 /// The run-wide state. It exists once in the front end, lives from one run to the next and is
@@ -56,6 +66,7 @@ class Run {
   StatementBuffer stmt;            // tokens of the current statement
   PlaceholderTable placeholders;   // placeholder values of this run
   TargetFileTable targets;         // target files held in memory until the commit
+  RunStatistics stats;             // what the run did, for the front ends' reports
 
  private:
   RunServices services_;

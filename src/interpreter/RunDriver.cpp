@@ -9,6 +9,7 @@
 #include "interpreter/UserInteraction.h"
 
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
+  run.stats.Reset();
   run.srcStack.ResetSrcStack(run.scanner);
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
   run.rootPath = rootPath;
@@ -52,6 +53,7 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
   } catch (...) {
     description = "Unknown failure";
   }
+  run.stats.failure = EndingFailure{source, description};
   run.ui().MsgBox(ComposeErrorReport(run, source, description), "Error", kMsgExclamation);
   return RunOutcome::kFailed;
 }

@@ -1,6 +1,5 @@
 #include "interpreter/SourceStack.h"
 
-#include "interpreter/FileFailures.h"
 #include "interpreter/FileSystem.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
@@ -26,7 +25,9 @@ void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
   }
   const FileKind kind = fs.KindOf(path);
   if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
-  if (kind == FileKind::kOther) RaiseScriptError("Gen", NotRegularFileText(path));
+  if (kind == FileKind::kOther) {
+    RaiseScriptError("Gen", "File is not a regular file (" + path + ")");
+  }
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
   std::vector<std::string> lines = SplitCrLf(ReadTextFile(fs, path));

@@ -30,6 +30,10 @@ class UserInteraction {
   /// The variable list: shows the rows of `list` under `title` and lets the user change them
   /// through `list`'s operations. Returns true for OK, false for a confirmed cancel.
   virtual bool EditVar(const std::string& title, VariableList& list) = 0;
+
+  /// A remark on what the run does while it goes on (an AddField left out, for instance), for
+  /// front ends that keep a log; the windows show none.
+  virtual void Note(const std::string& text) { (void)text; }
 };
 
 /// The question asked before a run is cancelled from a dialog; true for Yes.

@@ -171,13 +171,19 @@ void ExecInsert(Run& run) {
 
   if (IsDuplicate(entry.content, block)) {
     const std::string answer = run.ui().WarnDup(fileName, block);
-    if (answer == "Skip") return;
+    if (answer == "Skip") {
+      ++run.stats.ForTarget(index).skipped;
+      return;
+    }
     if (answer == "Quit") RaiseCanceledByUser();
   }
 
+  const std::int32_t modCountBefore = entry.modCount;
   if (atEnd) {
     AppendAtEnd(entry, block);
   } else {
     InsertAbove(entry, block, anchor);
   }
+  InsertCounts& counts = run.stats.ForTarget(index);
+  ++(entry.modCount != modCountBefore ? counts.inserted : counts.anchorNotFound);
 }

@@ -1,6 +1,5 @@
 #include "targets/TargetFileTable.h"
 
-#include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -53,7 +52,9 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   const std::string path = rootPath + "\\" + fileName;
   const FileKind kind = fs.KindOf(path);
   if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
-  if (kind == FileKind::kOther) RaiseScriptError("Cmd", NotRegularFileText(path));
+  if (kind == FileKind::kOther) {
+    RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
+  }
   // Command files may come from someone else; what they change is the project, nothing beside
   // it. The folder is named as the path is built, so that an empty root path means "\".
   if (!fs.IsInsideFolder(path, rootPath + "\\")) {

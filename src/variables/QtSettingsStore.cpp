@@ -159,13 +159,16 @@ void QtSettingsStore::Write(const std::string& section, const std::string& key,
 void QtSettingsStore::WriteAll(const std::string& section,
                                const std::vector<SettingEntry>& entries) {
   if (entries.empty()) return;
-  const std::string failure = "Storing the setting " + section + "\\" + entries.front().first +
-                              " failed (" + FilePath() + ")";
-  if (mode_ == Mode::kReadOnly) RaiseSettingsError(failure, 0);
+  const std::string& key = entries.front().first;
+  const std::string file = FilePath();
+  if (mode_ == Mode::kReadOnly) {
+    RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
+  }
   const std::unique_ptr<QSettings> settings = Open(true);
   for (const auto& [key, value] : entries) settings->setValue(KeyOf(section, key), ToQt(value));
   settings->sync();
   if (settings->status() != QSettings::NoError) {
-    RaiseSettingsError(failure, static_cast<std::int32_t>(settings->status()));
+    RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")",
+                       static_cast<std::int32_t>(settings->status()));
   }
 }

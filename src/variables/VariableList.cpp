@@ -30,9 +30,17 @@ void VariableList::Fill(const std::string& argList) {
     const std::size_t end = comma == std::string::npos ? argList.size() : comma;
     std::string name = TrimSpaces(argList, begin, end);
     if (IsVariableName(name)) {
+      // The lookup enters a missing name, so the table grows only for a name it did not hold.
+      const std::size_t entriesBefore = ph_.size();
       const std::string assigned = ph_.GetPlaceholder(name);
+      const bool known = ph_.size() == entriesBefore;
       std::string value = settings_.Read(kSection, name, assigned);
-      rows_.push_back(VariableRow{std::move(name), std::move(value)});
+      // A remembered value equal to the assigned one is told as the command file's: the store
+      // cannot say whether it holds the name, and the value is the same either way.
+      const ValueOrigin origin = value != assigned ? ValueOrigin::kRemembered
+                                 : known           ? ValueOrigin::kAssigned
+                                                   : ValueOrigin::kUnset;
+      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned});
     }
     if (comma == std::string::npos) break;
     begin = comma + 1;
@@ -58,10 +66,17 @@ void VariableList::SetUseDefaults(bool checked) {
   for (VariableRow& row : rows_) {
     if (checked) {
       std::string assigned = ph_.GetPlaceholder(row.name);
-      if (!assigned.empty()) row.value = std::move(assigned);
+      if (!assigned.empty()) {
+        row.value = std::move(assigned);
+        row.origin = ValueOrigin::kDefault;
+      }
     } else {
-      std::string remembered = settings_.Read(kSection, row.name, ph_.GetPlaceholder(row.name));
-      if (!remembered.empty()) row.value = std::move(remembered);
+      const std::string assigned = ph_.GetPlaceholder(row.name);
+      std::string remembered = settings_.Read(kSection, row.name, assigned);
+      if (!remembered.empty()) {
+        row.origin = remembered != assigned ? ValueOrigin::kRemembered : ValueOrigin::kAssigned;
+        row.value = std::move(remembered);
+      }
     }
   }
 }
@@ -73,6 +88,7 @@ VariablePrompt VariableList::EditPrompt(std::size_t row) const {
 
 void VariableList::SetValue(std::size_t row, const std::string& value) {
   rows_.at(row).value = value;
+  rows_.at(row).origin = ValueOrigin::kEdited;
 }
 
 void VariableList::ApplyOk() {

@@ -7,10 +7,21 @@
 class PlaceholderTable;
 class SettingsStore;
 
+/// Where the value of a row came from.
+enum class ValueOrigin {
+  kRemembered,  // the settings store, from an earlier run
+  kAssigned,    // the placeholder table: what the command file assigned
+  kUnset,       // neither remembered nor assigned: empty
+  kDefault,     // "Use Default Values" put the placeholder table's value in
+  kEdited,      // given through the value prompt
+};
+
 /// One row of a variable list: the variable's name, both "#" included, and its value.
 struct VariableRow {
   std::string name;
   std::string value;
+  ValueOrigin origin = ValueOrigin::kEdited;
+  std::string assigned;  // the placeholder table's value when the list was filled
 };
 
 /// The texts of the value prompt for one row.

@@ -209,6 +209,29 @@ TEST_F(MainWindowTest, RunButtonIsDisabledForTheWholeRun) {
   }
 }
 
+TEST_F(MainWindowTest, ExistingColumnSettingIsReadAtEveryRun) {
+  const std::string cmd = dir.Write("check.tbt", "Proc Check\r\nEnd Proc\r\n");
+  Start();
+  CmdField()->setText(QString::fromStdString(cmd));
+  RootField()->setText(QString::fromStdString(dir.str()));
+  struct Case {
+    const char* stored;  // nullptr: nothing stored
+    ExistingColumnRule rule;
+  };
+  const Case cases[] = {{nullptr, ExistingColumnRule::kFail},
+                        {"skip", ExistingColumnRule::kSkip},
+                        {"fail", ExistingColumnRule::kFail},
+                        {"Skip", ExistingColumnRule::kFail},
+                        {"skip", ExistingColumnRule::kSkip},
+                        {"", ExistingColumnRule::kFail}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "(none)");
+    if (c.stored) settings.Write("AddField", "ExistingColumn", c.stored);
+    EXPECT_EQ(ClickRun().size(), 1u);
+    EXPECT_EQ(window->LastRun().options.existingColumn, c.rule);
+  }
+}
+
 TEST_F(MainWindowTest, TypedPathsAreRunExactlyButNotStored) {
   const std::string cmd = dir.Write("check.tbt", "Proc Check\r\nEnd Proc\r\n");
   settings.Write("CmdFilePath", "Path", "/stored/setup.tbt");

@@ -50,6 +50,11 @@ class RecordingConnection : public DbConnection {
     if (failExecute_) failExecute_(sql);
     if (inner_) inner_->Execute(sql);
   }
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override {
+    log_->lookedUp.push_back(table + "." + column);
+    return inner_ ? inner_->FindColumn(table, column) : std::nullopt;
+  }
 
  private:
   std::shared_ptr<DbLog> log_;

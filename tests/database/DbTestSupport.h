@@ -21,6 +21,7 @@ struct DbLog {
   std::vector<int> modes;                // SetMode calls
   std::vector<std::string> opened;       // connection strings given to Open
   std::vector<std::string> executed;     // SQL texts given to Execute
+  std::vector<std::string> lookedUp;     // "table.column" given to FindColumn
 };
 
 /// A connector that records every call and, through `inner`, may pass it on to a real one.

@@ -78,4 +78,28 @@ TEST_F(CliDatabaseTest, DryRunRefusesASecondStatement) {
                 statement + "\n\n" + cmd_ + ", line 3\n");
 }
 
+TEST_F(CliDatabaseTest, RerunWithSkipLeavesTheColumnsAndDryRunTellsSo) {
+  ASSERT_EQ(Run({}, kTwoFields).exitCode, 0);
+  const std::string before = ReadFileBytes(dbPath_);
+  const std::string notes =
+      "patchloom-run: AddField skipped: the column ( T.A ) already exists as varchar(5) NULL\n"
+      "patchloom-run: AddField skipped: the column ( T.B ) already exists as varchar(6) NULL\n";
+
+  const ProgramResult dryRun = Run({"--dry-run", "--existing-column=skip"}, kTwoFields);
+  EXPECT_EQ(dryRun.exitCode, 0);
+  EXPECT_EQ(dryRun.out, "'P' has been processed successfully.\n");
+  EXPECT_EQ(dryRun.err, notes);
+
+  const ProgramResult rerun = Run({"--existing-column=skip", "--summary"}, kTwoFields);
+  EXPECT_EQ(rerun.exitCode, 0);
+  EXPECT_EQ(rerun.err,
+            notes + "0 files changed, 0 blocks inserted, 0 skipped as duplicates, 0 columns added\n");
+  EXPECT_EQ(ReadFileBytes(dbPath_), before);
+
+  const ProgramResult failing = Run({}, kTwoFields);
+  EXPECT_EQ(failing.exitCode, 1);
+  EXPECT_EQ(failing.err.substr(0, 67),
+            "SQLite : Unable to execute statement: duplicate column name: A (1)\n");
+}
+
 }  // namespace

@@ -133,4 +133,24 @@ TEST_F(PostgresTest, FailureTextShowsNoPasswordNorConnectionString) {
                 cmd_ + ", line 2");
 }
 
+TEST_F(PostgresTest, ExistingColumnIsFoundInTheCatalogue) {
+  Sql({"CREATE TABLE shop_users (id integer, login varchar(50), age integer)"});
+  h_.run.options.existingColumn = ExistingColumnRule::kSkip;
+  EXPECT_EQ(RunCmd(server_.OdbcConnStr(),
+                   "AddField(\"shop_users\", \"login\", \"varchar(50)\")\r\n"
+                   "AddField(\"shop_users\", \"email\", \"varchar(80)\")\r\n"),
+            RunOutcome::kSuccess);
+  EXPECT_EQ(h_.ui.notes, std::vector<std::string>{"AddField skipped: the column ( "
+                                                  "shop_users.login ) already exists as "
+                                                  "varchar(50) NULL"});
+  EXPECT_EQ(log_->executed,
+            std::vector<std::string>{"ALTER TABLE shop_users ADD email varchar(80) NULL"});
+  EXPECT_EQ(RunCmd(server_.OdbcConnStr(), "AddField(\"shop_users\", \"age\", \"varchar(5)\")\r\n"),
+            RunOutcome::kFailed);
+  EXPECT_EQ(h_.LastBoxText(),
+            "The column ( shop_users.age ) already exists as integer NULL, not as varchar(5) "
+            "NULL\r\n\r\n>>> AddField(\"shop_users\", \"age\", \"varchar(5)\")\r\n\r\n" +
+                cmd_ + ", line 2");
+}
+
 }  // namespace

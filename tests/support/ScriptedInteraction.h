@@ -20,8 +20,10 @@ class ScriptedInteraction : public UserInteraction {
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
+  void Note(const std::string& text) override { notes.push_back(text); }
 
   std::vector<ShownBox> boxes;                  // every box shown, in order
+  std::vector<std::string> notes;               // every note, in order
   std::deque<bool> questionAnswers;             // answers to style-36 boxes (default: Yes)
 
   struct DupWarning {

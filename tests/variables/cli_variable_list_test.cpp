@@ -67,7 +67,10 @@ TEST_F(CliVariableListTest, WithoutATerminalTheListIsConfirmedAsShown) {
   ph_.SetPlaceholder("#A#", "a");
   EXPECT_TRUE(Answer("#A#, #B#"));
   EXPECT_EQ(Shown(), (Rows{{"#A#", "a"}, {"#B#", ""}}));
-  EXPECT_EQ(err_, "");
+  EXPECT_EQ(err_,
+            "patchloom-run: variable list \"Setup\" confirmed without a terminal:\n"
+            "patchloom-run:   #A# = \"a\" (the command file)\n"
+            "patchloom-run:   #B# = \"\" (not set anywhere)\n");
   EXPECT_EQ(Remembered("#A#"), "<none>");  // storing is OK's part, done by the Edit command
 }
 
@@ -98,7 +101,7 @@ TEST_F(CliVariableListTest, CancelEditCancelsUntouched) {
   EXPECT_FALSE(Answer("#A#"));
   EXPECT_EQ(Shown(), (Rows{{"#A#", "x"}}));
   EXPECT_FALSE(list_.useDefaults());
-  EXPECT_EQ(err_, "");
+  EXPECT_EQ(err_, "patchloom-run: variable list \"Setup\" cancelled (--cancel-edit)\n");
 }
 
 const char* const kRowsPrompt =

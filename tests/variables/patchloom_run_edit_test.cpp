@@ -107,6 +107,11 @@ class PatchloomRunEditTest : public ::testing::Test {
                        QString::fromStdString(copy.str()));
     return QtSettingsStore().Read("Variables", key, "<none>");
   }
+  // The notes of the list confirmed without a terminal.
+  static std::string Noted(const std::string& value, const std::string& origin) {
+    return "patchloom-run: variable list \"Database\" confirmed without a terminal:\n"
+           "patchloom-run:   #DBName# = \"" + value + "\" (" + origin + ")\n";
+  }
   static std::string Rows(const std::string& value, bool useDefaults = false) {
     return "Database\n  1  #DBName# = \"" + value + "\"\n  [" + (useDefaults ? "x" : " ") +
            "] Use Default Values\n" + kRowsPrompt;
@@ -121,7 +126,7 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsShownByTheNext) {
   const ProgramResult first = Run({"--set", "#DBName#=typed"});
   EXPECT_EQ(first.exitCode, 0);
   EXPECT_EQ(first.out, "'Setup' has been processed successfully.\n");
-  EXPECT_EQ(first.err, "");
+  EXPECT_EQ(first.err, Noted("typed", "--set"));
   EXPECT_EQ(Stored("#DBName#"), "typed");
   EXPECT_EQ(Stored("UseDefaults"), "0");
 
@@ -152,7 +157,10 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out,
             "ALTER TABLE T ADD B varchar(7) NULL\n'Setup' has been processed successfully.\n");
-  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.err,
+            "patchloom-run: variable list \"Columns\" confirmed without a terminal:\n"
+            "patchloom-run:   #Col# = \"B\" (--set)\n"
+            "patchloom-run:   #Len# = \"7\" (remembered; the command file assigns \"5\")\n");
 }
 
 TEST_F(PatchloomRunEditTest, UseDefaultsBringsBackTheAssignedValue) {
@@ -184,7 +192,9 @@ TEST_F(PatchloomRunEditTest, CancelEndsTheRunAndStoresNothing) {
   const ProgramResult cancelled = Run({"--cancel-edit", "--set", "#DBName#=typed"});
   EXPECT_EQ(cancelled.exitCode, 1);
   EXPECT_EQ(cancelled.out, "");
-  EXPECT_EQ(cancelled.err, "Canceled By User\n");
+  EXPECT_EQ(cancelled.err,
+            "patchloom-run: variable list \"Database\" cancelled (--cancel-edit)\n"
+            "Canceled By User\n");
   EXPECT_EQ(Stored("#DBName#"), "<no file>");
 
   // On a terminal the end of the input cancels as well.
@@ -198,7 +208,8 @@ TEST_F(PatchloomRunEditTest, ValuesStayStoredWhenTheRunFailsLater) {
   cmd_ = dir_.Write("main.tbt", "Proc Setup\r\nEdit(\"Database\", \"#DBName#\")\r\nbroken(\r\n");
   const ProgramResult r = Run({"--set", "#DBName#=kept"});
   EXPECT_EQ(r.exitCode, 1);
-  EXPECT_EQ(r.err, "Unknown command( 'broken' )\n\n>>> broken(\n\n" + cmd_ + ", line 3\n");
+  EXPECT_EQ(r.err, Noted("kept", "--set") + "Unknown command( 'broken' )\n\n>>> broken(\n\n" +
+                       cmd_ + ", line 3\n");
   EXPECT_EQ(Stored("#DBName#"), "kept");
 }
 

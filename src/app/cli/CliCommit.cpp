@@ -75,14 +75,21 @@ std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::st
 
 }  // namespace
 
-void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out) {
+void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
+                        CliCommitRecord& record) {
   run.options.writeTargetFiles = !options.dryRun;
-  if (!options.diff) return;
-  run.options.onTargetFilesWritten = [out](const std::vector<WrittenTargetFile>& files) {
+  run.options.onTargetFilesWritten = [&options, out, &record](
+                                         const std::vector<WrittenTargetFile>& files) {
+    record.reached = true;
     for (const WrittenTargetFile& file : files) {
-      const std::string diff =
-          ForStream(out, UnifiedDiff(file.name, file.oldContent, file.newContent));
-      PrintText(out, diff);
+      record.files.emplace_back(file.name);
+      if (!options.diff) continue;
+      std::string diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+      if (options.jsonReport) {
+        record.diffs.emplace(std::string(file.name), std::move(diff));
+      } else {
+        PrintText(out, ForStream(out, diff));
+      }
     }
   };
 }

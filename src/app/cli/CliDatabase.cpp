@@ -22,7 +22,13 @@ class DryRunConnection : public DbConnection {
   }
   void Execute(const std::string& sql) override {
     CheckSingleStatement(sql);
+    if (out_ == nullptr) return;  // the JSON report lists it instead
     PrintText(out_, ForTerminal(sql) + "\n");
+  }
+  // Looked up for real, so that the dry run skips what the run would skip.
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override {
+    return inner_->FindColumn(table, column);
   }
 
  private:

@@ -23,7 +23,14 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
     }
   }
   (void)title;  // a terminal has no title bar; the stream tells success from failure
+  if (options_.jsonReport) return true;  // the JSON report tells the outcome instead
   std::FILE* stream = style == kMsgInformation ? out_ : err_;
   PrintText(stream, ForTerminal(text) + "\n");
   return true;
+}
+
+void CliInteraction::Note(const std::string& text) {
+  const std::string line = "patchloom-run: " + EscapeControls(text) + "\n";
+  std::fwrite(line.data(), 1, line.size(), err_);
+  std::fflush(err_);
 }

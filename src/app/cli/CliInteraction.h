@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <unordered_set>
 
 #include "app/cli/CliOptions.h"
 #include "app/cli/TerminalText.h"
@@ -17,8 +18,16 @@ class CliInteraction : public UserInteraction {
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
+  /// Prints "patchloom-run: " and the text on its own line of standard error.
+  void Note(const std::string& text) override;
+
+  /// Notes each --set whose name no variable list of the run showed.
+  void NoteUnusedSets();
 
  private:
+  /// Notes the rows of a list confirmed without a terminal and where each value came from.
+  void NoteConfirmedList(const std::string& title, const VariableList& list);
+
   /// Reads one line from the terminal without its line break; false at end of input.
   bool ReadAnswer(std::string& line);
 
@@ -26,4 +35,5 @@ class CliInteraction : public UserInteraction {
   std::FILE* in_;
   std::FILE* out_;
   std::FILE* err_;
+  std::unordered_set<std::string> shownNames_;  // every name a variable list showed
 };

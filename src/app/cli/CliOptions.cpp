@@ -35,7 +35,21 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
-  parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff});
+  const QCommandLineOption existingColumn(
+      "existing-column",
+      "What AddField does with a column that already exists: fail (default), or skip it when "
+      "it has the same type.",
+      "answer", "fail");
+  const QCommandLineOption report(
+      "report",
+      "How the run reports: text (default), or json: one JSON object on standard output "
+      "whatever the outcome.",
+      "format", "text");
+  const QCommandLineOption summary(
+      "summary", "After the report, print on standard error how many files, blocks and "
+                 "columns the run changed.");
+  parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
+                     existingColumn, report, summary});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -90,6 +104,22 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
   }
+
+  const std::string existingColumnAnswer = FromQt(parser.value(existingColumn));
+  if (existingColumnAnswer != "fail" && existingColumnAnswer != "skip") {
+    result.output = "patchloom-run: --existing-column takes fail or skip\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  options.skipExistingColumn = existingColumnAnswer == "skip";
+  const std::string reportFormat = FromQt(parser.value(report));
+  if (reportFormat != "text" && reportFormat != "json") {
+    result.output = "patchloom-run: --report takes text or json\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
+  options.jsonReport = reportFormat == "json";
+  options.summary = parser.isSet(summary);
 
   options.useDefaults = parser.isSet(useDefaults);
   options.cancelEdit = parser.isSet(cancelEdit);

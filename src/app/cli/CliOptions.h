@@ -15,6 +15,9 @@ struct CliOptions {
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
+  bool skipExistingColumn = false;  // --existing-column=skip
+  bool jsonReport = false;          // --report=json
+  bool summary = false;             // --summary
   bool interactive = false;  // standard input and error are a terminal
 };
 

@@ -2,8 +2,10 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/cli/CliOptions.h"
 
@@ -16,8 +18,19 @@ class SettingsStore;
 std::unique_ptr<SettingsStore> MakeCliSettingsStore(
     const CliOptions& options, std::function<void(const std::string&)> onNotice);
 
-/// The database connector of patchloom-run; a dry run opens connections but executes nothing.
+/// The database connector of patchloom-run; a dry run opens connections but executes nothing,
+/// printing each SQL text on `out` instead (nothing when `out` is null).
 std::unique_ptr<DbConnector> MakeCliDbConnector(const CliOptions& options, std::FILE* out);
 
-/// Applies --dry-run and --diff to the run's commit.
-void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out);
+/// What the commit of a patchloom-run run wrote, for the reports.
+struct CliCommitRecord {
+  bool reached = false;                      // the commit ran (in a dry run: in its place)
+  std::vector<std::string> files;            // the files written (or that would have been)
+  std::map<std::string, std::string> diffs;  // --diff with --report=json: each file's diff
+};
+
+/// Applies --dry-run and --diff to the run's commit and records what it wrote in `record`; the
+/// diffs go to `out`, or with --report=json into the record. `options` and `record` must
+/// outlive the run.
+void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
+                        CliCommitRecord& record);

@@ -8,7 +8,7 @@
 namespace {
 
 // Values come from command files and earlier runs: shown on one line, escaped.
-std::string Quoted(const std::string& value) { return "\"" + EscapedValue(value) + "\""; }
+std::string Quoted(const std::string& value) { return "\"" + EscapeControls(value) + "\""; }
 
 // A row number from 1 to `count`, or 0 when the answer is none.
 std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
@@ -21,10 +21,62 @@ std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
   return number <= count ? number : 0;
 }
 
+// Where a value came from, as the notes name it. In this front end a value is edited only
+// through --set when there is no terminal.
+const char* OriginText(ValueOrigin origin) {
+  switch (origin) {
+    case ValueOrigin::kRemembered: return "remembered";
+    case ValueOrigin::kAssigned: return "the command file";
+    case ValueOrigin::kUnset: return "not set anywhere";
+    case ValueOrigin::kDefault: return "default";
+    case ValueOrigin::kEdited: return "--set";
+  }
+  return "";
+}
+
+std::string AsciiLowerCopy(const std::string& text) {
+  std::string lower = text;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 }  // namespace
 
+void CliInteraction::NoteConfirmedList(const std::string& title, const VariableList& list) {
+  const std::vector<VariableRow>& rows = list.rows();
+  Note("variable list \"" + title + "\" confirmed without a terminal" +
+       (rows.empty() ? ": no variables" : ":"));
+  for (const VariableRow& row : rows) {
+    // A remembered value wins over the command file's; say so, since that is rarely meant.
+    const std::string overridden =
+        row.origin == ValueOrigin::kRemembered && !row.assigned.empty()
+            ? "; the command file assigns " + Quoted(row.assigned)
+            : "";
+    Note("  " + row.name + " = " + Quoted(row.value) + " (" + OriginText(row.origin) +
+         overridden + ")");
+  }
+}
+
+void CliInteraction::NoteUnusedSets() {
+  std::unordered_set<std::string> noted;
+  for (const auto& [name, value] : options_.sets) {
+    if (shownNames_.count(name) != 0 || !noted.insert(name).second) continue;
+    std::string hint;
+    for (const std::string& shown : shownNames_) {
+      if (AsciiLowerCopy(shown) == AsciiLowerCopy(name)) hint = " (a list showed " + shown + ")";
+    }
+    Note("--set " + name + " was not used: no variable list showed it" + hint);
+  }
+}
+
 bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
-  if (options_.cancelEdit) return false;
+  for (const VariableRow& row : list.rows()) shownNames_.insert(row.name);
+  if (options_.cancelEdit) {
+    Note("variable list \"" + title + "\" cancelled (--cancel-edit)");
+    return false;
+  }
   if (options_.useDefaults) list.SetUseDefaults(true);
 
   // The last --set of a name wins, as if its value had been typed last.
@@ -34,13 +86,16 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
     const auto it = sets.find(list.rows()[i].name);
     if (it != sets.end()) list.SetValue(i, it->second);
   }
-  if (!options_.interactive) return true;
+  if (!options_.interactive) {
+    NoteConfirmedList(title, list);
+    return true;
+  }
 
   for (;;) {
-    std::string shown = EscapedValue(title) + "\n";
+    std::string shown = EscapeControls(title) + "\n";
     for (std::size_t i = 0; i < list.rows().size(); ++i) {
       const VariableRow& row = list.rows()[i];
-      shown += "  " + std::to_string(i + 1) + "  " + EscapedValue(row.name) + " = " +
+      shown += "  " + std::to_string(i + 1) + "  " + EscapeControls(row.name) + " = " +
                Quoted(row.value) + "\n";
     }
     shown += std::string("  [") + (list.useDefaults() ? "x" : " ") + "] Use Default Values\n";
@@ -71,8 +126,8 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
     const std::size_t row = number - 1;
     list.SelectRow(static_cast<int>(row));
     const VariablePrompt prompt = list.EditPrompt(row);
-    const std::string ask = EscapedValue(prompt.title) + " " + EscapedValue(prompt.msg) + " (now " +
-                            Quoted(prompt.initVal) + "), new value: ";
+    const std::string ask = EscapeControls(prompt.title) + " " + EscapeControls(prompt.msg) +
+                            " (now " + Quoted(prompt.initVal) + "), new value: ";
     std::fputs(ask.c_str(), err_);
     std::fflush(err_);
     std::string value;

@@ -9,6 +9,7 @@
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
 #include "app/cli/CliOutput.h"
+#include "app/cli/CliReport.h"
 #include "app/cli/CliServices.h"
 #include "app/cli/TerminalText.h"
 #include "database/Database.h"
@@ -48,15 +49,23 @@ int main(int argc, char** argv) {
 
   DiskFileSystem fs;
   CliInteraction ui(options, stdin, stdout, stderr);
-  const std::unique_ptr<SettingsStore> settings =
-      MakeCliSettingsStore(options, [](const std::string& notice) {
-        const std::string shown = "patchloom-run: " + ForTerminal(notice) + "\n";
-        std::fwrite(shown.data(), 1, shown.size(), stderr);
-      });
-  const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, stdout);
+  const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
+      options, [&ui](const std::string& notice) { ui.Note(notice); });
+  // With the JSON report, standard output holds the report alone.
+  std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
+  const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
   Run run(RunServices{ui, fs, *settings, *db});
-  ConfigureCliCommit(run, options, stdout);
+  run.options.existingColumn =
+      options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  CliCommitRecord commit;
+  ConfigureCliCommit(run, options, stdout, commit);
 
   const RunOutcome outcome = ProcessCmdFile(run, options.cmdFilePath, options.rootPath);
-  return ExitStatus(outcome == RunOutcome::kSuccess ? 0 : 1);
+  const int exitStatus = outcome == RunOutcome::kSuccess ? 0 : 1;
+  ui.NoteUnusedSets();
+  if (options.jsonReport) {
+    PrintText(stdout, JsonReport(run, outcome, options, commit, exitStatus));
+  }
+  if (options.summary) PrintText(stderr, SummaryLine(run, commit));
+  return ExitStatus(exitStatus);
 }

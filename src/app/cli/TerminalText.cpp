@@ -13,7 +13,7 @@ void AppendHex(std::string& out, unsigned char byte) {
 
 // Escapes the control bytes; the line breaks of the text are CR LF pairs (printed as line
 // breaks) or, with lfBreaks, single LFs (kept).
-std::string EscapeControls(const std::string& text, bool lfBreaks) {
+std::string EscapeForTerminal(const std::string& text, bool lfBreaks) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -34,9 +34,19 @@ std::string EscapeControls(const std::string& text, bool lfBreaks) {
 
 }  // namespace
 
-std::string ForTerminal(const std::string& text) { return EscapeControls(text, false); }
+std::string ForTerminal(const std::string& text) { return EscapeForTerminal(text, false); }
 
-std::string EscapedValue(const std::string& value) {
+std::string WithLineBreaks(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
+
+std::string EscapeControls(const std::string& value) {
   std::string shown;
   shown.reserve(value.size());
   for (const char c : value) {
@@ -57,5 +67,5 @@ std::string EscapedValue(const std::string& value) {
 }
 
 std::string ForStream(std::FILE* stream, const std::string& lfText) {
-  return ::isatty(::fileno(stream)) ? EscapeControls(lfText, true) : lfText;
+  return ::isatty(::fileno(stream)) ? EscapeForTerminal(lfText, true) : lfText;
 }

@@ -9,9 +9,13 @@
 /// screen or fake a line of the report.
 std::string ForTerminal(const std::string& text);
 
-/// A value shown on one line between quotes: CR, LF and tab as \r, \n and \t, every other
-/// control byte (below 0x20, 0x7F, and 0x80 to 0x9F) as \xNN.
-std::string EscapedValue(const std::string& value);
+/// A text shown on one line (a value between quotes, a note): CR, LF and tab as \r, \n and
+/// \t, every other control byte (below 0x20, 0x7F, and 0x80 to 0x9F) as \xNN.
+std::string EscapeControls(const std::string& text);
+
+/// Each CR LF as one line break, nothing else changed: for a report that goes where no terminal
+/// shows it as it is (the JSON report escapes what it must itself).
+std::string WithLineBreaks(const std::string& text);
 
 /// A text whose lines end with LF (a diff), for the stream: on a terminal its control bytes are
 /// escaped as ForTerminal does, LFs kept; elsewhere it stays exact for the program reading it.

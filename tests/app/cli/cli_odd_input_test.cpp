@@ -138,13 +138,17 @@ TEST_F(PatchloomRunOddInput, UnparsableSettingsAreSetAsideAndTheUserToldOnce) {
   for (const auto& item : std::filesystem::directory_iterator(config_.path() / "Patchloom")) {
     if (item.path().string() != conf) kept = item.path().string();
   }
-  EXPECT_EQ(r.err, "patchloom-run: The settings file " + conf +
-                       " could not be read. It was kept as " + kept +
-                       " and the settings start afresh.\n");
+  const std::string notice = "patchloom-run: The settings file " + conf +
+                             " could not be read. It was kept as " + kept +
+                             " and the settings start afresh.\n";
+  EXPECT_EQ(r.err.substr(0, notice.size()), notice);
+  EXPECT_EQ(r.err.find("settings file", notice.size()), std::string::npos);
   EXPECT_EQ(ReadFileBytes(kept), garbage);
   // The fresh store holds what the run confirmed.
   const ProgramResult next = Run({cmd, dir_.str()});
-  EXPECT_EQ(next.err, "");
+  EXPECT_EQ(next.exitCode, 0);
+  EXPECT_EQ(next.err.find("settings file"), std::string::npos);
+  EXPECT_NE(next.err.find("#A# = \"a\" (remembered)"), std::string::npos);
 }
 
 }  // namespace

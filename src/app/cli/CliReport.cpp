@@ -1,0 +1,156 @@
+#include "app/cli/CliReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QStringDecoder>
+#include <algorithm>
+#include <unordered_set>
+
+#include "app/cli/CliInteraction.h"
+#include "app/cli/TerminalText.h"
+#include "interpreter/Run.h"
+
+namespace {
+
+// JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
+// read as such; any other text is taken byte for byte as Latin-1, so that nothing is lost.
+QJsonValue JsonText(const std::string& bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8.decode(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+  if (utf8.hasError()) text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+  return text;
+}
+
+QJsonValue TextOrNull(const std::string& bytes) {
+  return bytes.empty() ? QJsonValue(QJsonValue::Null) : JsonText(bytes);
+}
+
+const char* StatusOf(const Run& run, RunOutcome outcome) {
+  switch (outcome) {
+    case RunOutcome::kSuccess: return "success";
+    case RunOutcome::kIndexOverflow: return "overflow";
+    case RunOutcome::kFailed: break;
+  }
+  return run.stats.failure && run.stats.failure->source == "User" ? "cancelled" : "failed";
+}
+
+QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
+  if (outcome == RunOutcome::kSuccess) return QJsonValue::Null;
+  QJsonObject error;
+  if (outcome == RunOutcome::kIndexOverflow) {
+    error["source"] = QJsonValue::Null;
+    error["description"] = "Index Overflow";
+  } else {
+    const EndingFailure failure = run.stats.failure.value_or(EndingFailure{});
+    error["source"] = TextOrNull(failure.source);
+    error["description"] = JsonText(failure.description);
+  }
+  if (run.srcStack.HasPosition()) {
+    error["lineText"] = JsonText(run.scanner.CurLine());
+    error["commandFile"] = JsonText(run.srcStack.CurSrcFileName());
+    error["lineNumber"] = std::stoi(run.srcStack.CurSrcLineNo());
+  } else {
+    error["lineText"] = QJsonValue::Null;
+    error["commandFile"] = QJsonValue::Null;
+    error["lineNumber"] = QJsonValue::Null;
+  }
+  return error;
+}
+
+// The report the windows would show, with line breaks as printed.
+std::string MessageOf(const Run& run, RunOutcome outcome) {
+  if (outcome == RunOutcome::kSuccess) {
+    return "'" + run.procName + "' has been processed successfully.";
+  }
+  if (outcome == RunOutcome::kIndexOverflow) return "Index Overflow";
+  const EndingFailure failure = run.stats.failure.value_or(EndingFailure{});
+  return WithLineBreaks(ComposeErrorReport(run, failure.source, failure.description));
+}
+
+QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
+  const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
+  QJsonArray files;
+  for (std::size_t i = 0; i < run.targets.size(); ++i) {
+    const TargetFileEntry& entry = run.targets[static_cast<std::int16_t>(i)];
+    const InsertCounts counts = run.stats.CountsOf(i);
+    QJsonObject file;
+    file["name"] = JsonText(entry.name);
+    file["inserted"] = counts.inserted;
+    file["skipped"] = counts.skipped;
+    file["anchorNotFound"] = counts.anchorNotFound;
+    file["changed"] = entry.modCount > 0;
+    file["written"] = !options.dryRun && committed.count(entry.name) != 0;
+    if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
+      file["diff"] = JsonText(diff->second);
+    }
+    files.append(file);
+  }
+  return files;
+}
+
+QJsonArray ColumnsArray(const Run& run) {
+  QJsonArray columns;
+  for (const ColumnAction& action : run.stats.columns) {
+    QJsonObject column;
+    column["table"] = JsonText(action.table);
+    column["column"] = JsonText(action.column);
+    column["dataType"] = JsonText(action.dataType);
+    const bool added = action.result == ColumnAction::Result::kAdded;
+    column["result"] = added ? "added" : "skipped";
+    column["existingType"] = added ? QJsonValue(QJsonValue::Null) : JsonText(action.existingType);
+    columns.append(column);
+  }
+  return columns;
+}
+
+QJsonArray SqlArray(const Run& run) {
+  QJsonArray sql;
+  for (const ColumnAction& action : run.stats.columns) {
+    if (action.result == ColumnAction::Result::kAdded) sql.append(JsonText(action.sql));
+  }
+  return sql;
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+}  // namespace
+
+std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& options,
+                       const CliCommitRecord& commit, int exitStatus) {
+  QJsonObject report;
+  report["status"] = StatusOf(run, outcome);
+  report["exitStatus"] = exitStatus;
+  report["procedure"] = TextOrNull(run.procName);
+  report["dryRun"] = options.dryRun;
+  report["message"] = JsonText(MessageOf(run, outcome));
+  report["error"] = ErrorObject(run, outcome);
+  report["files"] = FilesArray(run, options, commit);
+  report["columns"] = ColumnsArray(run);
+  report["sql"] = SqlArray(run);
+  report["sqlExecuted"] = !options.dryRun;
+  // No backup is made by this program yet; the field is there so that readers need not change
+  // when one is.
+  report["backup"] = QJsonValue::Null;
+  return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
+  std::size_t inserted = 0;
+  std::size_t skipped = 0;
+  for (std::size_t i = 0; i < run.targets.size(); ++i) {
+    inserted += static_cast<std::size_t>(run.stats.CountsOf(i).inserted);
+    skipped += static_cast<std::size_t>(run.stats.CountsOf(i).skipped);
+  }
+  const auto added = static_cast<std::size_t>(
+      std::count_if(run.stats.columns.begin(), run.stats.columns.end(), [](const ColumnAction& a) {
+        return a.result == ColumnAction::Result::kAdded;
+      }));
+  return Counted(commit.files.size(), "file changed", "files changed") + ", " +
+         Counted(inserted, "block inserted", "blocks inserted") + ", " +
+         std::to_string(skipped) + " skipped as duplicates, " +
+         Counted(added, "column added", "columns added") + "\n";
+}

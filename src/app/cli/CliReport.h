@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "app/cli/CliOptions.h"
+#include "app/cli/CliServices.h"
+#include "interpreter/RunDriver.h"
+
+class Run;
+
+/// The report of --report=json: one JSON object, on one line, with a line break after it. The
+/// schema is described in docs/json-report.md; `exitStatus` is the status the program ends with.
+std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& options,
+                       const CliCommitRecord& commit, int exitStatus);
+
+/// The line of --summary: "2 files changed, 3 blocks inserted, 1 skipped as duplicates,
+/// 0 columns added", with a line break. A dry run counts what it would have changed.
+std::string SummaryLine(const Run& run, const CliCommitRecord& commit);

@@ -1,0 +1,235 @@
+#!/usr/bin/env python3
+"""Runs every command file of the cookbook on a fresh copy of examples/shop and checks what it
+did: the files it changed (against tests/docs/cookbook-results/), the database column, and a
+rerun that changes nothing. Also checks that docs/cookbook.md shows each command file exactly as
+it is stored and that every result it shows is what the run produced.
+
+    cookbook_test.py --source-dir DIR --patchloom-run PROGRAM
+"""
+
+import argparse
+import os
+import re
+import sqlite3
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+ARGS = None
+
+# One row per command file of docs/cookbook/ (parts/ holds only included files).
+#   procedure: named by the success report
+#   column:    (table, name, declared type) that the run adds, or None
+#   rerun_error: the report of a second run, which fails; None when a rerun succeeds
+CASES = {
+    "stylesheet-link.tbt": dict(procedure="AddStylesheetLink", column=None, rerun_error=None),
+    "language-texts.tbt": dict(procedure="AddNewsletterTexts", column=None, rerun_error=None),
+    "newsletter-forms.tbt": dict(procedure="AddNewsletterForms", column=None, rerun_error=None),
+    "customer-phone.tbt": dict(
+        procedure="AddCustomerPhone",
+        column=("customers", "phone", "varchar(30)"),
+        rerun_error="SQLite : Unable to execute statement: duplicate column name: phone (1)\n\n"
+        '>>> AddField(#Table#, #Field#, "varchar(#FieldLen#)")\n\n'
+        "{cmd}, line 13\n"),
+    "menu-and-footer.tbt": dict(procedure="AddNewsletterLinks", column=None, rerun_error=None),
+}
+
+DATABASE = Path("data") / "shop.sqlite"
+
+
+def source_dir():
+    return Path(ARGS.source_dir)
+
+
+def snapshot(root):
+    """Every file under root with its bytes and the facts that change when it is written."""
+    files = {}
+    for path in sorted(root.rglob("*")):
+        if path.is_file():
+            st = path.stat()
+            files[path.relative_to(root)] = (path.read_bytes(), st.st_ino, st.st_mtime_ns)
+    return files
+
+
+def contents(files):
+    return {name: data for name, (data, _, _) in files.items()}
+
+
+def tree_differences(got, expected):
+    """One line for each file that is missing, extra or different, with both texts."""
+    lines = []
+    for name in sorted(set(got) | set(expected)):
+        if name not in got:
+            lines.append(f"{name}: missing")
+        elif name not in expected:
+            lines.append(f"{name}: not expected")
+        elif got[name] != expected[name]:
+            lines.append(f"{name}: holds {got[name]!r}, expected {expected[name]!r}")
+    return lines
+
+
+def columns(project, table):
+    with sqlite3.connect(project / DATABASE) as db:
+        return [(row[1], row[2]) for row in db.execute(f"PRAGMA table_info({table})")]
+
+
+class Workspace:
+    """A fresh copy of the example shop with a settings folder of its own."""
+
+    def __init__(self, top):
+        self.top = Path(top)
+        subprocess.run(["bash", str(source_dir() / "scripts" / "prepare-example.sh"),
+                        str(self.top / "shop")], check=True, stdout=subprocess.DEVNULL)
+        self.project = self.top / "shop" / "project"
+        self.env = dict(os.environ, XDG_CONFIG_HOME=str(self.top / "config"))
+
+    def run(self, cmd_file, *options):
+        return subprocess.run([ARGS.patchloom_run, *options, str(cmd_file), str(self.project)],
+                              stdin=subprocess.DEVNULL, capture_output=True, env=self.env)
+
+
+def without_notes(stderr):
+    """Standard error without the notes (lines beginning "patchloom-run: ") that patchloom-run
+    writes on how it answered without a terminal."""
+    return "".join(line for line in stderr.decode().splitlines(keepends=True)
+                   if not line.startswith("patchloom-run: "))
+
+
+class CookbookRuns(unittest.TestCase):
+    def test_every_command_file_has_a_case(self):
+        stored = sorted(p.name for p in (source_dir() / "docs" / "cookbook").glob("*.tbt"))
+        self.assertEqual(stored, sorted(CASES))
+
+    def test_each_command_file_does_what_the_cookbook_says(self):
+        for name, case in CASES.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as top:
+                self.check_case(name, case, Workspace(top))
+
+    def check_case(self, name, case, ws):
+        cmd = source_dir() / "docs" / "cookbook" / name
+        before = snapshot(ws.project)
+        first = ws.run(cmd)
+        self.assertEqual(
+            (first.returncode, first.stdout.decode(), without_notes(first.stderr)),
+            (0, f"'{case['procedure']}' has been processed successfully.\n", ""))
+
+        # The whole tree: the files the run changed hold the expected text, every other file
+        # is as it was. The database is checked through its columns instead.
+        expected = contents(before)
+        results = source_dir() / "tests" / "docs" / "cookbook-results" / cmd.stem
+        for path in results.rglob("*"):
+            if path.is_file():
+                expected[path.relative_to(results)] = path.read_bytes()
+        after = snapshot(ws.project)
+        got = contents(after)
+        expected.pop(DATABASE)
+        got.pop(DATABASE)
+        self.assertEqual(tree_differences(got, expected), [])
+
+        added = [(n, t) for n, t in columns(ws.project, "customers")
+                 if n not in ("id", "name", "email")]
+        if case["column"]:
+            table, column, declared = case["column"]
+            self.assertIn((column, declared), columns(ws.project, table))
+        else:
+            self.assertEqual(added, [])
+
+        # Run again, as a job that runs it every time would: every block is found and skipped,
+        # and no file is written again.
+        second = ws.run(cmd, "--on-duplicate=skip")
+        success = f"'{case['procedure']}' has been processed successfully.\n"
+        if case["rerun_error"] is None:
+            self.assertEqual(
+                (second.returncode, second.stdout.decode(), without_notes(second.stderr)),
+                (0, success, ""))
+        else:
+            self.assertEqual((second.returncode, without_notes(second.stderr)),
+                             (1, case["rerun_error"].format(cmd=cmd)))
+            # A column added before is passed over when asked to.
+            third = ws.run(cmd, "--on-duplicate=skip", "--existing-column=skip")
+            self.assertEqual(
+                (third.returncode, third.stdout.decode(), without_notes(third.stderr)),
+                (0, success, ""))
+        again = snapshot(ws.project)
+        again.pop(DATABASE)
+        after.pop(DATABASE)
+        self.assertEqual(again, after)
+
+
+# In docs/cookbook.md, "<!-- command file: PATH -->" before a code block says that the block is
+# the command file PATH of the repository; "<!-- result: FILE -->" says that the block's lines
+# stand, one after the other, in FILE of the project after the command file shown last (not
+# counting parts) has run.
+MARKER = re.compile(r"^<!-- (command file|result): (\S+) -->$")
+
+
+def marked_blocks(page):
+    """(kind, path, text, line number) for every marked code block of the page."""
+    lines = page.split("\n")
+    blocks = []
+    i = 0
+    while i < len(lines):
+        m = MARKER.match(lines[i])
+        i += 1
+        if not m:
+            continue
+        if i >= len(lines) or not lines[i].startswith("```"):
+            blocks.append((m.group(1), m.group(2), None, i))
+            continue
+        start = i + 1
+        end = start
+        while end < len(lines) and lines[end] != "```":
+            end += 1
+        blocks.append((m.group(1), m.group(2), "\n".join(lines[start:end]) + "\n", start))
+        i = end + 1
+    return blocks
+
+
+class CookbookPage(unittest.TestCase):
+    def setUp(self):
+        self.page = (source_dir() / "docs" / "cookbook.md").read_text()
+        self.blocks = marked_blocks(self.page)
+
+    def test_markers_stand_before_code_blocks(self):
+        self.assertEqual([b[3] for b in self.blocks if b[2] is None], [])
+
+    def test_every_command_file_is_shown_as_stored(self):
+        cookbook = source_dir() / "docs" / "cookbook"
+        stored = {str(p.relative_to(source_dir())): p.read_bytes().decode().replace("\r\n", "\n")
+                  for p in cookbook.rglob("*.tbt")}
+        shown = {path: text for kind, path, text, _ in self.blocks if kind == "command file"}
+        self.assertEqual(sorted(shown), sorted(stored))
+        for path, text in shown.items():
+            with self.subTest(path):
+                self.assertEqual(text, stored[path])
+
+    def test_every_result_shown_is_what_the_run_wrote(self):
+        current = None
+        for kind, path, text, line in self.blocks:
+            if kind == "command file":
+                # A part shown after its main file belongs to that file's run.
+                if Path(path).parent.name != "parts":
+                    current = Path(path).stem
+                continue
+            with self.subTest(f"line {line}: {path}"):
+                self.assertIsNotNone(current, "a result shown before any command file")
+                result = source_dir() / "tests" / "docs" / "cookbook-results" / current / path
+                self.assertTrue(result.is_file(), f"{current} does not change {path}")
+                written = result.read_bytes().decode().replace("\r\n", "\n")
+                # Whole lines only: the excerpt starts at the start of a line.
+                self.assertIn("\n" + text, "\n" + written)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--source-dir", required=True)
+    parser.add_argument("--patchloom-run", required=True)
+    ARGS, rest = parser.parse_known_args()
+    unittest.main(argv=[sys.argv[0], *rest])
+
+
+if __name__ == "__main__":
+    main()
