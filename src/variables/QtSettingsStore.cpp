@@ -97,6 +97,8 @@ void QtSettingsStore::Check() {
 std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   Check();
   const std::string path = FilePath();
+  // Read as empty for the rest of the run, whatever Qt still holds of it.
+  if (mode_ == Mode::kReadOnly && ignoredUnreadable_ == path) return nullptr;
   const auto create = [&] {
     // Made before QSettings writes it: QSettings keeps the mode of an existing file but makes a
     // new one readable by everyone, and remembered values may hold passwords.
@@ -106,7 +108,9 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
       QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
       ::mkdir(folder.c_str(), 0700);
     }
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // Not blocking, should a FIFO have taken the file's place since the check.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd >= 0) {
       ::fchmod(fd, 0600);
       ::close(fd);
@@ -122,7 +126,7 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   settings.reset();
 
   if (mode_ == Mode::kReadOnly) {
-    if (ignoredUnreadable_ != path && onNotice_) {
+    if (onNotice_) {
       onNotice_("The settings file " + path +
                 " cannot be read; this run uses no remembered values and leaves it as it is.");
     }
