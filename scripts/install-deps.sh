@@ -14,6 +14,7 @@ packages=(
   ansible-core
   sqlite3
   python3 help2man
+  patch git
   xvfb xauth
   clang-14 libclang-rt-14-dev
 )

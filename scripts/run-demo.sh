@@ -20,6 +20,15 @@ status=0
   status=$?
 
 echo
+echo "== Line ends of the changed files: each block took those of the file it went into"
+for f in index.php admin/menu.php inc/footer.php inc/styles.css; do
+  lines=$(wc -l < "$work/shop/project/$f")
+  crlf=$(grep -c $'\r$' "$work/shop/project/$f" || true)
+  if [ "$crlf" -eq 0 ]; then kind="LF"; elif [ "$crlf" -eq "$lines" ]; then kind="CR LF"; else kind="mixed"; fi
+  printf '  %-16s %s\n' "$f" "$kind"
+done
+
+echo
 echo "== The customers table afterwards"
 sqlite3 "$work/shop/project/data/shop.sqlite" ".schema customers"
 

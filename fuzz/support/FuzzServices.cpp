@@ -35,6 +35,8 @@ bool FuzzInteraction::MsgBox(const std::string&, const std::string&, int style) 
   return true;
 }
 
+void FuzzInteraction::IndexOverflow(const IndexOverflowCause&) { ++reports; }
+
 std::string FuzzInteraction::WarnDup(const std::string&, const std::string&) {
   static const char* const kAnswers[] = {"Proceed", "Skip", "Quit"};
   return kAnswers[answers_.Next() % 3];

@@ -14,10 +14,11 @@ class FuzzInteraction : public UserInteraction {
   explicit FuzzInteraction(std::string answers) : answers_(std::move(answers)) {}
 
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  void IndexOverflow(const IndexOverflowCause& cause) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
 
-  int reports = 0;  // message boxes shown other than questions
+  int reports = 0;  // message boxes shown other than questions, the overflow box included
 
  private:
   AnswerBytes answers_;

@@ -71,10 +71,9 @@ FileIdentity MemoryFileSystem::IdentityOf(const std::string& path) {
 }
 
 bool MemoryFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
+  // With no links, a path that does not exist is judged by its names, as the disk does.
   const std::string file = Normalize(path);
   const std::string dir = Normalize(folder);
-  if (KindOf(file) == FileKind::kMissing) RaiseFileError("Resolving", path, ENOENT);
-  if (dir != "/" && !IsFolder(dir)) RaiseFileError("Resolving", folder, ENOENT);
   return dir == "/" || file.compare(0, dir.size() + 1, dir + "/") == 0;
 }
 

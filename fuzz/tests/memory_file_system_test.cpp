@@ -30,6 +30,7 @@ TEST(MemoryFileSystem, AnswersAsTheDiskDoes) {
       {root + "\\sub\\b.php"},
       {root + "\\sub"},
       {root + "\\none.php"},
+      {root + "\\..\\none.php"},
       {root + "\\..\\outside.php"},
       {root + "\\.\\sub\\..\\a.php"},
       {root + "\\..\\root2\\c.php"},
@@ -39,7 +40,6 @@ TEST(MemoryFileSystem, AnswersAsTheDiskDoes) {
   for (const auto& c : cases) {
     const FileKind kind = disk.KindOf(c.path);
     EXPECT_EQ(memory.KindOf(c.path), kind) << c.path;
-    if (kind == FileKind::kMissing) continue;
     EXPECT_EQ(memory.IsInsideFolder(c.path, root + "\\"), disk.IsInsideFolder(c.path, root + "\\"))
         << c.path;
     if (kind == FileKind::kRegular) {

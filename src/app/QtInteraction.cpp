@@ -1,13 +1,40 @@
 #include "app/QtInteraction.h"
 
 #include <QApplication>
+#include <QMessageBox>
 
 #include "app/MessageBoxes.h"
+#include "app/QtText.h"
+#include "targets/TargetFileTable.h"
 #include "targets/WarnDup.h"
 #include "variables/EditVar.h"
 
 bool QtInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
   return ShowMessageBox(QApplication::activeWindow(), text, title, style);
+}
+
+namespace {
+
+// The informative text of the "Index Overflow" box: what did not fit and, for the limit that
+// can be raised, where.
+std::string IndexOverflowText(const IndexOverflowCause& cause) {
+  std::string text = cause.detail + ".";
+  if (cause.limit == IndexOverflowCause::kTargetFileLength) {
+    text += std::string(" The limit is the setting ") + kMaxTargetFileLengthKey +
+            " in the section " + kLimitsSection + " (0 for no limit).";
+  }
+  return text;
+}
+
+}  // namespace
+
+void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
+  // The text and title stay those of every size limit; what did not fit goes beside them.
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"), QStringLiteral("Index Overflow"),
+                  QMessageBox::Ok, QApplication::activeWindow());
+  box.setObjectName("msgBox");
+  box.setInformativeText(ToQt(IndexOverflowText(cause)));
+  box.exec();
 }
 
 std::string QtInteraction::WarnDup(const std::string& path, const std::string& insTxt) {

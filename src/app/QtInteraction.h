@@ -11,6 +11,10 @@ class QtInteraction : public UserInteraction {
   /// A box of the style's icon and buttons over the active window.
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
 
+  /// The box "Index Overflow" with what did not fit, and how to raise the limit, as its
+  /// informative text.
+  void IndexOverflow(const IndexOverflowCause& cause) override;
+
   /// The window WarnDup; "Proceed", "Skip" or "Quit".
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
 

@@ -3,9 +3,12 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "database/ColumnType.h"
 #include "database/ConnStrSearcher.h"
+#include "database/ConnectionString.h"
 #include "database/Database.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
@@ -23,6 +26,44 @@ bool EndsWith(const std::string& text, std::string_view suffix) {
          text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
+// The project's connection as AddField uses it: the failure of any step is raised again with
+// every secret of Config.inc shown as ***, since a layer may quote a path or a driver text that
+// holds one.
+class SecretHidingConnection : public DbConnection {
+ public:
+  SecretHidingConnection(std::unique_ptr<DbConnection> inner, std::vector<std::string> secrets)
+      : inner_(std::move(inner)), secrets_(std::move(secrets)) {}
+
+  void SetMode(int mode) override { inner_->SetMode(mode); }
+  void Open(const std::string& connStr, const std::string& user,
+            const std::string& password) override {
+    Guarded([&] { inner_->Open(connStr, user, password); });
+  }
+  void Execute(const std::string& sql) override {
+    Guarded([&] { inner_->Execute(sql); });
+  }
+  std::optional<DbColumn> FindColumn(const std::string& table,
+                                     const std::string& column) override {
+    std::optional<DbColumn> found;
+    Guarded([&] { found = inner_->FindColumn(table, column); });
+    return found;
+  }
+
+ private:
+  template <typename Step>
+  void Guarded(Step step) {
+    try {
+      step();
+    } catch (const RunFailure& failure) {
+      throw PlatformError(failure.source(), HideSecrets(failure.description(), secrets_),
+                          failure.code());
+    }
+  }
+
+  std::unique_ptr<DbConnection> inner_;
+  std::vector<std::string> secrets_;
+};
+
 }  // namespace
 
 std::string FormatDbFailure(const std::string& source, const std::string& description,
@@ -31,10 +72,12 @@ std::string FormatDbFailure(const std::string& source, const std::string& descri
 }
 
 std::unique_ptr<DbConnection> OpenProjectDb(Run& run) {
-  std::unique_ptr<DbConnection> connection = run.db().CreateConnection();
-  connection->SetMode(kDbModeReadWrite);
-  const ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
+  std::unique_ptr<DbConnection> inner = run.db().CreateConnection();
+  inner->SetMode(kDbModeReadWrite);
+  ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
   if (!search.found) RaiseScriptError("Cmd", search.text);
+  auto connection =
+      std::make_unique<SecretHidingConnection>(std::move(inner), std::move(search.secrets));
   connection->Open(search.text, "", "");
   return connection;
 }

@@ -19,7 +19,7 @@ void ExecAddField(Run& run);
 
 /// A connection to the run's database (found through Config.inc), opened read/write. Raises
 /// "Cmd" when Config.inc names no database; failures of the file read and of the database pass
-/// through.
+/// through, the database's with every secret of Config.inc shown as ***, whatever step fails.
 std::unique_ptr<DbConnection> OpenProjectDb(Run& run);
 
 /// Opens a connection to the run's database (found through Config.inc), executes the SQL text

@@ -2,6 +2,7 @@
 
 #include "interpreter/FileSystem.h"
 #include "interpreter/TextFile.h"
+#include "interpreter/TextLines.h"
 
 namespace {
 
@@ -44,6 +45,33 @@ std::string JoinQuotedParts(std::string_view text) {
   return result;
 }
 
+std::vector<std::string> DeclaredSecrets(std::string_view text) {
+  std::vector<std::string> secrets;
+  LineSplitter splitter(text);
+  for (TextLine line; splitter.Next(line);) {
+    for (const std::string_view name : {"STR_DB_PASSWORD", "STR_CONNECTION_STRING"}) {
+      for (std::size_t pos = line.text.find(name); pos != std::string_view::npos;
+           pos = line.text.find(name, pos + name.size())) {
+        const std::size_t eq = line.text.find('=', pos + name.size());
+        if (eq == std::string_view::npos) break;
+        const std::string_view value = line.text.substr(eq + 1);
+        // The whole value and its first literal: either may be what a message would quote.
+        std::string joined = JoinQuotedParts(value);
+        const std::size_t open = value.find('"');
+        if (open != std::string_view::npos) {
+          const std::size_t close = value.find('"', open + 1);
+          std::string first(value.substr(open + 1, close == std::string_view::npos
+                                                       ? std::string_view::npos
+                                                       : close - open - 1));
+          if (!first.empty() && first != joined) secrets.push_back(std::move(first));
+        }
+        if (!joined.empty()) secrets.push_back(std::move(joined));
+      }
+    }
+  }
+  return secrets;
+}
+
 std::string BuildJetConnStr(const std::string& dbPath, const std::string& password) {
   std::string connStr = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath + "; ";
   if (!password.empty()) connStr += "Jet OLEDB:Database Password=\"" + password + "\"; ";
@@ -53,8 +81,12 @@ std::string BuildJetConnStr(const std::string& dbPath, const std::string& passwo
 ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
   const std::string filePath = rootPath + "\\Config.inc";
   const FileKind kind = fs.KindOf(filePath);
-  if (kind == FileKind::kMissing) return {false, "File ( " + filePath + " ) does not exist."};
-  if (kind == FileKind::kOther) return {false, "File ( " + filePath + " ) is not a regular file."};
+  if (kind == FileKind::kMissing) {
+    return {false, "File ( " + filePath + " ) does not exist.", {}};
+  }
+  if (kind == FileKind::kOther) {
+    return {false, "File ( " + filePath + " ) is not a regular file.", {}};
+  }
 
   std::string connStr;
   std::string dbPath;
@@ -63,7 +95,8 @@ ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
   std::string rest;
   std::string name;
   std::string valueText;
-  for (const std::string& line : SplitCrLf(ReadTextFile(fs, filePath, kMaxConfigIncBytes))) {
+  const std::string content = ReadTextFile(fs, filePath, kMaxConfigIncBytes);
+  for (const std::string& line : SplitLines(content)) {
     if (!SplitAtFirst(line, "Const", front, rest)) continue;
     if (!RemoveBlanks(front).empty()) continue;
     if (!SplitAtFirst(rest, "=", name, valueText)) continue;
@@ -79,10 +112,19 @@ ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
     }
   }
 
-  if (!connStr.empty()) return {true, connStr};
+  std::vector<std::string> secrets = DeclaredSecrets(content);
+  if (!password.empty()) secrets.push_back(password);
+  if (!connStr.empty()) {
+    secrets.push_back(connStr);
+    return {true, connStr, std::move(secrets)};
+  }
   if (!dbPath.empty()) {
     if (!IsCompletePath(dbPath)) dbPath = rootPath + "\\" + dbPath;
-    return {true, BuildJetConnStr(dbPath, password)};
+    std::string built = BuildJetConnStr(dbPath, password);
+    secrets.push_back(built);
+    return {true, std::move(built), std::move(secrets)};
   }
-  return {false, "File ( " + filePath + " ) does not contain STR_DB_PATH or STR_CONNECTION_STRING"};
+  return {false,
+          "File ( " + filePath + " ) does not contain STR_DB_PATH or STR_CONNECTION_STRING",
+          {}};
 }

@@ -37,6 +37,21 @@ std::string RealPath(const std::string& path) {
   return result;
 }
 
+// The absolute path with every link, "." and ".." of its existing part resolved and the rest
+// normalised by its names. A part that cannot be examined (a folder without permission) is
+// taken by its names too rather than reported: a failure here would tell a command file that
+// something exists there.
+std::filesystem::path ResolvedAsFarAsExists(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), ec);
+  if (ec) absolute = NativePath(path);  // no working folder: judged by its names alone
+  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+  absolute = ec ? absolute.lexically_normal() : resolved;
+  // A folder named with a separator at its end resolves with an empty last name.
+  if (absolute.has_filename() || absolute == absolute.root_path()) return absolute;
+  return absolute.parent_path();
+}
+
 }  // namespace
 
 std::filesystem::path NativePath(const std::string& path) {
@@ -126,8 +141,8 @@ FileIdentity DiskFileSystem::IdentityOf(const std::string& path) {
 
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
   // Compared name by name, so that /site2 does not count as inside /site.
-  const std::filesystem::path file(RealPath(path));
-  const std::filesystem::path dir(RealPath(folder));
+  const std::filesystem::path file(ResolvedAsFarAsExists(path));
+  const std::filesystem::path dir(ResolvedAsFarAsExists(folder));
   return std::mismatch(dir.begin(), dir.end(), file.begin(), file.end()).first == dir.end();
 }
 

@@ -54,7 +54,8 @@ class FileSystem {
   virtual FileIdentity IdentityOf(const std::string& path) = 0;
 
   /// Whether what the path names lies inside the folder, with every link and every "." and ".."
-  /// resolved in both. Raises when either does not exist.
+  /// resolved in both. Neither needs to exist: the part that exists is resolved on disk, the
+  /// rest by its names, so the answer for a missing file is the one it would get if it existed.
   virtual bool IsInsideFolder(const std::string& path, const std::string& folder) = 0;
 
   /// Writes the text to a new temporary file in the folder of the file that the path names

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +38,9 @@ struct RunOptions {
   // Called after a successful commit, or in place of it when writeTargetFiles is false, with
   // every file written or that would have been (for instance to print a diff).
   std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
+  // The longest target file the commit writes (0: no limit); when empty, the run reads it from
+  // the settings store (ReadMaxTargetFileLength).
+  std::optional<std::size_t> maxTargetFileLength;
   // What AddField does with a column that already exists: fail (the database refuses the
   // statement), or skip it when it has the type the statement asks for.
   ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
@@ -61,6 +66,7 @@ class Run {
   std::string acceptedCmds;        // "[Insert][Edit][AddField]": the commands the parser accepts
   std::string procName;            // name of the last Proc statement executed; success report
   std::string rootPath;            // exactly as passed to the run
+  std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
   StatementBuffer stmt;            // tokens of the current statement

@@ -14,6 +14,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
   run.rootPath = rootPath;
   run.targets.ResetTargetFiles();
+  run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   RunProc(run);

@@ -4,6 +4,7 @@
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
+#include "interpreter/TextLines.h"
 
 std::string FolderOfPath(const std::string& path) {
   const std::size_t pos = path.find_last_of("/\\:");
@@ -30,11 +31,19 @@ void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
   }
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
-  std::vector<std::string> lines = SplitCrLf(ReadTextFile(fs, path));
+  const std::string content = ReadTextFile(fs, path);
+  std::vector<std::string> lines;
+  std::vector<std::string_view> lineEnds;
+  LineSplitter splitter(content);
+  for (TextLine line; splitter.Next(line);) {
+    lines.emplace_back(line.text);
+    lineEnds.push_back(line.end);  // one of the constants, so it outlives the content
+  }
   ++top_;
   SourceEntry& entry = entries_[top_];
   entry.path = path;
   entry.lines = std::move(lines);
+  entry.lineEnds = std::move(lineEnds);
   entry.index = -1;
 }
 
@@ -56,6 +65,11 @@ std::string SourceStack::NextSrcLine() {
     if (top_ == 0) RaiseScriptError("Gen", "Unexpected end Of file");
     --top_;
   }
+}
+
+std::string_view SourceStack::CurSrcLineEnd() const {
+  const SourceEntry& entry = entries_[top_];
+  return entry.lineEnds[static_cast<std::size_t>(entry.index)];
 }
 
 void SourceStack::ReadNextLine(Scanner& scanner, bool scanFirst) {

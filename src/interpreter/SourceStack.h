@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class FileSystem;
@@ -11,7 +12,8 @@ class Scanner;
 /// One open command file.
 struct SourceEntry {
   std::string path;                // as built by PushSrcFile; shown by reports
-  std::vector<std::string> lines;  // the content cut at CR LF
+  std::vector<std::string> lines;  // the content cut into lines, line ends dropped
+  std::vector<std::string_view> lineEnds;  // the line end of each line; "" for the last
   // 0-based index of the line last handed out; -1 right after opening. Wider than the 16 bits
   // that line numbers have, so that "one past the last line" of a full file is still counted.
   std::int32_t index = -1;
@@ -35,6 +37,9 @@ class SourceStack {
   /// The next line in reading order, leaving used-up included files. Raises "Gen":
   /// "Unexpected end Of file" after the last line of the main file.
   std::string NextSrcLine();
+
+  /// The line end ("\r\n", "\n" or "") of the line NextSrcLine handed out last.
+  std::string_view CurSrcLineEnd() const;
 
   /// Loads the next line into the scanner at column 1; with scanFirst, also reads its first
   /// character and scans its first token.

@@ -51,7 +51,13 @@ void ExecStatement(Run& run) {
   }
 
   if (run.placeholders.size() > kMaxPlaceholders) {
-    run.ui().MsgBox("Index Overflow", "Error", kMsgOkOnly);
+    // Entries keep the order of their first use, so the first one past the limit is the one
+    // that did not fit, however many one statement added.
+    run.ui().IndexOverflow(IndexOverflowCause{
+        IndexOverflowCause::kPlaceholders,
+        "the placeholder " + run.placeholders.entries()[kMaxPlaceholders].first +
+            " did not fit: one run holds at most " + std::to_string(kMaxPlaceholders) +
+            " placeholders, %SelfPath% included"});
     throw IndexOverflowStop{};
   }
 }

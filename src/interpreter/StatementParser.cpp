@@ -2,7 +2,7 @@
 
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/TextFile.h"
+#include "interpreter/TextLines.h"
 
 namespace {
 
@@ -157,7 +157,11 @@ void StatementParser::CaptureInsertBlock() {
     const std::string& line = run_.scanner.CurLine();
     if (ContainsEndText(line, endText)) break;
     block += line;
-    block += kCrLf;
+    // The line end as the command file has it; the Insert command gives each line the line end
+    // of its target file where that has one. A line that ends its file without one (an
+    // included file's last) still closes its line in the block.
+    const std::string_view end = run_.srcStack.CurSrcLineEnd();
+    block += end.empty() ? kCrLf : end;
   }
   AddToken(Token{tkString, std::move(block)});
 }

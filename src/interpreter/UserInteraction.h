@@ -13,6 +13,16 @@ enum MsgBoxStyle : int {
   kMsgInformation = 64,   // information icon, OK
 };
 
+/// What stopped a run at one of its size limits.
+struct IndexOverflowCause {
+  enum Limit {
+    kTargetFileLength,  // a changed target file longer than the run's MaxTargetFileLength
+    kPlaceholders,      // one placeholder more than the table holds
+  };
+  Limit limit;
+  std::string detail;  // which file or placeholder: a sentence without its full stop
+};
+
 /// Everything a run shows the user and every answer it takes, in one place: the Qt windows,
 /// the headless front end and the tests each implement it.
 class UserInteraction {
@@ -22,6 +32,10 @@ class UserInteraction {
   /// Shows a modal message box and returns when it is closed. For style 36 the result is true
   /// only when the user chose Yes; for the other styles it is true.
   virtual bool MsgBox(const std::string& text, const std::string& title, int style) = 0;
+
+  /// The orderly stop at a size limit: the box "Index Overflow" titled "Error" (style 0), which
+  /// says what did not fit (and how to raise the limit where it can be raised) beside its text.
+  virtual void IndexOverflow(const IndexOverflowCause& cause) = 0;
 
   /// The duplicate warning for a block already present in a target file. Returns "Proceed",
   /// "Skip" or "Quit".

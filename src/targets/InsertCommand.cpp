@@ -1,11 +1,15 @@
 #include "targets/InsertCommand.h"
 
+#include <string.h>
+
+#include <cstring>
 #include <vector>
 
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
+#include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/TargetFileTable.h"
 #include "targets/TextSearch.h"
@@ -19,43 +23,67 @@ constexpr int kFileSlot = 3;
 constexpr int kBlockSlot = 5;
 constexpr int kInsertTokenCount = 6;
 
-// Calls `piece` for each piece of the text cut at CR LF; an empty text has none.
-template <typename PieceFn>
-void ForEachLine(std::string_view text, PieceFn piece) {
-  if (text.empty()) return;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t end = text.find(kCrLf, start);
-    if (end == std::string_view::npos) {
-      piece(text.substr(start), true);
-      return;
-    }
-    piece(text.substr(start, end - start), false);
-    start = end + kCrLf.size();
-  }
-}
-
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
 }
 
 // IndentBlock, appended to `out` so that InsertAbove builds its result without copies.
-void AppendIndentedBlock(std::string& out, std::string_view block, std::string_view indent) {
-  ForEachLine(block, [&](std::string_view line, bool last) {
-    if (!IsBlank(line)) out.append(indent);
-    out.append(line);
-    if (!last) out.append(kCrLf);
-  });
+void AppendIndentedBlock(std::string& out, std::string_view block, std::string_view indent,
+                         std::string_view lineEnd) {
+  LineSplitter splitter(block);
+  for (TextLine line; splitter.Next(line);) {
+    if (!IsBlank(line.text)) out.append(indent);
+    out.append(line.text);
+    if (!line.end.empty()) out.append(lineEnd.empty() ? line.end : lineEnd);
+  }
 }
 
-// Where the line of an occurrence at `pos` starts: after the last CR LF in [from, pos), or at
+// Where the line of an occurrence at `pos` starts: after the last LF in [from, pos), or at
 // `from`. The scan goes back no further than `from`, so all scans of one insertion together
 // read the content once.
 std::size_t LineStart(std::string_view content, std::size_t from, std::size_t pos) {
-  for (std::size_t i = pos; i >= from + kCrLf.size(); --i) {
-    if (content[i - 2] == '\r' && content[i - 1] == '\n') return i;
+  const void* lf = ::memrchr(content.data() + from, '\n', pos - from);
+  return lf == nullptr ? from
+                       : static_cast<std::size_t>(static_cast<const char*>(lf) - content.data()) + 1;
+}
+
+// The line end of the content's last line that has one; "" when no line has one.
+std::string_view LastLineEnd(std::string_view content) {
+  const std::size_t lf = content.rfind('\n');
+  return lf == std::string_view::npos ? std::string_view() : LineEndAt(content, lf);
+}
+
+// The line ends of the lines that hold the occurrences, found in one pass over the content
+// however many occurrences share a line.
+class AnchorLineEnds {
+ public:
+  explicit AnchorLineEnds(std::string_view content) : content_(content) {}
+
+  // The line end of the line that holds `pos`; for the last line, when it has none, the last
+  // line end before it. Positions must not decrease from call to call.
+  std::string_view At(std::size_t pos) {
+    if (!pastLastLf_ && (nextLf_ == std::string_view::npos || nextLf_ < pos)) {
+      nextLf_ = content_.find('\n', pos);
+      if (nextLf_ == std::string_view::npos) {
+        pastLastLf_ = true;
+        lastEnd_ = LastLineEnd(content_.substr(0, pos));
+      }
+    }
+    return pastLastLf_ ? lastEnd_ : LineEndAt(content_, nextLf_);
   }
-  return from;
+
+ private:
+  std::string_view content_;
+  std::size_t nextLf_ = std::string_view::npos;  // the LF that ends the line of the last call
+  bool pastLastLf_ = false;  // the last call's position lies on a last line without line end
+  std::string_view lastEnd_;  // then: the last line end before it
+};
+
+// Whether the block's normal form occurs in a normal form already made.
+bool ContainsNormalBlock(std::string_view normalContent, std::string_view block) {
+  const std::string normalBlock = NormalizeLines(block);
+  if (normalBlock.empty()) return !normalContent.empty();
+  return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
 }
 
 // A target file is held whole in memory; a block inserted above each of many anchors could
@@ -70,31 +98,48 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
 }  // namespace
 
 std::string NormalizeLines(std::string_view text) {
-  std::string normal;
-  normal.reserve(text.size());
-  ForEachLine(text, [&](std::string_view line, bool last) {
-    const std::size_t first = line.find_first_not_of(' ');
-    if (first != std::string_view::npos) {
-      line = line.substr(first, line.find_last_not_of(' ') + 1 - first);
-      for (const char c : line) {
-        if (c != '\t') normal += c;
-      }
+  // The normal form is never longer than the text: written in place into a buffer of that size
+  // and cut to length at the end, without a capacity test per piece.
+  std::string normal(text.size(), '\0');
+  char* out = normal.data();
+  LineSplitter splitter(text);
+  for (TextLine piece; splitter.Next(piece);) {
+    const char* from = piece.text.data();
+    const char* to = from + piece.text.size();
+    while (from < to && *from == ' ') ++from;
+    while (to > from && to[-1] == ' ') --to;
+    // Copied in runs between tabs: most lines hold none, and then they are one copy.
+    while (from < to) {
+      const void* tab = ::memchr(from, '\t', static_cast<std::size_t>(to - from));
+      const char* stop = tab == nullptr ? to : static_cast<const char*>(tab);
+      std::memcpy(out, from, static_cast<std::size_t>(stop - from));
+      out += stop - from;
+      from = stop + 1;
     }
-    if (!last) normal.append(kCrLf);
-  });
+    // One line end for both kinds, so that a block from a CR LF command file is found in an LF
+    // file and the other way round.
+    if (!piece.end.empty()) *out++ = '\n';
+  }
+  normal.resize(static_cast<std::size_t>(out - normal.data()));
   return normal;
 }
 
 bool IsDuplicate(std::string_view content, std::string_view block) {
-  const std::string normalBlock = NormalizeLines(block);
-  const std::string normalContent = NormalizeLines(content);
-  if (normalBlock.empty()) return !normalContent.empty();
-  return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
+  return ContainsNormalBlock(NormalizeLines(content), block);
 }
 
-std::string IndentBlock(std::string_view block, std::string_view indent) {
+bool IsDuplicate(TargetFileEntry& entry, std::string_view block) {
+  if (entry.normalFormOf != entry.modCount) {
+    entry.normalForm = NormalizeLines(entry.content);
+    entry.normalFormOf = entry.modCount;
+  }
+  return ContainsNormalBlock(entry.normalForm, block);
+}
+
+std::string IndentBlock(std::string_view block, std::string_view indent,
+                        std::string_view lineEnd) {
   std::string indented;
-  AppendIndentedBlock(indented, block, indent);
+  AppendIndentedBlock(indented, block, indent, lineEnd);
   return indented;
 }
 
@@ -102,25 +147,34 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
   const std::string_view content = entry.content;
   if (anchor.empty()) return;
 
-  // First every occurrence and its line start, so that the new content is allocated once.
+  // First every occurrence, its line start and line end, so that the new content is allocated
+  // once.
   struct Occurrence {
     std::size_t lineStart;
     std::size_t pos;
+    std::string_view lineEnd;
   };
   std::vector<Occurrence> occurrences;
   const TextSearcher searcher(anchor);
+  AnchorLineEnds lineEnds(content);
   for (std::size_t pieceStart = 0, pos = searcher.Find(content); pos != TextSearcher::npos;
        pos = searcher.Find(content, pieceStart)) {
-    occurrences.push_back(Occurrence{LineStart(content, pieceStart, pos), pos});
+    occurrences.push_back(Occurrence{LineStart(content, pieceStart, pos), pos, lineEnds.At(pos)});
     pieceStart = pos + anchor.size();
   }
   if (occurrences.empty()) return;
 
+  std::size_t blockLines = 0;
   std::size_t indentedLines = 0;
-  ForEachLine(block, [&](std::string_view line, bool) { indentedLines += IsBlank(line) ? 0 : 1; });
+  LineSplitter splitter(block);
+  for (TextLine line; splitter.Next(line);) {
+    ++blockLines;
+    indentedLines += IsBlank(line.text) ? 0 : 1;
+  }
   std::size_t size = content.size();
   for (const Occurrence& o : occurrences) {
-    size += block.size() + (o.pos - o.lineStart) * (indentedLines + 1);
+    // A line end may grow from LF to CR LF.
+    size += block.size() + blockLines + (o.pos - o.lineStart) * (indentedLines + 1);
   }
   CheckGrownSize(entry, size);
 
@@ -130,7 +184,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
   for (const Occurrence& o : occurrences) {
     const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
     result.append(content.substr(pieceStart, o.lineStart - pieceStart));
-    AppendIndentedBlock(result, block, indent);
+    AppendIndentedBlock(result, block, indent, o.lineEnd);
     result.append(indent);
     result.append(anchor);
     pieceStart = o.pos + anchor.size();
@@ -141,8 +195,11 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
 }
 
 void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
-  CheckGrownSize(entry, entry.content.size() + block.size());
-  entry.content.append(block);
+  const std::string_view lineEnd = LastLineEnd(entry.content);
+  std::string ended;
+  AppendIndentedBlock(ended, block, "", lineEnd);
+  CheckGrownSize(entry, entry.content.size() + ended.size());
+  entry.content.append(ended);
   ++entry.modCount;
 }
 
@@ -169,7 +226,7 @@ void ExecInsert(Run& run) {
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 
-  if (IsDuplicate(entry.content, block)) {
+  if (IsDuplicate(entry, block)) {
     const std::string answer = run.ui().WarnDup(fileName, block);
     if (answer == "Skip") {
       ++run.stats.ForTarget(index).skipped;

@@ -14,21 +14,30 @@ struct TargetFileEntry;
 void ExecInsert(Run& run);
 
 /// Whether the block is already in the content, compared line by line in normal form
-/// (NormalizeLines). An empty normal form of the block is found in any non-empty one.
+/// (NormalizeLines), so that CR LF and LF lines are equal. An empty normal form of the block is
+/// found in any non-empty one.
 bool IsDuplicate(std::string_view content, std::string_view block);
 
-/// The lines of the text (cut at CR LF), each without the spaces at its start and end and
-/// without any tab, joined again with CR LF.
+/// IsDuplicate of the entry's content, normalised once for each version of the entry (its
+/// modification count) and kept with it, however many statements test it.
+bool IsDuplicate(TargetFileEntry& entry, std::string_view block);
+
+/// The lines of the text (TextLines.h), each without the spaces at its start and end and
+/// without any tab, each line end made one LF.
 std::string NormalizeLines(std::string_view text);
 
-/// The block with `indent` in front of each line that holds anything but spaces and tabs.
-std::string IndentBlock(std::string_view block, std::string_view indent);
+/// The block with `indent` in front of each line that holds anything but spaces and tabs, and
+/// `lineEnd` in place of each line end; with an empty `lineEnd` the lines keep their own.
+std::string IndentBlock(std::string_view block, std::string_view indent,
+                        std::string_view lineEnd = {});
 
 /// Puts the block, indented like the text before the anchor on its line, at the start of the
-/// line of every occurrence of the anchor (left to right, not overlapping). Raises the
+/// line of every occurrence of the anchor (left to right, not overlapping). Each block line gets
+/// the line end of the line that holds the occurrence, or, on a last line without one, of the
+/// last line before it; in a content without any line end the block keeps its own. Raises the
 /// modification count once when there is any occurrence; otherwise changes nothing.
 void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor);
 
-/// Appends the block to the content as it is and raises the modification count, also for an
-/// empty block.
+/// Appends the block to the content, its lines ended like the content's last line end (their
+/// own when the content has none), and raises the modification count, also for an empty block.
 void AppendAtEnd(TargetFileEntry& entry, std::string_view block);

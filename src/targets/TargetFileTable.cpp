@@ -4,6 +4,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
+#include "variables/SettingsStore.h"
 
 namespace {
 
@@ -35,6 +36,34 @@ class StagedFiles {
 
 }  // namespace
 
+std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return std::nullopt;
+  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+  // 18 digits cannot overflow, and no file comes near that many bytes.
+  if (text.size() > 18) return std::nullopt;
+  std::size_t value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::size_t>(c - '0');
+  }
+  return value;
+}
+
+std::size_t ReadMaxTargetFileLength(Run& run) {
+  if (run.options.maxTargetFileLength) return *run.options.maxTargetFileLength;
+  const std::string stored = run.settings().Read(kLimitsSection, kMaxTargetFileLengthKey, "");
+  if (stored.empty()) return kMaxTargetFileLength;
+  const std::optional<std::size_t> limit = ParseLengthLimit(stored);
+  if (!limit) {
+    RaiseScriptError("Gen", "The setting " + std::string(kMaxTargetFileLengthKey) +
+                                " in the section " + std::string(kLimitsSection) + " ( " +
+                                stored +
+                                " ) is not a number of characters (0 for no limit)");
+  }
+  return *limit;
+}
+
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
@@ -50,15 +79,16 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   FileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = rootPath + "\\" + fileName;
+  // Command files may come from someone else; what they change is the project, nothing beside
+  // it, and they must not learn which files exist beside it, so this comes before the existence
+  // test. The folder is named as the path is built, so that an empty root path means "\".
+  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
+    RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+  }
   const FileKind kind = fs.KindOf(path);
   if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
   if (kind == FileKind::kOther) {
     RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
-  }
-  // Command files may come from someone else; what they change is the project, nothing beside
-  // it. The folder is named as the path is built, so that an empty root path means "\".
-  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
-    RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
   }
 
   const FileIdentity file = fs.IdentityOf(path);
@@ -73,7 +103,10 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
   const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content = ReadTextFile(fs, path);
-  entries_.push_back(TargetFileEntry{0, fileName, content, std::move(content)});
+  TargetFileEntry& entry = entries_.emplace_back();
+  entry.name = fileName;
+  entry.content = content;
+  entry.originalContent = std::move(content);
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);
   return index;
@@ -86,9 +119,13 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   }
 
   // Every limit is checked before the first write, so that a stop leaves no file half done.
+  const std::size_t limit = run.maxTargetFileLength;
   for (const TargetFileEntry* entry : changed) {
-    if (entry->content.size() > kMaxTargetFileLength) {
-      run.ui().MsgBox("Index Overflow", "Error", kMsgOkOnly);
+    if (limit != 0 && entry->content.size() > limit) {
+      run.ui().IndexOverflow(IndexOverflowCause{
+          IndexOverflowCause::kTargetFileLength,
+          entry->name + " would be " + std::to_string(entry->content.size()) +
+              " characters, more than the " + std::to_string(limit) + " that can be written"});
       throw IndexOverflowStop{};
     }
   }

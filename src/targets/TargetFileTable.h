@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,8 +13,22 @@
 
 class Run;
 
-/// The longest content that the commit writes, in characters (a CR LF pair counts as two).
+/// The commit's limit for this run: patchloom-run's --max-file-length when given, else the
+/// setting "Limits"/"MaxTargetFileLength", else kMaxTargetFileLength; 0 means no limit. Raises
+/// "Gen" for a stored value that is not a number.
+std::size_t ReadMaxTargetFileLength(Run& run);
+
+/// The number that a limit's text gives: decimal digits only, at most 18 of them, blanks around
+/// them allowed. Empty for anything else.
+std::optional<std::size_t> ParseLengthLimit(std::string_view text);
+
+/// The longest content that the commit writes by default, in characters, which are bytes (a
+/// CR LF pair counts as two). The settings and patchloom-run can raise it; 0 means no limit.
 inline constexpr std::size_t kMaxTargetFileLength = 22657;
+
+/// Where the settings store keeps the limit, read by both programs.
+inline constexpr const char* kLimitsSection = "Limits";
+inline constexpr const char* kMaxTargetFileLengthKey = "MaxTargetFileLength";
 
 /// The most target files one run can hold (the table's indexes are 16-bit).
 inline constexpr std::size_t kMaxTargetFiles = 32767;
@@ -24,6 +39,11 @@ struct TargetFileEntry {
   std::string name;             // relative to the root path, as the Insert statement gave it
   std::string content;          // the whole text with every change of the run applied
   std::string originalContent;  // the text as read, so that a front end can show the changes
+  // The content in the duplicate test's normal form, kept because most statements change
+  // nothing and the file would otherwise be normalised again for each of them. Valid while
+  // modCount equals normalFormOf; every insertion raises modCount.
+  std::string normalForm;
+  std::int32_t normalFormOf = -1;
 };
 
 /// A file that the commit wrote, or would have written in a dry run. The texts belong to the
@@ -46,15 +66,16 @@ class TargetFileTable {
 
   /// Makes the file root path + "\" + fileName known under `fileName` and returns its index: the
   /// entry of the same file on disk when another name already loaded it, else a new entry read
-  /// from the file. Raises "Cmd": "File does not exist (%s)", "File is not a regular file (%s)"
-  /// and "File is outside the root path (%s)" with the full path, and "Too many target files
-  /// ..." beyond kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises
-  /// "File is larger than 1 GiB (%s)".
+  /// from the file. Raises "Cmd": "File is outside the root path (%s)" (tested first, so that
+  /// it says nothing of whether such a file exists), "File does not exist (%s)" and "File is not
+  /// a regular file (%s)" with the full path, and "Too many target files ..." beyond
+  /// kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises "File is
+  /// larger than 1 GiB (%s)".
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
   /// Writes back every changed entry, all or nothing. A content longer than
-  /// kMaxTargetFileLength shows "Index Overflow" and throws IndexOverflowStop before anything is
-  /// written. Each file is first written beside itself and flushed; only when all are written
+  /// run.maxTargetFileLength (unless 0) shows "Index Overflow", naming the file and its length,
+  /// and throws IndexOverflowStop before anything is written. Each file is first written beside itself and flushed; only when all are written
   /// do they replace the originals, so a failure on the way leaves every target file as it was
   /// and propagates. With run.options.writeTargetFiles false nothing is written. Afterwards the
   /// files are handed to run.options.onTargetFilesWritten.

@@ -206,6 +206,24 @@ const FailureCase kFailureCases[] = {
      "Database : The provider ( SQLOLEDB ) is not available on this platform: use a Jet or ACE "
      "provider for an SQLite database file, or an ODBC connection string (Driver= or DSN=) "
      "(-2147467259)"},
+    // Whatever the line ends, the password reaches no message; a lone CR ends no line, so
+    // there the password is read into the path, and still shown as ***.
+    {"LfConfigPasswordHidden", "Const STR_DB_PATH = \"good.db\"\nConst STR_DB_PASSWORD = \"s3cr3t\"\n",
+     "", "AddField(\"T\", \"F\", \"varchar(5)\")",
+     "Database : The database file ( {root}\\good.db ) does not exist (-2147467259)"},
+    {"CrLfConfigPasswordHidden",
+     "Const STR_DB_PATH = \"good.db\"\r\nConst STR_DB_PASSWORD = \"s3cr3t\"\r\n", "",
+     "AddField(\"T\", \"F\", \"varchar(5)\")",
+     "Database : The database file ( {root}\\good.db ) does not exist (-2147467259)"},
+    {"LoneCrConfigPasswordHidden",
+     "Const STR_DB_PATH = \"good.db\"\rConst STR_DB_PASSWORD = \"s3cr3t\"\r", "",
+     "AddField(\"T\", \"F\", \"varchar(5)\")",
+     "Database : The database file ( {root}\\good.db*** ) does not exist (-2147467259)"},
+    {"LoneCrConnectionStringPasswordHidden",
+     "Const STR_CONNECTION_STRING = \"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=none.db\"\r"
+     "Const STR_DB_PASSWORD = \"s3cr3t\"\r",
+     "", "AddField(\"T\", \"F\", \"varchar(5)\")",
+     "Database : The database file ( none.db*** ) does not exist (-2147467259)"},
     {"TableMissingPasswordHidden",
      "Const STR_DB_PATH = \"shop.db\"\r\nConst STR_DB_PASSWORD = \"s3cr3t\"", "",
      "AddField(\"Nope\", \"F\", \"varchar(5)\")",

@@ -88,11 +88,15 @@ const SearchCase kCases[] = {
      std::string(kJet) + "/srv/shop.db; "},
     {"RootEndingWithBackslashDoubled", "Const STR_DB_PATH = \"shop.mdb\"", true,
      std::string(kJet) + "{root}\\shop.mdb; ", "\\"},
-    {"LfOnlyFileIsOneLine",
-     "Const STR_DB_PATH = \"a.db\"\nConst STR_DB_PASSWORD = \"pw\"\n", true,
-     std::string(kJet) + "{root}\\a.dbpw; "},
-    {"LfOnlyFileNotStartingWithConst", "' settings\nConst STR_DB_PATH = \"a.db\"\n", false,
-     kNoDecl},
+    // LF and CR LF files give the same declarations; a lone CR ends no line.
+    {"LfFile", "Const STR_DB_PATH = \"a.db\"\nConst STR_DB_PASSWORD = \"pw\"\n", true,
+     std::string(kJet) + "{root}\\a.db; Jet OLEDB:Database Password=\"pw\"; "},
+    {"LfFileNotStartingWithConst", "' settings\nConst STR_DB_PATH = \"a.db\"\n", true,
+     std::string(kJet) + "{root}\\a.db; "},
+    {"MixedLineEnds", "' x\r\nConst STR_DB_PATH = \"a.db\"\nConst STR_DB_PATH = \"b.db\"", true,
+     std::string(kJet) + "{root}\\b.db; "},
+    {"LoneCrFileIsOneLine", "Const STR_DB_PATH = \"a.db\"\rConst X = \"b\"\r", true,
+     std::string(kJet) + "{root}\\a.dbb; "},
 };
 
 class SearchConnStrTest : public ::testing::TestWithParam<SearchCase> {};
@@ -162,6 +166,31 @@ TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
   }
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxConfigIncBytes)), 0);
   EXPECT_EQ(SearchConnStr(fs, dir.str() + "/big").text, "DSN=x");
+}
+
+TEST(SearchConnStr, NamesEverySecretTheFileHolds) {
+  const struct {
+    const char* config;
+    std::vector<std::string> secrets;  // {root}: the root folder
+  } cases[] = {
+      {"Const STR_DB_PATH = \"a.db\"\nConst STR_DB_PASSWORD = \"pw\"\n",
+       {"pw", "pw", std::string(kJet) + "{root}\\a.db; Jet OLEDB:Database Password=\"pw\"; "}},
+      // One line to the search: the password is no declaration but still a secret.
+      {"Const STR_DB_PATH = \"a.db\"\rConst STR_DB_PASSWORD = \"pw\"\r",
+       {"pw", std::string(kJet) + "{root}\\a.dbpw; "}},
+      {"Const STR_CONNECTION_STRING = \"DSN=x;\" & \"PWD=y\"\r\n",
+       {"DSN=x;", "DSN=x;PWD=y", "DSN=x;PWD=y"}},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("Config.inc", c.config);
+    DiskFileSystem fs;
+    std::vector<std::string> expected;
+    for (const std::string& secret : c.secrets) {
+      expected.push_back(ReplaceAll(secret, "{root}", dir.str()));
+    }
+    EXPECT_EQ(SearchConnStr(fs, dir.str()).secrets, expected) << c.config;
+  }
 }
 
 TEST(BuildJetConnStr, ExactTexts) {

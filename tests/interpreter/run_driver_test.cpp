@@ -75,6 +75,9 @@ TEST_F(RunDriverTest, PlaceholderLimitStopsTheRunWithoutReport) {
   EXPECT_EQ(h_.ui.boxes[0].text, "Index Overflow");
   EXPECT_EQ(h_.ui.boxes[0].title, "Error");
   EXPECT_EQ(h_.ui.boxes[0].style, 0);
+  EXPECT_EQ(h_.ui.boxes[0].informative,
+            "the placeholder #P18# did not fit: one run holds at most 18 placeholders, "
+            "%SelfPath% included");
 }
 
 TEST_F(RunDriverTest, RootPathQuestionMarkCountsAsAPlaceholderEntry) {

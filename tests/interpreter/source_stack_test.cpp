@@ -7,6 +7,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
+#include "interpreter/TextLines.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -59,15 +60,19 @@ TEST(SourceStack, HandsOutLinesThroughIncludesInReadingOrder) {
   EXPECT_EQ(stack.CurSrcLineNo(), "4");
 }
 
-TEST(SourceStack, KeepsLoneCrAndLfInsideTheLine) {
+TEST(SourceStack, LinesEndAtLfOrCrLfAndALoneCrStays) {
   TempDir dir;
   DiskFileSystem fs;
-  Scanner scanner;
   SourceStack stack;
   stack.PushSrcFile(fs, dir.Write("m.tbt", "a\nb\rc\r\n\r\r\n"));
-  EXPECT_EQ(stack.NextSrcLine(), "a\nb\rc");
-  EXPECT_EQ(stack.NextSrcLine(), "\r");
-  EXPECT_EQ(stack.NextSrcLine(), "");
+  const struct {
+    const char* line;
+    std::string_view end;
+  } expected[] = {{"a", kLf}, {"b\rc", kCrLf}, {"\r", kCrLf}, {"", ""}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(stack.NextSrcLine(), e.line);
+    EXPECT_EQ(stack.CurSrcLineEnd(), e.end) << e.line;
+  }
 }
 
 // Whole runs: each failure of the stack as the user reads it in the report.

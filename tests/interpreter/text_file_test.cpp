@@ -41,14 +41,4 @@ TEST(TextFile, FailuresCarryThePathAndTheSystemsReason) {
   EXPECT_FALSE(fs.FileExists(dir.str()));  // a folder is no file
 }
 
-TEST(SplitCrLf, CutsAtPairsOnly) {
-  using Lines = std::vector<std::string>;
-  EXPECT_EQ(SplitCrLf(""), Lines{});
-  EXPECT_EQ(SplitCrLf("a"), Lines{"a"});
-  EXPECT_EQ(SplitCrLf("a\r\n"), (Lines{"a", ""}));
-  EXPECT_EQ(SplitCrLf("\r\n\r\n"), (Lines{"", "", ""}));
-  EXPECT_EQ(SplitCrLf("a\nb\r\rc\r\n"), (Lines{"a\nb\r\rc", ""}));
-  EXPECT_EQ(SplitCrLf("\r\r\n\n"), (Lines{"\r", "\n"}));
-}
-
 }  // namespace

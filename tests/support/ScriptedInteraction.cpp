@@ -1,12 +1,16 @@
 #include "support/ScriptedInteraction.h"
 
 bool ScriptedInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
-  boxes.push_back(ShownBox{text, title, style});
+  boxes.push_back(ShownBox{text, title, style, ""});
   if (style != kMsgQuestionYesNo) return true;
   if (questionAnswers.empty()) return true;
   const bool answer = questionAnswers.front();
   questionAnswers.pop_front();
   return answer;
+}
+
+void ScriptedInteraction::IndexOverflow(const IndexOverflowCause& cause) {
+  boxes.push_back(ShownBox{"Index Overflow", "Error", kMsgOkOnly, cause.detail});
 }
 
 std::string ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt) {

@@ -12,12 +12,15 @@ struct ShownBox {
   std::string text;
   std::string title;
   int style = 0;
+  std::string informative;  // the line beside the text; for "Index Overflow" what did not fit
 };
 
 /// An interaction that records every box and answers dialogs from scripts set by the test.
 class ScriptedInteraction : public UserInteraction {
  public:
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  /// Records the box "Index Overflow" with the cause's detail as its informative text.
+  void IndexOverflow(const IndexOverflowCause& cause) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   void Note(const std::string& text) override { notes.push_back(text); }

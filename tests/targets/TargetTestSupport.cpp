@@ -6,7 +6,12 @@
 #include "interpreter/ScriptError.h"
 
 std::string T(const std::string& notation) {
-  return ReplaceAll(ReplaceAll(ReplaceAll(notation, "¶", "\r\n"), "·", " "), "→", "\t");
+  const std::string text = ReplaceAll(ReplaceAll(notation, "¶", "\r\n"), "↵", "\n");
+  return ReplaceAll(ReplaceAll(ReplaceAll(text, "␍", "\r"), "·", " "), "→", "\t");
+}
+
+TargetFileEntry EntryOf(const std::string& content) {
+  return TargetFileEntry{0, "f", content, content, "", -1};
 }
 
 StagedFile FaultyFileSystem::StageFile(const std::string& path, const std::string& text) {

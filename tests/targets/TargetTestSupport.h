@@ -13,8 +13,12 @@
 #include "support/TempDir.h"
 #include "variables/MemorySettingsStore.h"
 
-/// A text written as the examples write it: "¶" for CR LF, "·" for a space, "→" for a tab.
+/// A text written as the examples write it: "¶" for CR LF, "↵" for a lone LF, "␍" for a lone CR,
+/// "·" for a space, "→" for a tab.
 std::string T(const std::string& notation);
+
+/// A target file entry that holds the content as read, unchanged so far.
+TargetFileEntry EntryOf(const std::string& content);
 
 /// The real file system, counting the steps of each commit and failing the one a test names.
 class FaultyFileSystem : public DiskFileSystem {

@@ -115,20 +115,21 @@ TEST_F(InsertCli, DryRunWritesNothing) {
   EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
 }
 
+// Faithful to the bytes: each CR stays in its line, so that patch reproduces the file.
 const char* kDiff =
-    "--- a.php\n"
-    "+++ a.php\n"
+    "--- a/a.php\n"
+    "+++ b/a.php\n"
     "@@ -1,2 +1,3 @@\n"
-    " <?php\n"
-    "+  item();\n"
-    "   //MENU\n"
-    "--- inc\\b.php\n"
-    "+++ inc\\b.php\n"
+    " <?php\r\n"
+    "+  item();\r\n"
+    "   //MENU\r\n"
+    "--- a/inc/b.php\n"
+    "+++ b/inc/b.php\n"
     "@@ -1,2 +1,2 @@\n"
-    " x\n"
+    " x\r\n"
     "-y\n"
     "\\ No newline at end of file\n"
-    "+yz\n";
+    "+yz\r\n";
 
 TEST_F(InsertCli, DiffComesBeforeTheReportWithOrWithoutWriting) {
   for (const bool dryRun : {true, false}) {
@@ -149,19 +150,75 @@ TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
   dir_.Write("project/inc/b.php", "");
   const ProgramResult r = Run({"--diff", "--dry-run"});
   EXPECT_EQ(r.out,
-            "--- a.php\n"
-            "+++ a.php\n"
+            "--- a/a.php\n"
+            "+++ b/a.php\n"
             "@@ -18,4 +18,5 @@\n"
-            " line 18\n"
-            " line 19\n"
-            " line 20\n"
-            "+  item();\n"
-            "   //MENU\n"
-            "--- inc\\b.php\n"
-            "+++ inc\\b.php\n"
+            " line 18\r\n"
+            " line 19\r\n"
+            " line 20\r\n"
+            "+  item();\r\n"
+            "   //MENU\r\n"
+            "--- a/inc/b.php\n"
+            "+++ b/inc/b.php\n"
             "@@ -0,0 +1 @@\n"
-            "+z\n"
+            "+z\r\n"
             "'Menu' has been processed successfully.\n");
+}
+
+TEST_F(InsertCli, MaxFileLengthNamesTheFileThatIsTooLong) {
+  // a.php becomes 28 bytes long.
+  const struct {
+    std::vector<std::string> options;
+    int exitCode;
+    std::string err;
+  } cases[] = {
+      {{"--max-file-length=27"}, 1,
+       "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+       "(--max-file-length)\nIndex Overflow\n"},
+      {{"--max-file-length=28"}, 0, ""},
+      {{"--max-file-length", "0"}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    const ProgramResult r = Run(c.options);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.options[0];
+    EXPECT_EQ(r.err, c.err) << c.options[0];
+    EXPECT_EQ(dir_.Read("project/a.php"), c.exitCode == 0 ? kChanged[0] : "<?php\r\n  //MENU\r\n")
+        << c.options[0];
+  }
+}
+
+TEST_F(InsertCli, MaxFileLengthTakesOnlyANumber) {
+  for (const std::string value : {"", "-1", "1e5", "20k", "0x10", "9999999999999999999"}) {
+    const ProgramResult r = Run({"--max-file-length=" + value});
+    EXPECT_EQ(r.exitCode, 2) << value;
+    EXPECT_EQ(r.out, "") << value;
+    const std::string first = r.err.substr(0, r.err.find('\n'));
+    EXPECT_EQ(first, "patchloom-run: --max-file-length takes a number of characters, 0 for no "
+                     "limit (got " + value + ")")
+        << value;
+    EXPECT_EQ(dir_.Read("project/a.php"), "<?php\r\n  //MENU\r\n") << value;
+  }
+}
+
+TEST_F(InsertCli, MaxFileLengthFromTheSettings) {
+  // The settings file of the user, as both programs read it.
+  config_.Write("Patchloom/Patchloom.conf", "[Limits]\nMaxTargetFileLength=27\n");
+  const ProgramResult r = Run({});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+            "(--max-file-length)\nIndex Overflow\n");
+  EXPECT_EQ(Run({"--max-file-length=28"}).exitCode, 0);  // the option comes first
+}
+
+TEST_F(InsertCli, MaxFileLengthWithTheJsonReportKeepsTheLineOfTheFile) {
+  const ProgramResult r = Run({"--max-file-length=27", "--report=json"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.err,
+            "patchloom-run: a.php would be 28 characters, more than the 27 that can be written "
+            "(--max-file-length)\n");
+  EXPECT_NE(r.out.find("\"status\":\"overflow\""), std::string::npos) << r.out;
 }
 
 TEST_F(InsertCli, FailedRunPrintsNoDiff) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -253,10 +254,95 @@ TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
       EXPECT_EQ(run.ui.boxes[0].text, "Index Overflow");
       EXPECT_EQ(run.ui.boxes[0].title, "Error");
       EXPECT_EQ(run.ui.boxes[0].style, 0);
+      EXPECT_EQ(run.ui.boxes[0].informative,
+                "2.php would be 22658 characters, more than the 22657 that can be written");
       EXPECT_TRUE(run.SnapshotProject() == before);
       EXPECT_TRUE(run.fs.staged.empty());
     }
   }
+}
+
+TEST_F(InsertRun, LengthLimitComesFromTheOptionsOrTheSettings) {
+  const std::string big(30000, 'a');
+  const struct {
+    const char* name;
+    std::optional<std::size_t> option;  // as patchloom-run's --max-file-length sets it
+    const char* setting;                // "Limits"/"MaxTargetFileLength"; nullptr: none
+    RunOutcome outcome;
+    const char* detail;                 // the informative text, or the error report
+  } cases[] = {
+      {"default", std::nullopt, nullptr, RunOutcome::kIndexOverflow,
+       "big.php would be 30005 characters, more than the 22657 that can be written"},
+      {"setting raises it", std::nullopt, "30005", RunOutcome::kSuccess, ""},
+      {"setting lowers it", std::nullopt, " 30004 ", RunOutcome::kIndexOverflow,
+       "big.php would be 30005 characters, more than the 30004 that can be written"},
+      {"setting 0: no limit", std::nullopt, "0", RunOutcome::kSuccess, ""},
+      {"option before setting", 0, "100", RunOutcome::kSuccess, ""},
+      {"option lowers it", 30004, "0", RunOutcome::kIndexOverflow,
+       "big.php would be 30005 characters, more than the 30004 that can be written"},
+      {"bad setting", std::nullopt, "30k", RunOutcome::kFailed,
+       "The setting MaxTargetFileLength in the section Limits ( 30k ) is not a number of "
+       "characters (0 for no limit)"},
+      {"negative setting", std::nullopt, "-1", RunOutcome::kFailed,
+       "The setting MaxTargetFileLength in the section Limits ( -1 ) is not a number of "
+       "characters (0 for no limit)"},
+  };
+  for (const auto& c : cases) {
+    TargetRunHarness run;
+    run.Write("big.php", big + "\r\n");
+    run.run.options.maxTargetFileLength = c.option;
+    if (c.setting != nullptr) run.settings.Write("Limits", "MaxTargetFileLength", c.setting);
+    EXPECT_EQ(run.RunCmd(Proc({"Insert(Above, EOF, \"big.php\", \"//END\")", "x", "//END"})),
+              c.outcome)
+        << c.name;
+    ASSERT_EQ(run.ui.boxes.size(), 1u) << c.name;
+    if (c.outcome == RunOutcome::kIndexOverflow) {
+      EXPECT_EQ(run.ui.boxes[0].informative, c.detail) << c.name;
+    } else if (c.outcome == RunOutcome::kFailed) {
+      EXPECT_EQ(run.ui.boxes[0].text, c.detail) << c.name;  // before any line is read
+    }
+    EXPECT_EQ(run.Read("big.php").size(), c.outcome == RunOutcome::kSuccess ? 30005u : 30002u)
+        << c.name;
+  }
+}
+
+TEST_F(InsertRun, WholeRunOnAnLfProject) {
+  // A command file saved with LF, includes of both kinds, on LF, CR LF and mixed files.
+  h.dir.Write("parts/menu.tbt", "Insert(Above, \"//MENU\", \"admin\\menu.php\", \"END\")\n"
+                                "<li>x</li>\n"
+                                "END\n");
+  h.Write("admin/menu.php", "<ul>\n  //MENU\n</ul>\n");
+  h.Write("crlf.php", T("<?php¶··//MENU¶"));
+  h.Write("mixed.php", "a\r\nb\n");
+  const std::string cmd = "Proc Lf\n"
+                          "% include \"parts\\menu.tbt\"\n"
+                          "Insert(Above, \"//MENU\", \"crlf.php\", \"END\")\n"
+                          "  item();\n"
+                          "END\n"
+                          "Insert(Above, EOF, \"mixed.php\", \"END\")\n"
+                          "tail\r\n"
+                          "END\n"
+                          "End Proc\n";
+  h.ui.dupAnswers = {"Skip"};
+  EXPECT_EQ(h.RunCmd(cmd), RunOutcome::kSuccess);
+  EXPECT_EQ(h.LastBoxText(), "'Lf' has been processed successfully.");
+  EXPECT_EQ(h.Read("admin/menu.php"), "<ul>\n  <li>x</li>\n  //MENU\n</ul>\n");
+  EXPECT_EQ(h.Read("crlf.php"), T("<?php¶····item();¶··//MENU¶"));
+  EXPECT_EQ(h.Read("mixed.php"), "a\r\nb\ntail\n");
+  EXPECT_TRUE(h.ui.dupWarnings.empty());
+
+  // A second run finds every block already there, whatever line ends it has.
+  h.ui.dupAnswers = {"Skip", "Skip", "Skip"};
+  const auto before = h.SnapshotProject();
+  EXPECT_EQ(h.RunCmd(cmd), RunOutcome::kSuccess);
+  EXPECT_EQ(h.ui.dupWarnings.size(), 3u);
+  EXPECT_TRUE(h.SnapshotProject() == before);
+}
+
+TEST_F(InsertRun, FailureInAnLfCommandFileShowsTheLineWithoutItsLineEnd) {
+  EXPECT_EQ(h.RunCmd("Proc P\nInsert(Below, EOF, \"a.php\", \"END\")\nEND\nEnd Proc\n"),
+            RunOutcome::kFailed);
+  EXPECT_EQ(h.LastBoxText(), Report("Invalid Position Specifier (Below)", "END", 3));
 }
 
 TEST_F(InsertRun, UnchangedFileOverTheLimitIsNoProblem) {
@@ -300,7 +386,10 @@ TEST_F(InsertRun, NamesThatLeadOutOfTheRootAreRefused) {
   fs::create_symlink(h.dir.path() / "outside.php", h.dir.path() / "project/link.php");
   fs::create_directory_symlink(h.dir.path() / "project2", h.dir.path() / "project/dir");
   for (const std::string name :
-       {"..\\outside.php", "../outside.php", "link.php", "dir\\a.php", "..\\project2\\a.php"}) {
+       {"..\\outside.php", "../outside.php", "link.php", "dir\\a.php", "..\\project2\\a.php",
+        // Whether such a file exists must not show: missing ones get the same answer.
+        "..\\missing.php", "dir\\missing.php", "..\\..\\nowhere\\x.php",
+        "nosuch\\..\\..\\outside.php"}) {
     TargetRunHarness& run = h;
     run.ui.boxes.clear();
     EXPECT_EQ(run.RunCmd(Proc({"Insert(Above, \"M\", \"" + name + "\", \"//END\")", "x",

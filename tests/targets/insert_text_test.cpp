@@ -34,7 +34,7 @@ const InsertCase kInsertAboveCases[] = {
 
 TEST(InsertAbove, ExampleTable) {
   for (const InsertCase& c : kInsertAboveCases) {
-    TargetFileEntry entry{0, "f", T(c.before), T(c.before)};
+    TargetFileEntry entry = EntryOf(T(c.before));
     InsertAbove(entry, kBlock, "MARK");
     EXPECT_EQ(entry.content, T(c.after)) << c.name;
     EXPECT_EQ(entry.modCount, c.modCount) << c.name;
@@ -42,25 +42,25 @@ TEST(InsertAbove, ExampleTable) {
 }
 
 TEST(InsertAbove, OccurrencesAreFoundLeftToRightWithoutOverlapping) {
-  TargetFileEntry entry{0, "f", T("AAA¶"), ""};
+  TargetFileEntry entry = EntryOf(T("AAA¶"));
   InsertAbove(entry, kBlock, "AA");
   EXPECT_EQ(entry.content, T("p¶q¶AAA¶"));
 }
 
 TEST(InsertAbove, BlankBlockLinesStayWithoutIndentation) {
-  TargetFileEntry entry{0, "f", T("→MARK¶"), ""};
+  TargetFileEntry entry = EntryOf(T("→MARK¶"));
   InsertAbove(entry, T("p¶¶··¶q¶"), "MARK");
   EXPECT_EQ(entry.content, T("→p¶¶··¶→q¶→MARK¶"));
 }
 
 TEST(InsertAbove, EmptyBlockOrAnchor) {
   // An empty block leaves the text but counts as an insertion when the anchor occurs.
-  TargetFileEntry entry{0, "f", T("a¶MARK¶"), ""};
+  TargetFileEntry entry = EntryOf(T("a¶MARK¶"));
   InsertAbove(entry, "", "MARK");
   EXPECT_EQ(entry.content, T("a¶MARK¶"));
   EXPECT_EQ(entry.modCount, 1);
 
-  TargetFileEntry noAnchor{0, "f", T("a¶MARK¶"), ""};
+  TargetFileEntry noAnchor = EntryOf(T("a¶MARK¶"));
   InsertAbove(noAnchor, kBlock, "");
   EXPECT_EQ(noAnchor.content, T("a¶MARK¶"));
   EXPECT_EQ(noAnchor.modCount, 0);
@@ -69,12 +69,65 @@ TEST(InsertAbove, EmptyBlockOrAnchor) {
 TEST(InsertAbove, BlocksPutInAreNotSearchedAgain) {
   // Each anchor present before the statement gets exactly one copy; a later statement also
   // finds the anchors inside the copies.
-  TargetFileEntry entry{0, "f", T("··MARK¶"), ""};
+  TargetFileEntry entry = EntryOf(T("··MARK¶"));
   InsertAbove(entry, T("MARK·x¶"), "MARK");
   EXPECT_EQ(entry.content, T("··MARK·x¶··MARK¶"));
   InsertAbove(entry, T("y¶"), "MARK");
   EXPECT_EQ(entry.content, T("··y¶··MARK·x¶··y¶··MARK¶"));
   EXPECT_EQ(entry.modCount, 2);
+}
+
+TEST(InsertAbove, BlockLinesTakeTheLineEndOfTheAnchorsLine) {
+  const struct {
+    const char* name;
+    const char* before;
+    const char* block;
+    const char* after;
+  } cases[] = {
+      {"LF file", "a↵··MARK↵b↵", "p¶q¶", "a↵··p↵··q↵··MARK↵b↵"},
+      {"CR LF file, LF block", "a¶MARK¶", "p↵q↵", "a¶p¶q¶MARK¶"},
+      {"mixed: the anchor's line counts", "a¶··MARK↵b¶", "p¶q¶", "a¶··p↵··q↵··MARK↵b¶"},
+      {"LF last line without end", "a↵··MARK", "p¶q¶", "a↵··p↵··q↵··MARK"},
+      {"CR LF last line without end", "a¶··MARK", "p↵q↵", "a¶··p¶··q¶··MARK"},
+      {"no line end at all: the block keeps its own", "··MARK", "p¶q↵", "··p¶··q↵··MARK"},
+      {"lone CR in a block line stays", "MARK↵", "p␍x¶", "p␍x↵MARK↵"},
+      {"lone CR in the file ends no line", "a␍··MARK↵", "p¶", "a␍··p↵a␍··MARK↵"},
+      {"lines of both kinds", "MARK¶MARK↵", "p¶q¶", "p¶q¶MARK¶p↵q↵MARK↵"},
+      {"two occurrences on one LF line", "MARK·MARK↵", "p¶q¶", "p↵q↵MARK·p↵·q↵·MARK↵"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.before));
+    InsertAbove(entry, T(c.block), "MARK");
+    EXPECT_EQ(entry.content, T(c.after)) << c.name;
+  }
+}
+
+TEST(InsertAbove, IndentationStopsAtTheLineStartOfAnLfFile) {
+  // The head of the file is no indentation: only what stands before the anchor on its line.
+  TargetFileEntry entry = EntryOf("<ul>\n  //MENU\n</ul>\n");
+  InsertAbove(entry, "<li>x</li>\r\n", "//MENU");
+  EXPECT_EQ(entry.content, "<ul>\n  <li>x</li>\n  //MENU\n</ul>\n");
+  EXPECT_TRUE(IsDuplicate(entry, "<li>x</li>\r\n"));
+}
+
+TEST(AppendAtEnd, BlockLinesTakeTheFilesLastLineEnd) {
+  const struct {
+    const char* before;
+    const char* block;
+    const char* after;
+  } cases[] = {
+      {"a↵b↵", "p¶q¶", "a↵b↵p↵q↵"},
+      {"a↵b", "p¶q¶", "a↵bp↵q↵"},
+      {"a¶b↵", "p¶", "a¶b↵p↵"},
+      {"a↵b¶", "p↵", "a↵b¶p¶"},
+      {"", "p↵q¶", "p↵q¶"},    // no line end in the file: the block keeps its own
+      {"x", "p¶q↵", "xp¶q↵"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.before));
+    AppendAtEnd(entry, T(c.block));
+    EXPECT_EQ(entry.content, T(c.after)) << c.before;
+  }
 }
 
 TEST(AppendAtEnd, ExampleTable) {
@@ -89,7 +142,7 @@ TEST(AppendAtEnd, ExampleTable) {
       {"", "··p¶", "··p¶"},        // no indentation at the end
   };
   for (const auto& c : cases) {
-    TargetFileEntry entry{0, "f", T(c.before), T(c.before)};
+    TargetFileEntry entry = EntryOf(T(c.before));
     AppendAtEnd(entry, T(c.block));
     EXPECT_EQ(entry.content, T(c.after)) << c.before;
     EXPECT_EQ(entry.modCount, 1) << c.before;
@@ -102,17 +155,51 @@ TEST(IsDuplicate, ExampleTable) {
     const char* normalised;
     bool duplicate;
   } cases[] = {
-      {"a¶··p¶→q··¶b¶", "a¶p¶q¶b¶", true},
-      {"a¶x·=·p¶q¶", "a¶x·=·p¶q¶", true},  // the first block line matches a longer line's end
-      {"p¶··→q¶", "p¶q¶", true},
-      {"p¶→··q¶", "p¶··q¶", false},
-      {"a¶p¶q", "a¶p¶q", false},  // the content's last line has no line break after it
-      {"a¶p¶¶q¶", "a¶p¶¶q¶", false},  // the empty line in between counts
+      {"a¶··p¶→q··¶b¶", "a↵p↵q↵b↵", true},
+      {"a¶x·=·p¶q¶", "a↵x·=·p↵q↵", true},  // the first block line matches a longer line's end
+      {"p¶··→q¶", "p↵q↵", true},
+      {"p¶→··q¶", "p↵··q↵", false},
+      {"a¶p¶q", "a↵p↵q", false},  // the content's last line has no line break after it
+      {"a¶p¶¶q¶", "a↵p↵↵q↵", false},  // the empty line in between counts
   };
   for (const auto& c : cases) {
     EXPECT_EQ(NormalizeLines(T(c.content)), T(c.normalised)) << c.content;
     EXPECT_EQ(IsDuplicate(T(c.content), kBlock), c.duplicate) << c.content;
   }
+}
+
+TEST(IsDuplicate, LineEndsOfEitherKindAreEqual) {
+  const struct {
+    const char* content;
+    const char* block;
+    bool duplicate;
+  } cases[] = {
+      {"a↵··p↵q↵b↵", "p¶q¶", true},      // a block from a CR LF command file in an LF file
+      {"a¶p¶q¶", "p↵q↵", true},          // and the other way round
+      {"p¶q↵", "p↵q¶", true},            // mixed in both
+      {"a↵p↵q", "p↵q↵", false},          // no final line end: the last line is not closed
+      {"p␍↵q↵", "p↵q↵", true},           // a CR before LF is the line end
+      {"p␍q↵", "p↵q↵", false},           // a lone CR is an ordinary character
+      {"x␍p↵q↵", "p↵q↵", true},          // so the first line matches the end of x␍p
+      {"p··␍¶q¶", "p¶q¶", false},        // nor is it a blank that the normal form drops
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsDuplicate(T(c.content), T(c.block)), c.duplicate) << c.content << " " << c.block;
+  }
+}
+
+TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
+  TargetFileEntry entry = EntryOf(T("a↵MARK↵"));
+  EXPECT_FALSE(IsDuplicate(entry, kBlock));
+  EXPECT_EQ(entry.normalForm, T("a↵MARK↵"));
+  EXPECT_EQ(entry.normalFormOf, 0);
+  InsertAbove(entry, kBlock, "MARK");
+  // The insertion makes the kept form stale; the next test sees the block.
+  EXPECT_TRUE(IsDuplicate(entry, kBlock));
+  EXPECT_EQ(entry.normalForm, T("a↵p↵q↵MARK↵"));
+  EXPECT_EQ(entry.normalFormOf, 1);
+  AppendAtEnd(entry, T("r¶"));
+  EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r¶")));
 }
 
 TEST(IsDuplicate, EmptyBlockIsFoundInEveryNonEmptyNormalForm) {
@@ -130,13 +217,15 @@ TEST(NormalizeLines, Examples) {
     const char* normal;
   } cases[] = {
       {"", ""},
-      {"¶", "¶"},
+      {"¶", "↵"},
       {"→··x", "··x"},  // the tab ends the run of spaces, then goes itself
+      {"··x", "x"},
       {"··→x", "x"},
       {"x·=·1", "x·=·1"},
-      {"··x→··¶··y··", "x¶y"},
-      {"a¶b¶", "a¶b¶"},
-      {"a\rb\n·", "a\rb\n"},  // a lone CR or LF is an ordinary character
+      {"··x→··¶··y··", "x↵y"},
+      {"a¶b↵", "a↵b↵"},
+      {"a␍b↵·", "a␍b↵"},  // a lone CR is an ordinary character
+      {"·a·␍·¶", "a·␍↵"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeLines(T(c.text)), T(c.normal)) << c.text;
 }

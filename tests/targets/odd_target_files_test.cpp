@@ -2,6 +2,7 @@
 // fails the run with a clear report, opens nothing that could block and writes nothing.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -39,7 +40,10 @@ class OddTargetRun : public ::testing::Test {
     const fs::path root = h.root();
     fs::create_directory(root / "folder");
     ASSERT_EQ(::mkfifo((root / "fifo.php").c_str(), 0600), 0);
-    fs::create_symlink("/dev/null", root / "device.php");
+    // A device of its own inside the root where the system allows it (as root); a link to one
+    // outside is refused before anything is looked at.
+    hasDevice = ::mknod((root / "device.php").c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    fs::create_symlink("/dev/null", root / "null.php");
     fs::create_symlink("loop2.php", root / "loop1.php");
     fs::create_symlink("loop1.php", root / "loop2.php");
     MakeSparse(root / "huge.bin", kMaxTextFileBytes + 1);
@@ -54,18 +58,21 @@ class OddTargetRun : public ::testing::Test {
   }
 
   TargetRunHarness h;
+  bool hasDevice = false;
 };
 
 TEST_F(OddTargetRun, SomethingElseThanARegularFileFailsTheRunAndWritesNothing) {
   const OddTarget cases[] = {
       {"folder", "folder", "File is not a regular file ({path})"},
       {"FIFO", "fifo.php", "File is not a regular file ({path})"},
-      {"device behind a link", "device.php", "File is not a regular file ({path})"},
+      {"device", "device.php", "File is not a regular file ({path})"},
+      {"device behind a link", "null.php", "File is outside the root path ({path})"},
       {"loop of links", "loop1.php", "File is not a regular file ({path})"},
       {"sparse file behind a link", "huge.php", "File is larger than 1 GiB ({path})"},
       {"missing", "none.php", "File does not exist ({path})"},
   };
   for (const OddTarget& c : cases) {
+    if (std::string(c.name) == "device" && !hasDevice) continue;
     h.ui.boxes.clear();
     EXPECT_EQ(RunNaming(c.fileName), RunOutcome::kFailed) << c.name;
     const std::string path = h.root() + "\\" + c.fileName;
@@ -76,7 +83,7 @@ TEST_F(OddTargetRun, SomethingElseThanARegularFileFailsTheRunAndWritesNothing) {
     EXPECT_TRUE(h.fs.staged.empty()) << c.name;
   }
   EXPECT_TRUE(fs::is_fifo(fs::path(h.root()) / "fifo.php"));
-  EXPECT_TRUE(fs::is_character_file(fs::path(h.root()) / "device.php"));
+  if (hasDevice) EXPECT_TRUE(fs::is_character_file(fs::path(h.root()) / "device.php"));
 }
 
 TEST_F(OddTargetRun, ABlockThatGrowsPast256MiBThroughPlaceholdersFailsTheRun) {

@@ -96,4 +96,17 @@ TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
   }
 }
 
+TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
+  TargetRunHarness h;
+  h.run.rootPath = h.root() + "/none";
+  for (const std::string name : {"a.php", "sub\\..\\a.php"}) {
+    try {
+      h.run.targets.LoadTargetFile(h.run, name);
+      FAIL() << name;
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.description(), "File does not exist (" + h.run.rootPath + "\\" + name + ")");
+    }
+  }
+}
+
 }  // namespace

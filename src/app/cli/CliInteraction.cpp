@@ -34,3 +34,13 @@ void CliInteraction::Note(const std::string& text) {
   std::fwrite(line.data(), 1, line.size(), err_);
   std::fflush(err_);
 }
+
+void CliInteraction::IndexOverflow(const IndexOverflowCause& cause) {
+  std::string printed = "patchloom-run: " + EscapeControls(cause.detail);
+  if (cause.limit == IndexOverflowCause::kTargetFileLength) printed += " (--max-file-length)";
+  printed += "\n";
+  // Like every note, the line of what did not fit is printed; the report itself is the JSON's.
+  if (!options_.jsonReport) printed += "Index Overflow\n";
+  std::fwrite(printed.data(), 1, printed.size(), err_);
+  std::fflush(err_);
+}

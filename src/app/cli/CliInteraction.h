@@ -16,6 +16,9 @@ class CliInteraction : public UserInteraction {
       : options_(options), in_(in), out_(out), err_(err) {}
 
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
+  /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
+  /// Overflow", on standard error.
+  void IndexOverflow(const IndexOverflowCause& cause) override;
   std::string WarnDup(const std::string& path, const std::string& insTxt) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   /// Prints "patchloom-run: " and the text on its own line of standard error.

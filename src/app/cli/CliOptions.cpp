@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "app/QtText.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  const QCommandLineOption maxFileLength(
+      "max-file-length",
+      "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
+      "(default: the setting Limits/MaxTargetFileLength, else 22657).",
+      "N");
   const QCommandLineOption existingColumn(
       "existing-column",
       "What AddField does with a column that already exists: fail (default), or skip it when "
@@ -49,7 +55,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "summary", "After the report, print on standard error how many files, blocks and "
                  "columns the run changed.");
   parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
-                     existingColumn, report, summary});
+                     maxFileLength, existingColumn, report, summary});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -103,6 +109,17 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       return result;
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
+  }
+
+  if (parser.isSet(maxFileLength)) {
+    const std::string text = FromQt(parser.value(maxFileLength));
+    options.maxFileLength = ParseLengthLimit(text);
+    if (!options.maxFileLength) {
+      result.output = "patchloom-run: --max-file-length takes a number of characters, 0 for no "
+                      "limit (got " + text + ")\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
   }
 
   const std::string existingColumnAnswer = FromQt(parser.value(existingColumn));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -15,6 +16,7 @@ struct CliOptions {
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
+  std::optional<std::size_t> maxFileLength;  // --max-file-length; 0 for no limit
   bool skipExistingColumn = false;  // --existing-column=skip
   bool jsonReport = false;          // --report=json
   bool summary = false;             // --summary

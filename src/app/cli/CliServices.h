@@ -29,8 +29,8 @@ struct CliCommitRecord {
   std::map<std::string, std::string> diffs;  // --diff with --report=json: each file's diff
 };
 
-/// Applies --dry-run and --diff to the run's commit and records what it wrote in `record`; the
-/// diffs go to `out`, or with --report=json into the record. `options` and `record` must
-/// outlive the run.
+/// Applies --dry-run, --diff and --max-file-length to the run's commit and records what it wrote
+/// in `record`; the diffs go to `out`, or with --report=json into the record. `options` and
+/// `record` must outlive the run.
 void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
                         CliCommitRecord& record);

@@ -63,16 +63,16 @@ class PatchloomRunOddInput : public ::testing::Test {
 };
 
 TEST_F(PatchloomRunOddInput, ControlBytesFromACommandFileAreShownEscaped) {
-  // ESC clears the screen, a lone LF would fake a line of the report, DEL and BEL act too; the
-  // tab is shown as it is.
+  // ESC clears the screen, a lone CR would overwrite the line, DEL and BEL act too; the tab is
+  // shown as it is.
   const std::string cmd = dir_.Write(
       "main.tbt", "Proc Demo\r\nInsert(Above, EOF, \"x\x1b[2J\x07.php\", \"//END\")\r\n"
-                  "fake\nline\t\x7f//END\r\nEnd Proc\r\n");
+                  "fake\rline\t\x7f//END\r\nEnd Proc\r\n");
   const ProgramResult r = Run({cmd, dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err, "File does not exist (" + dir_.str() + "\\x\\x1b[2J\\x07.php)\n\n"
-                   ">>> fake\\x0aline\t\\x7f//END\n\n" + cmd + ", line 3\n");
+                   ">>> fake\\x0dline\t\\x7f//END\n\n" + cmd + ", line 3\n");
 }
 
 TEST_F(PatchloomRunOddInput, DuplicateNoticeIsEscapedToo) {
@@ -121,8 +121,8 @@ TEST_F(PatchloomRunOddInput, SettingsFileThatIsAFifoFailsTheRunWithoutWaiting) {
     const ProgramResult r =
         dryRun ? Run({"--dry-run", cmd, dir_.str()}) : Run({cmd, dir_.str()});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "Settings file is not a regular file (" + conf +
-                         ")\n\n>>> Edit(\"T\", \"#A#\")\n\n" + cmd + ", line 2\n");
+    // The run reads its limits from the store before its first line.
+    EXPECT_EQ(r.err, "Settings file is not a regular file (" + conf + ")\n");
   }
   EXPECT_TRUE(std::filesystem::is_fifo(conf));
 }

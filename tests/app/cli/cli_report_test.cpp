@@ -77,8 +77,8 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   EXPECT_TRUE(file["changed"].toBool());
   EXPECT_TRUE(file["written"].toBool());
   EXPECT_EQ(file["diff"].toString(),
-            "--- admin\\index.php\n+++ admin\\index.php\n@@ -1,3 +1,4 @@\n <ul>\n+<li>Login</li>\n"
-            " // MENU\n </ul>\n");
+            "--- a/admin/index.php\n+++ b/admin/index.php\n@@ -1,3 +1,4 @@\n <ul>\r\n"
+            "+<li>Login</li>\r\n // MENU\r\n </ul>\r\n");
   const std::string changed = "<ul>\r\n<li>Login</li>\r\n// MENU\r\n</ul>\r\n";
   EXPECT_EQ(dir_.Read("site/admin/index.php"), changed);
 
@@ -183,9 +183,9 @@ TEST_F(ReportTest, TextsAreUtf8WhereValidAndLatin1Otherwise) {
   // Both read as the same word: a Latin-1 byte is one character.
   const std::string word = "\xc3\xa9t\xc3\xa9";
   EXPECT_EQ(files[0].toObject()["diff"].toString().toStdString(),
-            "--- utf8.php\n+++ utf8.php\n@@ -1 +1,2 @@\n+" + word + "\n // MENU\n");
+            "--- a/utf8.php\n+++ b/utf8.php\n@@ -1 +1,2 @@\n+" + word + "\r\n // MENU\r\n");
   EXPECT_EQ(files[1].toObject()["diff"].toString().toStdString(),
-            "--- latin1.php\n+++ latin1.php\n@@ -1 +1,2 @@\n+" + word + "\n // MENU\n");
+            "--- a/latin1.php\n+++ b/latin1.php\n@@ -1 +1,2 @@\n+" + word + "\r\n // MENU\r\n");
 }
 
 TEST_F(ReportTest, VariableListsAndUnusedSetsAreNoted) {

@@ -42,13 +42,16 @@ TEST_F(PatchloomRunTest, MissingCommandFileIsAFailedRun) {
   EXPECT_EQ(r.err, "File does not exist (no such.tbt)\n");
 }
 
-TEST_F(PatchloomRunTest, IndexOverflowIsReportedAlone) {
+TEST_F(PatchloomRunTest, IndexOverflowNamesThePlaceholderThatDidNotFit) {
   std::string content = "Proc P\r\n";
   for (int i = 0; i < 18; ++i) content += "#V" + std::to_string(i) + "# = \"\"\r\n";
   const ProgramResult r = Run({dir_.Write("main.tbt", content + "End Proc"), dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "Index Overflow\n");
+  EXPECT_EQ(r.err,
+            "patchloom-run: the placeholder #V17# did not fit: one run holds at most 18 "
+            "placeholders, %SelfPath% included\n"
+            "Index Overflow\n");
 }
 
 TEST_F(PatchloomRunTest, ArgumentsAreTakenExactlyAsGiven) {

@@ -1,0 +1,97 @@
+#include "app/cli/UnifiedDiff.h"
+
+#include <dtl/dtl.hpp>
+#include <vector>
+
+#include "interpreter/TextLines.h"
+
+namespace {
+
+// One line of a target file with its line end, so that lines differing only in their line end
+// (LF against CR LF, or none at the end of the file) count as different lines.
+struct DiffLine {
+  std::string_view text;  // the characters and the line end
+  bool terminated = true;
+
+  bool operator==(const DiffLine&) const = default;
+};
+
+std::vector<DiffLine> DiffLines(std::string_view text) {
+  std::vector<DiffLine> lines;
+  LineSplitter splitter(text);
+  for (TextLine line; splitter.Next(line);) {
+    if (IsEmptyTail(line)) break;
+    const std::size_t start = static_cast<std::size_t>(line.text.data() - text.data());
+    lines.push_back(
+        DiffLine{text.substr(start, line.text.size() + line.end.size()), !line.end.empty()});
+  }
+  return lines;
+}
+
+// A hunk range as diff -u writes it: the count only when it is not 1, and an empty range
+// named by the line before it.
+std::string Range(long long start, long long count) {
+  if (count == 0) return std::to_string(start - 1) + ",0";
+  if (count == 1) return std::to_string(start);
+  return std::to_string(start) + "," + std::to_string(count);
+}
+
+}  // namespace
+
+std::string PatchPath(std::string_view name) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    const std::string_view part = name.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty() && parts.back() != "..") {
+        parts.pop_back();
+      } else {
+        parts.push_back(part);
+      }
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string path;
+  for (const std::string_view part : parts) {
+    if (!path.empty()) path += '/';
+    path += part;
+  }
+  return path;
+}
+
+std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::string_view newText) {
+  using Diff = dtl::Diff<DiffLine, std::vector<DiffLine>>;
+  Diff diff(DiffLines(oldText), DiffLines(newText));
+  diff.compose();
+  diff.composeUnifiedHunks();
+  const auto hunks = diff.getUniHunks();
+  if (hunks.empty()) return "";
+
+  const std::string path = PatchPath(name);
+  // GNU patch ends a name at the first blank unless a tab follows the name, as the time stamp
+  // of diff -u does.
+  const char* nameEnd = path.find(' ') == std::string::npos ? "\n" : "\t\n";
+  std::string out = "--- a/" + path + nameEnd + "+++ b/" + path + nameEnd;
+  const auto line = [&out](char mark, const DiffLine& l) {
+    out += mark;
+    out += l.text;
+    if (!l.terminated) out += "\n\\ No newline at end of file\n";
+  };
+  for (const auto& hunk : hunks) {
+    out += "@@ -" + Range(hunk.a, hunk.b) + " +" + Range(hunk.c, hunk.d) + " @@\n";
+    for (const auto& e : hunk.common[0]) line(' ', e.first);
+    for (const auto& e : hunk.change) {
+      const char mark = e.second.type == dtl::SES_ADD      ? '+'
+                        : e.second.type == dtl::SES_DELETE ? '-'
+                                                           : ' ';
+      line(mark, e.first);
+    }
+    for (const auto& e : hunk.common[1]) line(' ', e.first);
+  }
+  return out;
+}

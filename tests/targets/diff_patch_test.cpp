@@ -1,0 +1,152 @@
+// The diff of patchloom-run --diff as a user takes it: applied with GNU patch and with
+// git apply to an untouched copy of the project, it must give exactly what a real run writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TargetTestSupport.h"
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Files of every kind of line end, with the anchor on a last line without line end, a lone CR,
+// a file without any line end and names written with backslashes, dot steps and blanks.
+const std::map<std::string, std::string> kProject = {
+    {"crlf.php", "<?php\r\n  //MENU\r\n?>\r\n"},
+    {"lf.php", "<ul>\n  //MENU\n</ul>\n"},
+    {"mixed.php", "a\r\n  //MENU\nb\r\n"},
+    {"nofinal.php", "x\n\t//MENU"},
+    {"tail.txt", "x\r\ny"},
+    {"lonecr.php", "a\rb\n//MENU\n"},
+    {"onlycr.txt", "p\r"},
+    {"sub/deep.php", "//MENU\n"},
+    {"up.php", "//MENU\r\n"},
+    {"untouched.php", "//NONE\n"},
+    {"sub dir/my page.php", "//MENU\n"},
+};
+
+const char* kCommandFile =
+    "Proc P\r\n"
+    "Insert(Above, \"//MENU\", \"crlf.php\", \"END\")\r\n"
+    "item();\r\n"
+    "END\r\n"
+    "% include \"lf.tbt\"\r\n"
+    "Insert(Above, \"//MENU\", \"mixed.php\", \"END\")\r\n"
+    "one\r\n"
+    "\r\n"
+    "two\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"nofinal.php\", \"END\")\r\n"
+    "last\r\n"
+    "END\r\n"
+    "Insert(Above, EOF, \"tail.txt\", \"END\")\r\n"
+    "z\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"lonecr.php\", \"END\")\r\n"
+    "c\rd\r\n"
+    "END\r\n"
+    "Insert(Above, EOF, \"onlycr.txt\", \"END\")\r\n"
+    "q\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"sub\\deep.php\", \"END\")\r\n"
+    "deep\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \".\\sub\\..\\up.php\", \"END\")\r\n"
+    "up\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"sub dir\\my page.php\", \"END\")\r\n"
+    "blank\r\n"
+    "END\r\n"
+    "Insert(Above, \"//MENU\", \"untouched.php\", \"END\")\r\n"
+    "never\r\n"
+    "END\r\n"
+    "End Proc\r\n";
+
+// An LF include, so that blocks of both kinds of command file are in the diff.
+const char* kLfInclude =
+    "Insert(Above, \"//MENU\", \"lf.php\", \"END\")\n"
+    "<li>x</li>\n"
+    "END\n";
+
+class DiffPatch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("cmd.tbt", kCommandFile);
+    dir_.Write("lf.tbt", kLfInclude);
+    for (const char* tree : {"ran", "pristine"}) {
+      for (const auto& [name, content] : kProject) dir_.Write(std::string(tree) + "/" + name, content);
+    }
+  }
+
+  ProgramResult Patchloom(const std::vector<std::string>& options, const std::string& tree) {
+    std::vector<std::string> args = options;
+    args.push_back(dir_.str() + "/cmd.tbt");
+    args.push_back(dir_.str() + "/" + tree);
+    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+  }
+
+  // A fresh copy of the untouched project, for one tool to patch.
+  std::string CopyOfPristine(const std::string& name) {
+    const fs::path copy = dir_.path() / name;
+    fs::copy(dir_.path() / "pristine", copy, fs::copy_options::recursive);
+    return copy.string();
+  }
+
+  TempDir dir_;
+  TempDir config_;
+};
+
+TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {
+  const ProgramResult run = Patchloom({}, "ran");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ASSERT_EQ(run.err, "");
+  const auto ran = Snapshot(dir_.path() / "ran");
+  // The run did change every kind of file; untouched.php had no anchor.
+  for (const auto& [name, content] : kProject) {
+    EXPECT_EQ(ran.at(name) == content, name == "untouched.php") << name;
+  }
+  EXPECT_EQ(ran.at("lf.php"), "<ul>\n  <li>x</li>\n  //MENU\n</ul>\n");
+  EXPECT_EQ(ran.at("onlycr.txt"), "p\rq\r\n");
+
+  const std::string report = "'P' has been processed successfully.\n";
+  const ProgramResult dry = Patchloom({"--dry-run", "--diff"}, "pristine");
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  ASSERT_GT(dry.out.size(), report.size());
+  ASSERT_EQ(dry.out.substr(dry.out.size() - report.size()), report);
+  const std::string diff = dry.out.substr(0, dry.out.size() - report.size());
+  EXPECT_NE(diff.find("--- a/sub/deep.php\n+++ b/sub/deep.php\n"), std::string::npos);
+  EXPECT_NE(diff.find("--- a/up.php\n+++ b/up.php\n"), std::string::npos);
+  const std::string diffPath = dir_.Write("changes.diff", diff);
+
+  const struct {
+    const char* tool;
+    std::vector<std::string> args;  // {tree}: the copy to patch
+  } tools[] = {
+      {"/usr/bin/patch", {"-p1", "-s", "-d", "{tree}", "-i", diffPath}},
+      {"/usr/bin/git", {"-C", "{tree}", "apply", "-p1", "--whitespace=nowarn", diffPath}},
+  };
+  for (const auto& t : tools) {
+    const std::string tree = CopyOfPristine(fs::path(t.tool).filename().string());
+    std::vector<std::string> args;
+    for (const std::string& arg : t.args) args.push_back(arg == "{tree}" ? tree : arg);
+    // No repository above the folder may change how git takes the paths.
+    const ProgramResult applied =
+        RunProgram(t.tool, args, "", {{"GIT_CEILING_DIRECTORIES", dir_.path().parent_path()}});
+    EXPECT_EQ(applied.exitCode, 0) << t.tool << ": " << applied.out << applied.err;
+    EXPECT_EQ(applied.err, "") << t.tool;
+    const auto patched = Snapshot(tree);
+    EXPECT_TRUE(patched == ran) << t.tool;
+    for (const auto& [name, content] : ran) {
+      EXPECT_EQ(patched.count(name) ? patched.at(name) : "(missing)", content)
+          << t.tool << " " << name;
+    }
+  }
+}
+
+}  // namespace
