@@ -1,7 +1,7 @@
 // A whole run over a file system in memory, with the dialogs answered from the input. Parts of
 // the input: the main command file, an included command file, a target file, Config.inc and the
 // answers. Whatever they hold, nothing outside the root is written, a run that fails changes no
-// file, and no staged file is left behind.
+// file.
 #include <cstdint>
 #include <string>
 
@@ -28,7 +28,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInteraction ui(parts[4]);
   MemorySettingsStore settings;
   FuzzDbConnector db;
-  Run run(RunServices{ui, fs, settings, db});
+  MemoryCommit commit(fs);
+  Run run(RunServices{ui, fs, settings, db, commit});
   run.options.existingColumn =
       parts[4].size() % 2 == 0 ? ExistingColumnRule::kFail : ExistingColumnRule::kSkip;
   const RunOutcome outcome = ProcessCmdFile(run, "/w/cmd/main.tbt", "/w/root");
@@ -37,7 +38,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(path.rfind("/w/root/", 0) == 0, "a write outside the root");
   }
   if (outcome != RunOutcome::kSuccess) FUZZ_CHECK(fs.files() == before, "a failed run wrote");
-  FUZZ_CHECK(fs.pendingStaged() == 0, "a staged file was left behind");
   FUZZ_CHECK(ui.reports == 1, "a run shows exactly one report or the overflow box");
   return 0;
 }

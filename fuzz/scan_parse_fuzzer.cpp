@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FuzzInteraction ui("");
   MemorySettingsStore settings;
   FuzzDbConnector db;
-  Run run(RunServices{ui, fs, settings, db});
+  MemoryCommit commit(fs);
+  Run run(RunServices{ui, fs, settings, db, commit});
   run.acceptedCmds = "[Insert][Edit][AddField]";
   try {
     run.srcStack.ResetSrcStack(run.scanner);

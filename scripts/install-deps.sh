@@ -17,6 +17,7 @@ packages=(
   patch git
   xvfb xauth
   clang-14 libclang-rt-14-dev
+  strace
 )
 
 missing=()

@@ -58,10 +58,8 @@ std::string MemoryFileSystem::ReadAll(const std::string& path, std::uint64_t max
 }
 
 void MemoryFileSystem::WriteAll(const std::string& path, const std::string& text) {
-  const std::string normal = Normalize(path);
-  written_.insert(normal);
-  if (IsFolder(normal)) RaiseFileError("Writing", path, EISDIR);
-  files_[normal] = text;
+  if (IsFolder(Normalize(path))) RaiseFileError("Writing", path, EISDIR);
+  Replace(path, text);
 }
 
 FileIdentity MemoryFileSystem::IdentityOf(const std::string& path) {
@@ -77,23 +75,43 @@ bool MemoryFileSystem::IsInsideFolder(const std::string& path, const std::string
   return dir == "/" || file.compare(0, dir.size() + 1, dir + "/") == 0;
 }
 
-StagedFile MemoryFileSystem::StageFile(const std::string& path, const std::string& text) {
+FileStamp MemoryFileSystem::StampOf(const std::string& path) {
+  const std::string normal = Normalize(path);
+  const auto it = files_.find(normal);
+  if (it == files_.end()) RaiseFileError("Opening", path, ENOENT);
+  FileStamp stamp;
+  stamp.identity = IdentityOf(path);
+  stamp.size = it->second.size();
+  stamp.mtimeNs = writes_[normal];
+  stamp.mode = 0644;
+  return stamp;
+}
+
+std::string MemoryFileSystem::RealPath(const std::string& path) {
+  if (KindOf(path) == FileKind::kMissing) RaiseFileError("Resolving", path, ENOENT);
+  return Normalize(path);
+}
+
+void MemoryFileSystem::Replace(const std::string& path, const std::string& content) {
   const std::string normal = Normalize(path);
   written_.insert(normal);
-  if (files_.count(normal) == 0) RaiseFileError("Writing", path, ENOENT);
-  const std::string temp = normal + ".staged-" + std::to_string(++nextTemp_);
-  staged_[temp] = text;
-  return StagedFile{path, temp, normal};
+  files_[normal] = content;
+  ++writes_[normal];
 }
 
-void MemoryFileSystem::CommitStaged(const StagedFile& staged) {
-  written_.insert(staged.targetPath);
-  const auto it = staged_.find(staged.tempPath);
-  if (it == staged_.end()) RaiseFileError("Replacing", staged.path, ENOENT);
-  files_[staged.targetPath] = std::move(it->second);
-  staged_.erase(it);
-}
-
-void MemoryFileSystem::DiscardStaged(const StagedFile& staged) noexcept {
-  staged_.erase(staged.tempPath);
+std::string MemoryCommit::CommitFiles(FileSystem&, const CommitRequest& request) {
+  std::vector<std::string> paths;
+  for (const FileChange& file : request.files) {
+    const std::string folder = request.realRoot + (file.folder.empty() ? "" : "/" + file.folder);
+    const std::string path = MemoryFileSystem::Normalize(folder + "/" + file.fileName);
+    if (fs_.KindOf(path) != FileKind::kRegular ||
+        !SameFileUnchanged(fs_.StampOf(path), file.readStamp)) {
+      RaiseFileError("Replacing", file.path, ESTALE);
+    }
+    paths.push_back(path);
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    fs_.Replace(paths[i], std::string(request.files[i].newContent));
+  }
+  return "";
 }

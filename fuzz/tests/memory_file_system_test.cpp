@@ -42,6 +42,9 @@ TEST(MemoryFileSystem, AnswersAsTheDiskDoes) {
     EXPECT_EQ(memory.KindOf(c.path), kind) << c.path;
     EXPECT_EQ(memory.IsInsideFolder(c.path, root + "\\"), disk.IsInsideFolder(c.path, root + "\\"))
         << c.path;
+    if (kind != FileKind::kMissing) {
+      EXPECT_EQ(memory.RealPath(c.path), disk.RealPath(c.path)) << c.path;
+    }
     if (kind == FileKind::kRegular) {
       EXPECT_EQ(memory.ReadAll(c.path, 10), disk.ReadAll(c.path, 10)) << c.path;
       EXPECT_EQ(memory.IdentityOf(c.path) == memory.IdentityOf(root + "/a.php"),
@@ -52,18 +55,26 @@ TEST(MemoryFileSystem, AnswersAsTheDiskDoes) {
   EXPECT_THROW(memory.ReadAll(root + "\\a.php", 0), PlatformError);
 }
 
-TEST(MemoryFileSystem, StagedFilesReachTheFileOnlyWhenCommitted) {
+TEST(MemoryCommit, WritesAllOrNothingAndRefusesAFileChangedSinceItWasRead) {
   MemoryFileSystem memory;
-  memory.Put("/w/a", "old");
-  const StagedFile kept = memory.StageFile("/w\\a", "new");
-  const StagedFile dropped = memory.StageFile("/w/a", "other");
-  EXPECT_EQ(memory.files().at("/w/a"), "old");
-  EXPECT_EQ(memory.pendingStaged(), 2u);
-  memory.DiscardStaged(dropped);
-  memory.CommitStaged(kept);
-  EXPECT_EQ(memory.files().at("/w/a"), "new");
-  EXPECT_EQ(memory.pendingStaged(), 0u);
-  EXPECT_EQ(memory.writtenPaths(), std::set<std::string>{"/w/a"});
+  memory.Put("/w/a", "old a");
+  memory.Put("/w/sub/b", "old b");
+  MemoryCommit commit(memory);
+  const auto request = [&](const FileStamp& stampOfB) {
+    CommitRequest r;
+    r.realRoot = "/w";
+    r.files.push_back(FileChange{"/w\\a", "", "a", memory.StampOf("/w/a"), "old a", "new a"});
+    r.files.push_back(FileChange{"/w\\sub\\b", "sub", "b", stampOfB, "old b", "new b"});
+    return r;
+  };
+  const FileStamp readB = memory.StampOf("/w/sub/b");
+  memory.Replace("/w/sub/b", "changed meanwhile");
+  EXPECT_THROW(commit.CommitFiles(memory, request(readB)), PlatformError);
+  EXPECT_EQ(memory.files().at("/w/a"), "old a");
+  EXPECT_EQ(commit.CommitFiles(memory, request(memory.StampOf("/w/sub/b"))), "");
+  EXPECT_EQ(memory.files().at("/w/a"), "new a");
+  EXPECT_EQ(memory.files().at("/w/sub/b"), "new b");
+  EXPECT_EQ(memory.writtenPaths(), (std::set<std::string>{"/w/a", "/w/sub/b"}));
 }
 
 TEST(SplitFuzzInput, CutsIntoExactlyTheGivenNumberOfParts) {

@@ -2,8 +2,10 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 
 QStringList NameFiltersOf(const std::string& sFilter) {
   QStringList filters;
@@ -33,6 +35,16 @@ bool OpenFileDialog::OpenFile(QWidget* parentForm, std::string& path, const std:
   dialog.setObjectName("openFileDialog");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
+  // Qt's own dialog gives the Size, Type and Date columns of its detail view widths measured on
+  // sample texts without the cell margins, which cut them at every scale; they follow their
+  // contents instead, and the names take the rest. A native dialog has no such view.
+  if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+      header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  }
   const QStringList filters = NameFiltersOf(sFilter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);

@@ -1,7 +1,7 @@
 #include "app/PathPickers.h"
 
 #include "app/OpenFileDialog.h"
-#include "app/QtText.h"
+#include "ui/QtText.h"
 #include "app/SelFolderDlg.h"
 
 DialogPathPickers::DialogPathPickers() = default;

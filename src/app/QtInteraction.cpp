@@ -3,10 +3,10 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "app/MessageBoxes.h"
-#include "app/QtText.h"
 #include "targets/TargetFileTable.h"
 #include "targets/WarnDup.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
 #include "variables/EditVar.h"
 
 bool QtInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
@@ -34,6 +34,7 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
                   QMessageBox::Ok, QApplication::activeWindow());
   box.setObjectName("msgBox");
   box.setInformativeText(ToQt(IndexOverflowText(cause)));
+  FitTitle(box);
   box.exec();
 }
 

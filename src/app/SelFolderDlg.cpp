@@ -1,6 +1,5 @@
 #include "app/SelFolderDlg.h"
 
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,9 +14,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/MessageBoxes.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 #include "interpreter/UserInteraction.h"
 
 namespace {
@@ -53,8 +53,7 @@ std::vector<Volume> MountedVolumes() {
 }
 
 SelFolderDlg::SelFolderDlg(VolumeLister volumes)
-    : QDialog(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QDialog(nullptr, FixedDialogFlags()),
       volumes_(std::move(volumes)) {
   setObjectName("SelFolderDlg");
   setWindowTitle("Select Folder");
@@ -76,12 +75,16 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
   drive1_->setObjectName("Drive1");
   drive1_->setGeometry(TwipsRect(240, 2520, 3492, 288, this));
 
+  // Neither button is the default: a dialog would otherwise make the first of them after the
+  // focus (Cancel) answer Enter, and Enter in the list would close the window.
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("OKButton");
+  okButton_->setAutoDefault(false);
   okButton_->setGeometry(TwipsRect(665, 3000, 1215, 375, this));
 
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("CancelButton");
+  cancelButton_->setAutoDefault(false);
   cancelButton_->setGeometry(TwipsRect(2105, 3000, 1215, 375, this));
 
   setTabOrder(dir1_, drive1_);
@@ -228,6 +231,13 @@ void SelFolderDlg::closeEvent(QCloseEvent* event) {
 void SelFolderDlg::keyPressEvent(QKeyEvent* event) {
   // The window has no cancel button, so Escape does nothing.
   if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // With no default button Enter presses only the button that has the focus; from the list
+    // (which has opened its entry already) or the drive selector it goes no further.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) focused->click();
     event->accept();
     return;
   }

@@ -25,7 +25,9 @@ std::vector<Volume> MountedVolumes();
 
 /// The folder window: a folder list (`Dir1`: the current folder's path from the root down, then
 /// its subfolders), a drive selector (`Drive1`) and OK and Cancel. A single object for the life of
-/// the program; OK, Cancel and the title-bar close hide it.
+/// the program; OK, Cancel and the title-bar close hide it. Neither button is the default: Enter
+/// on the list opens the selected entry, on the drive selector it does nothing, and on a button
+/// it presses that button.
 class SelFolderDlg : public QDialog {
   Q_OBJECT
 

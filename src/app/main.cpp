@@ -4,14 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "app/Main.h"
-#include "app/MessageBoxes.h"
+#include "app/MainWindow.h"
+#include "ui/MessageBoxes.h"
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "backups/BackupLocation.h"
+#include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 int main(int argc, char** argv) {
@@ -37,9 +39,14 @@ int main(int argc, char** argv) {
   }
   QtSqlConnector db;
   DialogPathPickers pickers;
+  const BackupStore backups(DefaultBackupFolder());
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
-  Main window(startup, MainServices{settings, db, pickers});
+  Main window(startup, MainServices{settings, db, pickers, backups});
   window.show();
+  // Before anything else can be run: a run that did not finish is undone first.
+  DiskFileSystem fs;
+  QtInteraction ui;
+  RecoverAndShow(ui, fs, backups);
   return app.exec();
 }

@@ -5,7 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 #include "database/ColumnType.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <string_view>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
 #include "interpreter/DiskFileSystem.h"

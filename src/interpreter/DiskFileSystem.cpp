@@ -14,22 +14,8 @@
 
 namespace {
 
-// Writes all of the text; errno describes a failure.
-bool WriteFully(int fd, const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The absolute path with every link, "." and ".." resolved.
-std::string RealPath(const std::string& path) {
+std::string ResolvedPath(const std::string& path) {
   char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
   if (resolved == nullptr) RaiseFileError("Resolving", path, errno);
   std::string result(resolved);
@@ -60,6 +46,32 @@ std::filesystem::path NativePath(const std::string& path) {
     if (c == '\\') c = '/';
   }
   return std::filesystem::path(native);
+}
+
+bool WriteFully(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+FileStamp StampFromStat(const struct stat& st) {
+  FileStamp stamp;
+  stamp.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev),
+                                static_cast<std::uint64_t>(st.st_ino)};
+  stamp.size = static_cast<std::uint64_t>(st.st_size);
+  stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
+  stamp.owner = st.st_uid;
+  stamp.group = st.st_gid;
+  stamp.links = static_cast<std::uint64_t>(st.st_nlink);
+  return stamp;
 }
 
 void RaiseFileError(const std::string& action, const std::string& path, int err) {
@@ -146,52 +158,10 @@ bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& 
   return std::mismatch(dir.begin(), dir.end(), file.begin(), file.end()).first == dir.end();
 }
 
-StagedFile DiskFileSystem::StageFile(const std::string& path, const std::string& text) {
-  StagedFile staged;
-  staged.path = path;
-  // A link stays a link: its target is the file that gets replaced.
-  staged.targetPath = RealPath(path);
+FileStamp DiskFileSystem::StampOf(const std::string& path) {
   struct stat st {};
-  if (::stat(staged.targetPath.c_str(), &st) != 0) RaiseFileError("Writing", path, errno);
-  // A rename would replace a file that may not be written; refuse it as writing in place would.
-  if (::access(staged.targetPath.c_str(), W_OK) != 0) RaiseFileError("Writing", path, errno);
-
-  // Named after the file, cut so that the name stays within the system's limit of 255.
-  const std::filesystem::path target(staged.targetPath);
-  const std::string base = target.filename().string().substr(0, 200);
-  staged.tempPath = (target.parent_path() / ("." + base + ".patchloom-XXXXXX")).string();
-  const int fd = ::mkostemp(staged.tempPath.data(), O_CLOEXEC);
-  if (fd < 0) RaiseFileError("Writing", path, errno);
-
-  int err = WriteFully(fd, text) ? 0 : errno;
-  // Owner first: changing it may clear the set-id bits that the mode then puts back.
-  if (err == 0 && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
-    // Only root may give a file away; the new file then has our owner, as a rewrite would.
-  }
-  if (err == 0 && ::fchmod(fd, st.st_mode & 07777) != 0) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  if (err != 0) {
-    ::unlink(staged.tempPath.c_str());
-    RaiseFileError("Writing", path, err);
-  }
-  return staged;
+  if (::stat(NativePath(path).c_str(), &st) != 0) RaiseFileError("Opening", path, errno);
+  return StampFromStat(st);
 }
 
-void DiskFileSystem::CommitStaged(const StagedFile& staged) {
-  if (::rename(staged.tempPath.c_str(), staged.targetPath.c_str()) != 0) {
-    RaiseFileError("Replacing", staged.path, errno);
-  }
-  // Makes the rename itself durable. The file is in place whatever this says, so a failure here
-  // is not reported as a failed write.
-  const std::string folder = std::filesystem::path(staged.targetPath).parent_path().string();
-  const int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {
-    ::fsync(dirFd);
-    ::close(dirFd);
-  }
-}
-
-void DiskFileSystem::DiscardStaged(const StagedFile& staged) noexcept {
-  ::unlink(staged.tempPath.c_str());
-}
+std::string DiskFileSystem::RealPath(const std::string& path) { return ResolvedPath(path); }

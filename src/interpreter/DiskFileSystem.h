@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+struct stat;
+
 #include "interpreter/FileSystem.h"
 
 /// The real file system. On this platform each backslash of a path text is a folder separator.
@@ -13,13 +15,41 @@ class DiskFileSystem : public FileSystem {
   void WriteAll(const std::string& path, const std::string& text) override;
   FileIdentity IdentityOf(const std::string& path) override;
   bool IsInsideFolder(const std::string& path, const std::string& folder) override;
-  StagedFile StageFile(const std::string& path, const std::string& text) override;
-  void CommitStaged(const StagedFile& staged) override;
-  void DiscardStaged(const StagedFile& staged) noexcept override;
+  FileStamp StampOf(const std::string& path) override;
+  std::string RealPath(const std::string& path) override;
+
+  // Folder operations (DiskFolderOps.cpp).
+  FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
+  void CloseFolder(FolderHandle folder) noexcept override;
+  std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
+  bool MayWriteAt(FolderHandle folder, const std::string& name) override;
+  std::string ReadAt(FolderHandle folder, const std::string& name) override;
+  void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+                    const FileStamp& like) override;
+  void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text) override;
+  void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+              const std::string& to) override;
+  void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                const std::string& to) override;
+  void RemoveAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolderAt(FolderHandle folder, const std::string& name) override;
+  void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolders(const std::string& path) override;
+  std::vector<FolderItem> ListFolder(FolderHandle folder) override;
+  void SyncFolder(FolderHandle folder) override;
+  void SyncFileSystem(FolderHandle folder) override;
+  int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
+  void UnlockFile(int lock) noexcept override;
 };
 
 /// The path text as the file system takes it: every backslash becomes "/".
 std::filesystem::path NativePath(const std::string& path);
+
+/// The stamp of a file as the system's stat gives it.
+FileStamp StampFromStat(const struct stat& st);
+
+/// Writes all of the text to the open file; false with errno set when that fails.
+bool WriteFully(int fd, const std::string& text);
 
 /// A PlatformError for a failed file operation, with the system's description of errno.
 [[noreturn]] void RaiseFileError(const std::string& action, const std::string& path, int err);

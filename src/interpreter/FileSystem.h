@@ -2,7 +2,9 @@
 
 #include <compare>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 /// Which file a path names: two paths with equal identities name one file on disk, whatever
 /// their spelling (separators, letter case on a case-insensitive file system, hard links).
@@ -20,12 +22,30 @@ enum class FileKind {
   kOther,    // a folder, a FIFO, a device, a socket, or a loop of links
 };
 
-/// A new file written beside the file it is to replace and not yet put in its place. Its paths
-/// are the file system's own; only the file system that made it reads them.
-struct StagedFile {
-  std::string path;        // the target as the caller named it; messages show it
-  std::string tempPath;    // the temporary file
-  std::string targetPath;  // the file it replaces, links resolved
+/// What the commit compares to know that a file is still the one that was read: the same file
+/// (identity), not written since (size and modification time).
+struct FileStamp {
+  FileIdentity identity;
+  std::uint64_t size = 0;
+  std::int64_t mtimeNs = 0;   // modification time in nanoseconds since the epoch
+  std::uint32_t mode = 0;     // permission bits, set-id and sticky bits included
+  std::uint32_t owner = 0;    // user id
+  std::uint32_t group = 0;    // group id
+  std::uint64_t links = 1;    // hard links to the file
+};
+
+/// Whether two stamps show one file with the same content as far as the file system can tell.
+inline bool SameFileUnchanged(const FileStamp& a, const FileStamp& b) {
+  return a.identity == b.identity && a.size == b.size && a.mtimeNs == b.mtimeNs;
+}
+
+/// An open folder of the file system; only the file system that opened it reads the number.
+using FolderHandle = int;
+
+/// One name in a folder.
+struct FolderItem {
+  std::string name;
+  bool isFolder = false;
 };
 
 /// The file system as the run sees it. Paths are texts as the command language builds them
@@ -58,16 +78,79 @@ class FileSystem {
   /// rest by its names, so the answer for a missing file is the one it would get if it existed.
   virtual bool IsInsideFolder(const std::string& path, const std::string& folder) = 0;
 
-  /// Writes the text to a new temporary file in the folder of the file that the path names
-  /// (links followed), gives it that file's permissions and flushes it to the disk. The file
-  /// itself is not touched. Raises when the file cannot be replaced or the temporary cannot be
-  /// written, and then leaves nothing behind.
-  virtual StagedFile StageFile(const std::string& path, const std::string& text) = 0;
+  /// The stamp of the file that the path names, links followed. Raises when there is none.
+  virtual FileStamp StampOf(const std::string& path);
 
-  /// Puts the staged file in the place of its target in one step.
-  virtual void CommitStaged(const StagedFile& staged) = 0;
+  /// The absolute path of what the path names, every link, "." and ".." resolved, in the
+  /// system's own form ("/" between names). Raises when it does not exist.
+  virtual std::string RealPath(const std::string& path);
 
-  /// Removes a staged file that is not to be committed. Never raises: it runs while another
-  /// failure unwinds.
-  virtual void DiscardStaged(const StagedFile& staged) noexcept = 0;
+  // The operations below work on names inside open folders, never following a link in the last
+  // name, so that a commit can neither leave its root nor be redirected while it runs. Each raises
+  // a PlatformError whose code is the system's error number. A file system that cannot write
+  // raises on each of them (the default).
+
+  /// Opens the folder `relative` ("/" between names, "" for the base itself) beneath the folder
+  /// `base` (a real path): no ".." or link may lead out of `base` on the way.
+  virtual FolderHandle OpenFolder(const std::string& base, const std::string& relative);
+
+  /// Closes a folder opened by OpenFolder.
+  virtual void CloseFolder(FolderHandle folder) noexcept;
+
+  /// The stamp of the name in the folder, a link as itself; nullopt when nothing has that name.
+  virtual std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name);
+
+  /// Whether this process may write the file (or, for "", the folder itself).
+  virtual bool MayWriteAt(FolderHandle folder, const std::string& name);
+
+  /// The whole content of the regular file of that name.
+  virtual std::string ReadAt(FolderHandle folder, const std::string& name);
+
+  /// Creates a new file of that name (never replacing one) holding the text, with the
+  /// permissions (and, where allowed, the owner) of `like`, and starts writing it to the disk
+  /// without waiting for it.
+  virtual void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+                            const FileStamp& like);
+
+  /// Replaces the content of the existing file in place, so that its other hard links see it,
+  /// and waits until it is on the disk.
+  virtual void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text);
+
+  /// Gives the file `from` in `fromFolder` a second name. Raises EXDEV across file systems.
+  virtual void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                      const std::string& to);
+
+  /// Moves a name in one step, replacing what `to` named.
+  virtual void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                        const std::string& to);
+
+  /// Removes a file's name; nothing happens when there is no such name.
+  virtual void RemoveAt(FolderHandle folder, const std::string& name);
+
+  /// Creates an empty folder readable by this user only. Raises EEXIST when the name is taken.
+  virtual void MakeFolderAt(FolderHandle folder, const std::string& name);
+
+  /// Removes an empty folder.
+  virtual void RemoveFolderAt(FolderHandle folder, const std::string& name);
+
+  /// Creates the folder given by a real path with its missing parents (readable by this user
+  /// only); nothing happens when it exists.
+  virtual void MakeFolders(const std::string& path);
+
+  /// The names in the folder, "." and ".." left out, in no particular order.
+  virtual std::vector<FolderItem> ListFolder(FolderHandle folder);
+
+  /// Waits until the folder's own entries (names added, removed or moved) are on the disk.
+  virtual void SyncFolder(FolderHandle folder);
+
+  /// Waits until everything written to the file system that holds the folder is on the disk.
+  virtual void SyncFileSystem(FolderHandle folder);
+
+  /// Takes the lock named by the file (created when missing): shared or exclusive. Returns a
+  /// handle for UnlockFile, or -1 when `wait` is false and another process holds a conflicting
+  /// lock.
+  virtual int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait);
+
+  /// Gives up a lock taken by LockFileAt.
+  virtual void UnlockFile(int lock) noexcept;
 };

@@ -13,6 +13,7 @@
 #include "interpreter/StatementBuffer.h"
 #include "targets/TargetFileTable.h"
 
+class CommitService;
 class DbConnector;
 class FileSystem;
 class SettingsStore;
@@ -24,6 +25,7 @@ struct RunServices {
   FileSystem& fs;           // command files, target files, Config.inc
   SettingsStore& settings;  // remembered variable values
   DbConnector& db;          // the project's database
+  CommitService& commit;    // replaces the changed target files and keeps their backup
 };
 
 /// What AddField does when the table already has a column of the name it adds.
@@ -56,6 +58,7 @@ class Run {
   FileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
   DbConnector& db() const { return services_.db; }
+  CommitService& commit() const { return services_.commit; }
 
   /// The root path of the run, or, when it is exactly "?", the value of "%RootPath%" (which no
   /// statement can set, so the lookup adds it empty).
@@ -66,6 +69,8 @@ class Run {
   std::string acceptedCmds;        // "[Insert][Edit][AddField]": the commands the parser accepts
   std::string procName;            // name of the last Proc statement executed; success report
   std::string rootPath;            // exactly as passed to the run
+  std::string cmdFilePath;         // exactly as passed to the run
+  std::string lastBackupName;      // the backup the commit made; "" when it made none
   std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position

@@ -13,6 +13,8 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.srcStack.ResetSrcStack(run.scanner);
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
   run.rootPath = rootPath;
+  run.cmdFilePath = cmdFilePath;
+  run.lastBackupName.clear();
   run.targets.ResetTargetFiles();
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.placeholders.Clear();

@@ -50,8 +50,13 @@ class UserInteraction {
   virtual void Note(const std::string& text) { (void)text; }
 };
 
-/// The question asked before a run is cancelled from a dialog; true for Yes.
+/// The question asked before a run is cancelled from a dialog, in every front end: its text and
+/// title, asked with style 36.
+inline constexpr const char* kCancelQuestionText =
+    "Do you want to cancel the execution of the command files?";
+inline constexpr const char* kCancelQuestionTitle = "Want to cancel?";
+
+/// Asks the cancel question; true for Yes.
 inline bool AskCancelQuestion(UserInteraction& ui) {
-  return ui.MsgBox("Do you want to cancel the execution of the command files?", "Want to cancel?",
-                   kMsgQuestionYesNo);
+  return ui.MsgBox(kCancelQuestionText, kCancelQuestionTitle, kMsgQuestionYesNo);
 }

@@ -4,35 +4,18 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/CommitService.h"
 #include "variables/SettingsStore.h"
 
 namespace {
 
-// The staged files of one commit. Whatever is still staged when it goes out of scope, because
-// a later file failed, is removed again.
-class StagedFiles {
- public:
-  // Room for every file up front, so that no staged file can be lost to a failed allocation.
-  StagedFiles(FileSystem& fs, std::size_t count) : fs_(fs) { files_.reserve(count); }
-  ~StagedFiles() {
-    for (std::size_t i = committed_; i < files_.size(); ++i) fs_.DiscardStaged(files_[i]);
-  }
-  StagedFiles(const StagedFiles&) = delete;
-  StagedFiles& operator=(const StagedFiles&) = delete;
-
-  void Stage(const std::string& path, const std::string& text) {
-    files_.push_back(fs_.StageFile(path, text));
-  }
-
-  void CommitAll() {
-    for (; committed_ < files_.size(); ++committed_) fs_.CommitStaged(files_[committed_]);
-  }
-
- private:
-  FileSystem& fs_;
-  std::vector<StagedFile> files_;
-  std::size_t committed_ = 0;  // files before this one are in place
-};
+// Whether the real path names something inside the real folder, compared name by name so that
+// /site2 is not inside /site.
+bool IsBelow(const std::string& path, const std::string& folder) {
+  if (folder == "/") return path.size() > 1 && path[0] == '/';
+  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path[folder.size()] == '/';
+}
 
 }  // namespace
 
@@ -68,6 +51,8 @@ void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
   indexByFile_.clear();
+  loaded_.clear();
+  realRoot_.clear();
 }
 
 std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const {
@@ -90,8 +75,13 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   if (kind == FileKind::kOther) {
     RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
   }
+  // Each real path is resolved once; the commit works below the real root with it.
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
+  std::string realPath = fs.RealPath(path);
 
-  const FileIdentity file = fs.IdentityOf(path);
+  // Taken before the read, so that any write after it shows at the commit.
+  const FileStamp stamp = fs.StampOf(path);
+  const FileIdentity file = stamp.identity;
   if (const auto it = indexByFile_.find(file); it != indexByFile_.end()) {
     indexByName_.emplace(fileName, it->second);
     return it->second;
@@ -103,6 +93,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
   const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content = ReadTextFile(fs, path);
+  loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
   entry.name = fileName;
   entry.content = content;
@@ -114,8 +105,12 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
 void TargetFileTable::CommitTargetFiles(Run& run) {
   std::vector<const TargetFileEntry*> changed;
-  for (const TargetFileEntry& entry : entries_) {
-    if (entry.modCount > 0) changed.push_back(&entry);
+  std::vector<const LoadedFile*> changedFiles;
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].modCount > 0) {
+      changed.push_back(&entries_[i]);
+      changedFiles.push_back(&loaded_[i]);
+    }
   }
 
   // Every limit is checked before the first write, so that a stop leaves no file half done.
@@ -131,12 +126,32 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   }
 
   if (run.options.writeTargetFiles && !changed.empty()) {
-    StagedFiles staged(run.fs(), changed.size());
-    const std::string rootPath = run.GetRootPath();
-    for (const TargetFileEntry* entry : changed) {
-      staged.Stage(rootPath + "\\" + entry->name, entry->content);
+    CommitRequest request;
+    request.rootPath = run.GetRootPath();
+    request.realRoot = realRoot_;
+    request.cmdFilePath = run.cmdFilePath;
+    request.procName = run.procName;
+    // The real paths were resolved once, at the load; the commit works below the real root.
+    const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
+    for (std::size_t i = 0; i < changed.size(); ++i) {
+      const TargetFileEntry* entry = changed[i];
+      const LoadedFile& file = *changedFiles[i];
+      const std::string path = request.rootPath + "\\" + entry->name;
+      if (!IsBelow(file.realPath, realRoot_)) {
+        RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+      }
+      const std::string relative = file.realPath.substr(rootLength);
+      const std::size_t slash = relative.rfind('/');
+      FileChange change;
+      change.path = path;
+      change.folder = slash == std::string::npos ? "" : relative.substr(0, slash);
+      change.fileName = slash == std::string::npos ? relative : relative.substr(slash + 1);
+      change.readStamp = file.stamp;
+      change.oldContent = entry->originalContent;
+      change.newContent = entry->content;
+      request.files.push_back(std::move(change));
     }
-    staged.CommitAll();
+    run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
   }
 
   if (run.options.onTargetFilesWritten) {

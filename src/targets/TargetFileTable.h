@@ -73,10 +73,10 @@ class TargetFileTable {
   /// larger than 1 GiB (%s)".
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
-  /// Writes back every changed entry, all or nothing. A content longer than
-  /// run.maxTargetFileLength (unless 0) shows "Index Overflow", naming the file and its length,
-  /// and throws IndexOverflowStop before anything is written. Each file is first written beside itself and flushed; only when all are written
-  /// do they replace the originals, so a failure on the way leaves every target file as it was
+  /// Writes back every changed entry through the run's CommitService, all or nothing, and keeps
+  /// the name of its backup in run.lastBackupName. A content longer than run.maxTargetFileLength
+  /// (unless 0) shows "Index Overflow", naming the file and its length, and throws
+  /// IndexOverflowStop before anything is written. A failure leaves every target file as it was
   /// and propagates. With run.options.writeTargetFiles false nothing is written. Afterwards the
   /// files are handed to run.options.onTargetFilesWritten.
   void CommitTargetFiles(Run& run);
@@ -89,4 +89,11 @@ class TargetFileTable {
   std::vector<TargetFileEntry> entries_;
   std::unordered_map<std::string, std::int16_t> indexByName_;  // every spelling used so far
   std::map<FileIdentity, std::int16_t> indexByFile_;           // the file on disk of each entry
+  // Where each entry's file is and how it was when read, by entry index, for the commit.
+  struct LoadedFile {
+    FileStamp stamp;       // taken just before the read
+    std::string realPath;  // every link resolved, in the system's form
+  };
+  std::vector<LoadedFile> loaded_;
+  std::string realRoot_;  // the root folder with every link resolved, once per run
 };

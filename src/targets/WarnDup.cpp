@@ -1,42 +1,46 @@
 #include "targets/WarnDup.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
-#include "app/MessageBoxes.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "ui/BreakingLabel.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/MessageBoxes.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
+
+namespace {
+
+// Room left on the screen for the window manager's frame around the window.
+constexpr int kFrameRoomPixels = 64;
+
+}  // namespace
 
 WarnDup::WarnDup(QWidget* parent)
-    : QDialog(parent,
-              // A title bar without window menu, close, minimize or maximize button.
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                  Qt::MSWindowsFixedSizeDialogHint) {
+    : QDialog(parent, CaptionOnlyDialogFlags()) {
   setObjectName("WarnDup");
+  CenterWhenShown(this);
   setWindowTitle("Possible Duplication");
   // The layout in twips is drawn for 8-point text; both scale with the logical DPI, so the
   // instruction text fits its label on any screen.
   QFont font = this->font();
   font.setPointSize(8);
   setFont(font);
-  setFixedSize(TwipsSize(6600, 4524, this));
 
-  lblInst_ = new QLabel(this);
+  lblInst_ = new BreakingLabel(this);
   lblInst_->setObjectName("lblInst");
-  lblInst_->setTextFormat(Qt::PlainText);
-  lblInst_->setWordWrap(true);
-  lblInst_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lblInst_->setGeometry(TwipsRect(120, 120, 6252, 1332, this));
 
   label1_ = new QLabel("< Duplicated Code >", this);
   label1_->setObjectName("Label1");
   label1_->setTextFormat(Qt::PlainText);
-  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this));
 
   tbInsTxt_ = new QPlainTextEdit(this);
   tbInsTxt_->setObjectName("tbInsTxt");
@@ -46,20 +50,18 @@ WarnDup::WarnDup(QWidget* parent)
   tbInsTxt_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tbInsTxt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tbInsTxt_->setTabChangesFocus(true);
-  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this));
 
   btnProceed_ = new QPushButton("Proceed", this);
   btnProceed_->setObjectName("btnProceed");
   btnProceed_->setDefault(true);
-  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this));
 
   btnSkip_ = new QPushButton("Skip", this);
   btnSkip_->setObjectName("btnSkip");
-  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this));
 
   btnQuit_ = new QPushButton("Quit", this);
   btnQuit_->setObjectName("btnQuit");
-  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this));
+
+  FitInstruction();  // the layout as drawn, for the empty label
 
   setTabOrder(tbInsTxt_, btnProceed_);
   setTabOrder(btnProceed_, btnSkip_);
@@ -88,10 +90,31 @@ std::string WarnDup::OpenDlg(const std::string& path, const std::string& insTxt)
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ToQt(insTxt));
   lblInst_->setText(ToQt(InstructionText(path)));
+  FitInstruction();
   tbInsTxt_->setFocus();
-  CenterOnScreen(this);
   exec();
   return result_;
+}
+
+void WarnDup::FitInstruction() {
+  // The layout as drawn (client area 6600 x 4524 twips), everything below the label moved down
+  // by what the label lacks.
+  const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
+  int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
+  // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
+  // of characters) loses its end rather than the window its buttons.
+  if (const QScreen* shown = screen()) {
+    const int room = shown->availableGeometry().height() - kFrameRoomPixels -
+                     TwipsSize(6600, 4524, this).height();
+    grow = std::min(grow, std::max(0, room));
+  }
+  lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
+  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
+  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));
+  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, grow));
+  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, grow));
+  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, grow));
+  setFixedSize(TwipsSize(6600, 4524, this) + QSize(0, grow));
 }
 
 void WarnDup::Choose(const char* resultWord) {
@@ -111,21 +134,7 @@ void WarnDup::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-namespace {
-
-// The one warning window. It is deleted when the application is about to quit, before the
-// application object that it needs goes away.
-QPointer<WarnDup> theWindow;
-
-}  // namespace
-
 std::string ShowWarnDup(const std::string& path, const std::string& insTxt) {
-  if (!theWindow) {
-    theWindow = new WarnDup;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  const std::string answer = theWindow->OpenDlg(path, insTxt);
-  if (theWindow->ClosedThroughFrame()) delete theWindow;
-  return answer;
+  static SingleWindow<WarnDup> theWindow;
+  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
 }

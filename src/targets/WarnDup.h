@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <string>
 
+class BreakingLabel;
 class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
@@ -23,7 +24,7 @@ class WarnDup : public QDialog {
 
   /// Whether the last OpenDlg ended with a close through the window frame that the user
   /// confirmed; such a window is not shown again.
-  bool ClosedThroughFrame() const { return closedThroughFrame_; }
+  bool closedThroughFrame() const { return closedThroughFrame_; }
 
   /// The text of lblInst for the file `path`.
   static std::string InstructionText(const std::string& path);
@@ -37,12 +38,16 @@ class WarnDup : public QDialog {
   void reject() override {}
 
  private:
+  /// Places the controls and sizes the window: as drawn, except that the instruction label gets
+  /// the height its text needs at its width, so that with a long path the label and the window
+  /// grow and the controls below move down.
+  void FitInstruction();
   void Choose(const char* resultWord);
   void OnQuit();
 
   std::string result_;  // the result word of the current OpenDlg
   bool closedThroughFrame_ = false;
-  QLabel* lblInst_;
+  BreakingLabel* lblInst_;
   QLabel* label1_;
   QPlainTextEdit* tbInsTxt_;
   QPushButton* btnProceed_;

@@ -1,21 +1,26 @@
 #include "variables/EditVar.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTreeWidget>
+#include <algorithm>
 #include <utility>
 
-#include "app/MessageBoxes.h"
-#include "app/Twips.h"
-#include "variables/DialogText.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/MessageBoxes.h"
+#include "ui/PlainToolTip.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowCaption.h"
+#include "ui/WindowFlags.h"
 #include "variables/Prompt.h"
 
 namespace {
@@ -65,6 +70,7 @@ QPushButton* MakeButton(const char* text, const char* name, QRect rect, QWidget*
 
 EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("EditVar");
+  CenterWhenShown(this);
   setModal(true);
   setFixedSize(TwipsSize(5484, 3540, this));
 
@@ -73,9 +79,8 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   lvVarList_->setGeometry(TwipsRect(252, 240, 3360, 3012, this));
   lvVarList_->setColumnCount(2);
   lvVarList_->setHeaderLabels({"Variables", "Value"});
-  lvVarList_->header()->setStretchLastSection(false);
-  lvVarList_->setColumnWidth(0, TwipsToPixels(1500, this));
-  lvVarList_->setColumnWidth(1, TwipsToPixels(1500, this));
+  // The values take whatever width the names leave (FitColumns).
+  lvVarList_->header()->setStretchLastSection(true);
   lvVarList_->setRootIsDecorated(false);
   lvVarList_->setItemsExpandable(false);
   lvVarList_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -122,7 +127,6 @@ bool EditVar::OpenDlg(const std::string& title, VariableList& list) {
     const QSignalBlocker blocker(cbDefaults_);
     cbDefaults_->setChecked(list.useDefaults());
   }
-  CenterOnScreen(this);
   lvVarList_->setFocus();
   exec();
   list_ = nullptr;
@@ -134,9 +138,13 @@ void EditVar::ShowRows() {
   lvVarList_->clear();
   QList<QTreeWidgetItem*> items;
   for (const VariableRow& row : list_->rows()) {
-    items.append(new QTreeWidgetItem({ToQt(row.name), ToQt(row.value)}));
+    auto* item = new QTreeWidgetItem({ToQt(row.name), ToQt(row.value)});
+    item->setToolTip(0, PlainToolTip(item->text(0)));
+    item->setToolTip(1, PlainToolTip(item->text(1)));
+    items.append(item);
   }
   lvVarList_->addTopLevelItems(items);
+  FitColumns();
   if (list_->selectedRow() >= 0) {
     lvVarList_->setCurrentItem(lvVarList_->topLevelItem(list_->selectedRow()));
   }
@@ -145,8 +153,17 @@ void EditVar::ShowRows() {
 void EditVar::ShowValues() {
   const std::vector<VariableRow>& rows = list_->rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    lvVarList_->topLevelItem(static_cast<int>(i))->setText(1, ToQt(rows[i].value));
+    QTreeWidgetItem* item = lvVarList_->topLevelItem(static_cast<int>(i));
+    item->setText(1, ToQt(rows[i].value));
+    item->setToolTip(1, PlainToolTip(item->text(1)));
   }
+}
+
+void EditVar::FitColumns() {
+  // The names as wide as the longest of them (and the header) needs, but never more than half
+  // the list, so that a long name leaves the values room.
+  lvVarList_->resizeColumnToContents(0);
+  lvVarList_->setColumnWidth(0, std::min(lvVarList_->columnWidth(0), lvVarList_->width() / 2));
 }
 
 void EditVar::EditSelected() {
@@ -202,21 +219,7 @@ void EditVar::closeEvent(QCloseEvent* e) {
   hide();
 }
 
-namespace {
-
-// The one list window. It is deleted when the application is about to quit, before the
-// application object that it needs goes away.
-QPointer<EditVar> theWindow;
-
-}  // namespace
-
 bool ShowEditVar(const std::string& title, VariableList& list) {
-  if (!theWindow) {
-    theWindow = new EditVar;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  const bool ok = theWindow->OpenDlg(title, list);
-  if (theWindow->closedThroughFrame()) delete theWindow;
-  return ok;
+  static SingleWindow<EditVar> theWindow;
+  return theWindow.Use([&](EditVar& w) { return w.OpenDlg(title, list); });
 }

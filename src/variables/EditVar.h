@@ -14,7 +14,8 @@ class QTreeWidget;
 /// hands every action to it: the edit action (double-click, Space, Enter or Alt+E) opens the
 /// value prompt for the selected row, the "Use Default Values" box switches the values, OK and
 /// a confirmed Cancel hide the window. Escape does nothing; a close through the window frame
-/// asks the cancel question too.
+/// asks the cancel question too. The names' column is as wide as the names need (half the list
+/// at most) and the values take the rest; a tooltip shows a name or value whole.
 class EditVar : public QDialog {
   Q_OBJECT
 
@@ -38,6 +39,8 @@ class EditVar : public QDialog {
  private:
   void ShowRows();
   void ShowValues();
+  /// Sizes the name column to its contents and leaves the rest of the list to the values.
+  void FitColumns();
   void EditSelected();
   void ToggleDefaults(bool checked);
   void Cancel();

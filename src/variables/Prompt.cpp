@@ -1,22 +1,25 @@
 #include "variables/Prompt.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QFont>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPushButton>
 #include <limits>
 
-#include "app/MessageBoxes.h"
-#include "app/Twips.h"
-#include "variables/DialogText.h"
+#include "ui/BreakingLabel.h"
+#include "ui/Centering.h"
+#include "ui/FrameClose.h"
+#include "ui/QtText.h"
+#include "ui/SingleWindow.h"
+#include "ui/Twips.h"
+#include "ui/WindowCaption.h"
+#include "ui/WindowFlags.h"
 
 Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("Prompt");
+  CenterWhenShown(this);
   setModal(true);
   setFixedSize(TwipsSize(4560, 2388, this));
 
@@ -28,11 +31,9 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   frame1_->setFont(frameFont);
   frame1_->setGeometry(TwipsRect(120, 120, 4332, 1212, this));
 
-  lblMsg_ = new QLabel(frame1_);
+  // A message is never markup; a long variable name in it wraps instead of running off.
+  lblMsg_ = new BreakingLabel(frame1_);
   lblMsg_->setObjectName("lblMsg");
-  lblMsg_->setTextFormat(Qt::PlainText);  // a message is never markup
-  lblMsg_->setWordWrap(true);
-  lblMsg_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lblMsg_->setGeometry(TwipsRect(120, 240, 4092, 852, this));
 
   tbVal_ = new QLineEdit(this);
@@ -71,7 +72,6 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   lblMsg_->setText(ToQt(msg));
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
-  CenterOnScreen(this);
   tbVal_->setFocus();
   exec();
   return ok_;
@@ -91,30 +91,18 @@ void Prompt::keyPressEvent(QKeyEvent* e) {
 }
 
 void Prompt::closeEvent(QCloseEvent* e) {
-  // Spontaneous close events come from the window system: the frame or the close keystroke.
-  closedThroughFrame_ = e->spontaneous();
+  closedThroughFrame_ = IsFrameClose(e);
   ok_ = false;
   e->accept();
   // Hiding here ends exec() whoever delivered the event.
   hide();
 }
 
-namespace {
-
-// The one prompt window, deleted when the application is about to quit.
-QPointer<Prompt> theWindow;
-
-}  // namespace
-
 std::optional<std::string> ShowPrompt(const std::string& msg, const std::string& title,
                                       const std::string& initVal) {
-  if (!theWindow) {
-    theWindow = new Prompt;
-    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, theWindow,
-                     [] { delete theWindow; });
-  }
-  std::optional<std::string> value;
-  if (theWindow->OpenDlg(msg, title, initVal)) value = theWindow->GetValue();
-  if (theWindow->closedThroughFrame()) delete theWindow;
-  return value;
+  static SingleWindow<Prompt> theWindow;
+  return theWindow.Use([&](Prompt& w) -> std::optional<std::string> {
+    if (!w.OpenDlg(msg, title, initVal)) return std::nullopt;
+    return w.GetValue();
+  });
 }

@@ -5,7 +5,7 @@
 #include <string>
 
 class QGroupBox;
-class QLabel;
+class BreakingLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -36,7 +36,7 @@ class Prompt : public QDialog {
 
  private:
   QGroupBox* frame1_;
-  QLabel* lblMsg_;
+  BreakingLabel* lblMsg_;
   QLineEdit* tbVal_;
   QPushButton* btnOK_;
   QPushButton* btnCancel_;

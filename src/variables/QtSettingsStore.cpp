@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "app/QtText.h"
+#include "ui/QtText.h"
 #include "interpreter/ScriptError.h"
 
 namespace {

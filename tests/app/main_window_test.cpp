@@ -8,11 +8,11 @@
 #include <QTest>
 #include <memory>
 
-#include "ModalSteps.h"
 #include "ScriptedPickers.h"
-#include "app/Main.h"
-#include "app/Twips.h"
+#include "app/MainWindow.h"
+#include "support/ModalSteps.h"
 #include "support/RunHarness.h"
+#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
@@ -31,7 +31,7 @@ class MainWindowTest : public ::testing::Test {
 
   Main& Start(const std::string& commandLine = "") {
     window = std::make_unique<Main>(MainStartup{commandLine, kProgramFolder, 1, 20},
-                                    MainServices{settings, db, pickers});
+                                    MainServices{settings, db, pickers, backups});
     window->show();
     return *window;
   }
@@ -61,6 +61,7 @@ class MainWindowTest : public ::testing::Test {
   QtSettingsStore settings;
   UnavailableDbConnector db;
   ScriptedPickers pickers;
+  const BackupStore backups{dir.str() + "/backups"};
   std::unique_ptr<Main> window;
 };
 
@@ -122,10 +123,42 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
-                         "tb_CmdFilePath"};
+                         "btnBackups", "tb_CmdFilePath"};
   for (const char* name : order) {
     QTest::keyClick(&w, Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QString::fromLatin1(name));
+  }
+}
+
+TEST_F(MainWindowTest, NoFieldTextIsSelectedAfterStartOrAfterARun) {
+  Main& w = Start("/c/setup.tbt");
+  w.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
+  EXPECT_EQ(CmdField()->selectedText(), QString());
+
+  // Run by mouse and by keyboard: the button has the focus before the run (as the click or
+  // the Tab to it gives it) and again after it.
+  const std::function<void()> runs[] = {
+      [this] { QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton); },
+      [this] { QTest::keyClick(Button("btnRunCmdFile"), Qt::Key_Space); },
+  };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(&run == &runs[0] ? "mouse" : "keyboard");
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    Button("btnRunCmdFile")->setFocus(Qt::TabFocusReason);
+    QString selectedDuringRun = QStringLiteral("<no box>");
+    WhenModalOpens([&](QWidget* box) {
+      selectedDuringRun = CmdField()->selectedText();
+      EXPECT_EQ(AnswerBox(box), (SeenBox{"Root Path is empty.", "Error", QMessageBox::Critical}));
+    });
+    run();
+    EXPECT_EQ(selectedDuringRun, QString());
+    ASSERT_NE(w.focusWidget(), nullptr);
+    EXPECT_EQ(w.focusWidget()->objectName(), QStringLiteral("btnRunCmdFile"));
+    EXPECT_EQ(CmdField()->selectedText(), QString());
+    EXPECT_EQ(RootField()->selectedText(), QString());
   }
 }
 

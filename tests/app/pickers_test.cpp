@@ -6,17 +6,20 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QDialogButtonBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 
-#include "ModalSteps.h"
 #include "app/OpenFileDialog.h"
 #include "app/SelFolderDlg.h"
-#include "app/Twips.h"
+#include "support/ModalSteps.h"
 #include "support/TempDir.h"
+#include "ui/Twips.h"
 
 namespace {
 
@@ -66,7 +69,10 @@ void AnswerFileDialog(const QString& title, const QString& folder, const std::st
     auto* buttons = Child<QDialogButtonBox>(dialog, "buttonBox");
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
-    buttons->button(QDialogButtonBox::Open)->click();
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    // A click on a disabled Open would leave the dialog open and the test waiting for ever.
+    EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }));
+    open->click();
   });
 }
 
@@ -115,6 +121,43 @@ TEST(OpenFileDialog, LongPathIsReturnedWhole) {
   AnswerFileDialog("Command File", QString(), file);
   EXPECT_TRUE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
   EXPECT_EQ(path, file);
+}
+
+TEST(OpenFileDialog, DetailColumnsShowTheirContentsWhole) {
+  TempDir dir;
+  dir.Write("cmd/a-command-file-with-a-long-name.tbt", std::string(123456, 'x'));
+  std::string path = dir.str() + "/cmd";
+  WhenModalOpens([](QWidget* modal) {
+    auto* details = Child<QTreeView>(modal, "treeView");
+    if (!details) {
+      modal->close();
+      return;
+    }
+    QHeaderView* header = details->header();
+    const QAbstractItemModel* model = details->model();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model->rowCount(details->rootIndex()) == 1; }));
+    // Size, Type and Date each as wide as their header and every cell need; the names take the
+    // rest of the view. On the offscreen platform Qt's dialog happens to fit its columns once
+    // after loading, so the modes that keep them fitted are checked too.
+    for (int column = 1; column < header->count(); ++column) {
+      EXPECT_EQ(header->sectionResizeMode(column), QHeaderView::ResizeToContents) << column;
+    }
+    EXPECT_EQ(header->sectionResizeMode(0), QHeaderView::Stretch);
+    const auto fits = [&] {
+      for (int column = 1; column < header->count(); ++column) {
+        int needed = header->sectionSizeHint(column);
+        for (int row = 0; row < model->rowCount(details->rootIndex()); ++row) {
+          needed = std::max(needed, details->sizeHintForIndex(
+                                        model->index(row, column, details->rootIndex())).width());
+        }
+        if (header->sectionSize(column) < needed) return false;
+      }
+      return header->length() == details->viewport()->width();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(fits));
+    qobject_cast<QDialog*>(modal)->reject();
+  });
+  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
 }
 
 // The folder window's controls, found by name while it is open.
@@ -321,6 +364,50 @@ TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
     });
     EXPECT_FALSE(dlg.OpenDlg(c.start));
     EXPECT_EQ(dlg.GetPath(), c.start);
+  }
+}
+
+TEST(SelFolderDlg, EnterNeverClosesTheWindowUnlessOnAButton) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  MakeFolder(dir, "site/admin");
+  SelFolderDlg dlg;
+  struct Case {
+    const char* what;
+    Qt::Key key;
+    std::function<QPushButton*(FolderWindow&)> button;  // the button Enter is pressed on at the end
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Return, then on OK", Qt::Key_Return, [](FolderWindow& w) { return w.ok; }, true},
+      {"keypad Enter, then on Cancel", Qt::Key_Enter, [](FolderWindow& w) { return w.cancel; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WithFolderWindow([&](FolderWindow& w) {
+      EXPECT_FALSE(w.ok->isDefault());
+      EXPECT_FALSE(w.cancel->isDefault());
+      // In the list Enter opens the selected entry, as a double-click does.
+      QTest::keyClick(w.dir1, Qt::Key_Down);
+      QTest::keyClick(w.dir1, c.key);
+      EXPECT_TRUE(w.dialog->isVisible());
+      EXPECT_EQ(w.Entries(), PathFromRoot(site + "/admin"));
+      QTest::keyClick(w.dir1, c.key);  // on the current folder: nothing
+      EXPECT_TRUE(w.dialog->isVisible());
+      w.drive1->setFocus();
+      QTest::keyClick(w.drive1, c.key);
+      EXPECT_TRUE(w.dialog->isVisible());
+      EXPECT_EQ(w.Entries(), PathFromRoot(site + "/admin"));
+      EXPECT_FALSE(w.ok->isDefault());
+      EXPECT_FALSE(w.cancel->isDefault());
+      QPushButton* button = c.button(w);
+      button->setFocus();
+      QTest::keyClick(button, c.key);
+      EXPECT_FALSE(w.dialog->isVisible());
+    });
+    EXPECT_EQ(dlg.OpenDlg(site), c.ok);
+    EXPECT_EQ(dlg.GetPath(), c.ok ? site + "/admin" : site);
   }
 }
 

@@ -3,8 +3,8 @@
 
 #include <QMessageBox>
 
-#include "ModalSteps.h"
 #include "app/QtInteraction.h"
+#include "support/ModalSteps.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include <QTextEdit>
 #include <memory>
 
-#include "ModalSteps.h"
 #include "ScriptedPickers.h"
-#include "app/Main.h"
+#include "app/MainWindow.h"
+#include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
 
@@ -61,7 +61,8 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   QtSettingsStore settings;
   UnavailableDbConnector db;
   ScriptedPickers pickers;
-  Main window(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers});
+  const BackupStore backups(dir.str() + "/backups");
+  Main window(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers, backups});
   window.show();
 
   pickers.fileAnswer = cmd;
@@ -141,7 +142,7 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   EXPECT_EQ(settings.Read("Variables", "UseDefaults", "<none>"), "0");
 
   // A restart shows the picked paths again.
-  Main restarted(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers});
+  Main restarted(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers, backups});
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_CmdFilePath")->text().toStdString(), cmd);
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_RootPath")->text().toStdString(), root);
 }

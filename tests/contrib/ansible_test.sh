@@ -33,6 +33,7 @@ cat >"$work/playbook.yml" <<PLAY
   gather_facts: false
   environment:
     XDG_CONFIG_HOME: "$work/config"
+    XDG_DATA_HOME: "$work/data"
   vars:
     task_args: &args
       cmd_file: "$work/menu.tbt"

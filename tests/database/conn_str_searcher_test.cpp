@@ -148,7 +148,7 @@ TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
   std::filesystem::create_directory(dir.path() / "folder" / "Config.inc");
   std::filesystem::create_directory(dir.path() / "fifo");
   ASSERT_EQ(::mkfifo((dir.path() / "fifo" / "Config.inc").c_str(), 0600), 0);
-  for (const std::string root : {dir.str() + "/folder", dir.str() + "/fifo"}) {
+  for (const std::string& root : {dir.str() + "/folder", dir.str() + "/fifo"}) {
     const ConnStrSearch result = SearchConnStr(fs, root);  // would wait forever on the FIFO
     EXPECT_FALSE(result.found);
     EXPECT_EQ(result.text, "File ( " + root + "\\Config.inc ) is not a regular file.");

@@ -93,7 +93,8 @@ class MariaDbTest : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(cmd_);
     args.push_back(h_.dir.str() + "/site");
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, args, "",
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
 
   MariaDbServer server_{kPassword};

@@ -83,7 +83,8 @@ class Workspace:
         subprocess.run(["bash", str(source_dir() / "scripts" / "prepare-example.sh"),
                         str(self.top / "shop")], check=True, stdout=subprocess.DEVNULL)
         self.project = self.top / "shop" / "project"
-        self.env = dict(os.environ, XDG_CONFIG_HOME=str(self.top / "config"))
+        self.env = dict(os.environ, XDG_CONFIG_HOME=str(self.top / "config"),
+                        XDG_DATA_HOME=str(self.top / "data"))
 
     def run(self, cmd_file, *options):
         return subprocess.run([ARGS.patchloom_run, *options, str(cmd_file), str(self.project)],

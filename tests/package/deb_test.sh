@@ -38,7 +38,7 @@ mkdir -p "$work/site"
 printf 'x\r\n' >"$work/site/a.txt"
 printf 'Proc FromPackage\r\nInsert(Above, EOF, "a.txt", "//END")\r\ny\r\n//END\r\nEnd Proc\r\n' \
   >"$work/main.tbt"
-out=$(XDG_CONFIG_HOME=$work/config "$run" "$work/main.tbt" "$work/site")
+out=$(XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data "$run" "$work/main.tbt" "$work/site")
 [ "$out" = "'FromPackage' has been processed successfully." ] || fail "the run printed: $out"
 cmp -s "$work/site/a.txt" <(printf 'x\r\ny\r\n') || fail "the run did not change a.txt as asked"
 echo "deb_test: $(basename "$deb") holds both programs, depends on the Qt drivers and runs"

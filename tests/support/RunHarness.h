@@ -3,6 +3,8 @@
 #include <memory>
 #include <string>
 
+#include "backups/BackupStore.h"
+#include "backups/JournalledCommit.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -20,11 +22,11 @@ class UnavailableDbConnector : public DbConnector {
 /// Everything one test run needs: a temporary folder with real files, the disk file system,
 /// scripted answers, settings in memory and the run-wide state.
 struct RunHarness {
-  RunHarness() : run(RunServices{ui, fs, settings, *db}) {}
+  RunHarness() : run(RunServices{ui, fs, settings, *db, commit}) {}
 
   /// A harness whose runs reach the database through the given connector.
   explicit RunHarness(std::unique_ptr<DbConnector> connector)
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db}) {}
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
@@ -39,5 +41,8 @@ struct RunHarness {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   std::unique_ptr<DbConnector> db = std::make_unique<UnavailableDbConnector>();
+  TempDir backupDir;
+  BackupStore backups{backupDir.str()};
+  JournalledCommit commit{backups, settings};
   Run run;
 };

@@ -20,24 +20,65 @@ std::string T(const std::string& notation);
 /// A target file entry that holds the content as read, unchanged so far.
 TargetFileEntry EntryOf(const std::string& content);
 
-/// The real file system, counting the steps of each commit and failing the one a test names.
+/// Thrown by the FaultyFileSystem where it "crashes": like a killed process, nothing after it
+/// reaches the disk, cleanup included.
+struct SimulatedCrash {};
+
+/// The real file system, counting every folder operation (the steps of a commit, a recovery, a
+/// restore) and failing or "crashing" at the one a test names.
 class FaultyFileSystem : public DiskFileSystem {
  public:
-  StagedFile StageFile(const std::string& path, const std::string& text) override;
-  void CommitStaged(const StagedFile& staged) override;
+  FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
+  std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
+  std::string ReadAt(FolderHandle folder, const std::string& name) override;
+  void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+                    const FileStamp& like) override;
+  void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text) override;
+  void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+              const std::string& to) override;
+  void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                const std::string& to) override;
+  void RemoveAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolderAt(FolderHandle folder, const std::string& name) override;
+  void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolders(const std::string& path) override;
+  std::vector<FolderItem> ListFolder(FolderHandle folder) override;
+  void SyncFolder(FolderHandle folder) override;
+  void SyncFileSystem(FolderHandle folder) override;
+  int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
 
-  int failStageAt = 0;   // the StageFile call (1 for the first) that fails; 0 for none
-  int failCommitAt = 0;  // the CommitStaged call that fails; 0 for none
-  std::vector<std::string> staged;  // the path of every StageFile call, in order
-  int commits = 0;
+  int failAt = 0;         // the step (1 for the first) that fails with failErrno; 0 for none
+  int failErrno = 0;
+  int crashAt = 0;        // the step at which the "process" dies; 0 for none
+  int steps = 0;          // steps taken so far
+  bool crashed = false;
+  std::vector<std::string> log;  // every step: the operation and the name it works on
+
+ private:
+  void Step(const std::string& operation, const std::string& name);
 };
 
 /// Every file under a folder (links as what they name) with its bytes, by relative path.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& root);
 
+/// The journalled commit, noting the path of every file it was asked to write.
+class RecordingCommit : public CommitService {
+ public:
+  explicit RecordingCommit(CommitService& inner) : inner_(inner) {}
+  std::string CommitFiles(FileSystem& fs, const CommitRequest& request) override {
+    for (const FileChange& file : request.files) written.push_back(file.path);
+    return inner_.CommitFiles(fs, request);
+  }
+
+  std::vector<std::string> written;  // in the order asked
+
+ private:
+  CommitService& inner_;
+};
+
 /// A whole run on real files through the FaultyFileSystem, with scripted answers.
 struct TargetRunHarness {
-  TargetRunHarness() : run(RunServices{ui, fs, settings, db}) {}
+  TargetRunHarness() : run(RunServices{ui, fs, settings, db, commit}) {}
 
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
     return ProcessCmdFile(run, cmdFilePath, rootPath);
@@ -68,5 +109,9 @@ struct TargetRunHarness {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
+  TempDir backupDir;
+  BackupStore backups{backupDir.str()};
+  JournalledCommit journal{backups, settings};
+  RecordingCommit commit{journal};
   Run run;
 };

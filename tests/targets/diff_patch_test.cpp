@@ -88,7 +88,8 @@ class DiffPatch : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(dir_.str() + "/cmd.tbt");
     args.push_back(dir_.str() + "/" + tree);
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, args, "",
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
 
   // A fresh copy of the untouched project, for one tool to patch.

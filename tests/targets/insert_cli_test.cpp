@@ -28,7 +28,8 @@ class InsertCli : public ::testing::Test {
   ProgramResult Run(std::vector<std::string> options, const std::string& input = "") {
     options.push_back(cmd_);
     options.push_back(root());
-    return RunProgram(PATCHLOOM_RUN, options, input, {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, options, input,
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
 
   std::string root() const { return dir_.str() + "/project"; }

@@ -51,7 +51,7 @@ TEST_F(InsertRun, SeveralStatementsChangeExactlyTheirFilesOnceAtTheEnd) {
   EXPECT_EQ(h.Read("inc/b.php"), T("x¶tail¶"));
   EXPECT_EQ(h.Read("c.php"), T("··//MENU¶"));
   // Written once each, in the order first named; c.php, read but unchanged, not at all.
-  EXPECT_EQ(h.fs.staged,
+  EXPECT_EQ(h.commit.written,
             (std::vector<std::string>{h.root() + "\\a.php", h.root() + "\\inc\\b.php"}));
 }
 
@@ -86,7 +86,7 @@ TEST_F(InsertRun, AFailureAtAnyPointLeavesEveryFileAsItWas) {
     body.insert(body.end(), c.tail.begin(), c.tail.end());
     EXPECT_EQ(run.RunCmd(Proc(body)), RunOutcome::kFailed) << c.name;
     EXPECT_EQ(run.SnapshotProject(), before) << c.name;
-    EXPECT_TRUE(run.fs.staged.empty()) << c.name;
+    EXPECT_TRUE(run.commit.written.empty()) << c.name;
     ASSERT_EQ(run.ui.boxes.size(), 1u) << c.name;
     EXPECT_EQ(run.ui.boxes[0].text, ReplaceAll(c.description, "{root}", run.root()) +
                                         "\r\n\r\n>>> " + c.line + "\r\n\r\n" + run.cmdPath +
@@ -204,7 +204,7 @@ TEST_F(InsertRun, SkipLeavesTheFileUnwrittenAndTheRunGoesOn) {
   EXPECT_EQ(h.ui.dupWarnings.size(), 1u);
   EXPECT_EQ(h.Read("a.php"), T("p¶M¶"));
   EXPECT_EQ(h.Read("b.php"), T("p¶M¶"));
-  EXPECT_EQ(h.fs.staged, std::vector<std::string>{h.root() + "\\b.php"});
+  EXPECT_EQ(h.commit.written, std::vector<std::string>{h.root() + "\\b.php"});
 }
 
 TEST_F(InsertRun, ABlockInsertedTwiceWarnsTheSecondTime) {
@@ -226,7 +226,7 @@ TEST_F(InsertRun, EmptyBlockAfterProceedWritesTheFileBackUnchanged) {
             RunOutcome::kSuccess);
   EXPECT_EQ(h.ui.dupWarnings.size(), 1u);
   EXPECT_EQ(h.ui.dupWarnings[0].insTxt, "");
-  EXPECT_EQ(h.fs.staged.size(), 1u);
+  EXPECT_EQ(h.commit.written.size(), 1u);
   EXPECT_EQ(h.Read("a.php"), T("a¶M¶"));
 }
 
@@ -257,7 +257,7 @@ TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
       EXPECT_EQ(run.ui.boxes[0].informative,
                 "2.php would be 22658 characters, more than the 22657 that can be written");
       EXPECT_TRUE(run.SnapshotProject() == before);
-      EXPECT_TRUE(run.fs.staged.empty());
+      EXPECT_TRUE(run.commit.written.empty());
     }
   }
 }
@@ -364,7 +364,7 @@ TEST_F(InsertRun, OneFileNamedInTwoSpellingsIsOneEntry) {
             })),
             RunOutcome::kSuccess);
   EXPECT_EQ(h.Read("sub/a.php"), T("one¶two¶three¶four¶M¶"));
-  EXPECT_EQ(h.fs.staged, std::vector<std::string>{h.root() + "\\sub\\a.php"});
+  EXPECT_EQ(h.commit.written, std::vector<std::string>{h.root() + "\\sub\\a.php"});
   ASSERT_EQ(h.run.targets.size(), 1u);
   EXPECT_EQ(h.run.targets.FindTargetFile("sub/a.php"), 0);
 }
@@ -438,31 +438,6 @@ TEST_F(InsertRun, FileWithTheLongestNameIsReplacedToo) {
   EXPECT_EQ(h.Read(name), T("x¶M¶"));
 }
 
-TEST_F(InsertRun, CommitFailingHalfWayChangesNoFile) {
-  // The second of three files cannot be written, or the first cannot be put in place.
-  for (const bool failAtRename : {false, true}) {
-    TargetRunHarness run;
-    run.Write("1.php", T("1¶"));
-    run.Write("sub/2.php", T("2¶"));
-    run.Write("3.php", T("3¶"));
-    const auto before = run.SnapshotProject();
-    (failAtRename ? run.fs.failCommitAt : run.fs.failStageAt) = failAtRename ? 1 : 2;
-    const auto outcome = run.RunCmd(Proc({
-        "Insert(Above, EOF, \"1.php\", \"//END\")", "x", "//END",
-        "Insert(Above, EOF, \"sub\\2.php\", \"//END\")", "x", "//END",
-        "Insert(Above, EOF, \"3.php\", \"//END\")", "x", "//END",
-    }));
-    EXPECT_EQ(outcome, RunOutcome::kFailed);
-    // Every file as it was and no temporary left.
-    EXPECT_EQ(run.SnapshotProject(), before) << failAtRename;
-    const std::string description =
-        failAtRename ? "Replacing failed (" + run.root() + "\\1.php): Input/output error"
-                     : "Writing failed (" + run.root() + "\\sub\\2.php): No space left on device";
-    EXPECT_EQ(run.LastBoxText(), description + "\r\n\r\n>>> End Proc\r\n\r\n" + run.cmdPath +
-                                     ", line 11");
-  }
-}
-
 TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
   h.Write("a.php", T("M¶"));
   h.Write("b.php", T("b¶"));
@@ -480,7 +455,7 @@ TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
                            "Insert(Above, \"M\", \"./a.php\", \"//END\")", "z", "//END"})),
             RunOutcome::kSuccess);
   EXPECT_EQ(h.SnapshotProject(), before);
-  EXPECT_TRUE(h.fs.staged.empty());
+  EXPECT_EQ(h.fs.steps, 0);
   EXPECT_EQ(listed, (std::vector<std::string>{T("b.php|b¶|b¶y¶"), T("a.php|M¶|x¶z¶M¶")}));
 
   // The limit holds in a dry run too.

@@ -80,10 +80,12 @@ TEST_F(OddTargetRun, SomethingElseThanARegularFileFailsTheRunAndWritesNothing) {
                                    "\r\n\r\n>>> //END\r\n\r\n" + h.cmdPath + ", line 7")
         << c.name;
     EXPECT_EQ(h.Read("a.php"), T("a¶MARK¶")) << c.name;
-    EXPECT_TRUE(h.fs.staged.empty()) << c.name;
+    EXPECT_TRUE(h.commit.written.empty()) << c.name;
   }
   EXPECT_TRUE(fs::is_fifo(fs::path(h.root()) / "fifo.php"));
-  if (hasDevice) EXPECT_TRUE(fs::is_character_file(fs::path(h.root()) / "device.php"));
+  if (hasDevice) {
+    EXPECT_TRUE(fs::is_character_file(fs::path(h.root()) / "device.php"));
+  }
 }
 
 TEST_F(OddTargetRun, ABlockThatGrowsPast256MiBThroughPlaceholdersFailsTheRun) {

@@ -19,11 +19,12 @@ class EveryFileExists : public FileSystem {
     return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
   }
   bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
-  StagedFile StageFile(const std::string& path, const std::string&) override {
-    return StagedFile{path, path, path};
+  std::string RealPath(const std::string& path) override {
+    std::string real = "/" + path;
+    for (char& c : real) c = c == '\\' ? '/' : c;
+    while (real.size() > 1 && real.back() == '/') real.pop_back();
+    return real;
   }
-  void CommitStaged(const StagedFile&) override {}
-  void DiscardStaged(const StagedFile&) noexcept override {}
 
  private:
   std::map<std::string, std::uint64_t> ids_;
@@ -34,7 +35,10 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
-  ::Run run(RunServices{ui, fs, settings, db});
+  TempDir backupDir;
+  BackupStore backups{backupDir.str()};
+  JournalledCommit commit{backups, settings};
+  ::Run run(RunServices{ui, fs, settings, db, commit});
   run.rootPath = "R";
   TargetFileTable& table = run.targets;
   for (int i = 0; i < 32767; ++i) {

@@ -1,85 +1,41 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollBar>
-#include <QTimer>
+#include <QScreen>
 #include <QtTest/QTest>
-#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 #include <string>
+#include <vector>
 
-#include "app/Twips.h"
+#include "support/ModalSteps.h"
 #include "targets/WarnDup.h"
+#include "ui/Twips.h"
 
 namespace {
 
 std::string FromQt(const QString& s) { return s.toLatin1().toStdString(); }
 
-// The warning now open, once it is the active window; null when the open modal window is
-// another.
-WarnDup* OpenWarning() {
-  auto* dlg = qobject_cast<WarnDup*>(QApplication::activeModalWidget());
-  if (dlg && !dlg->isActiveWindow()) {
-    dlg->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dlg));
-  }
-  return dlg;
-}
-
-// Runs `step` once the modal window now being opened is running and active.
-void Later(std::function<void()> step) {
-  QTimer::singleShot(0, [step = std::move(step)] {
-    OpenWarning();
-    step();
-  });
-}
+// Runs `step` on the warning once it is open and active.
+void OnWarning(std::function<void(QWidget*)> step) { OnModal("WarnDup", std::move(step)); }
 
 // The control of the open warning that keys go to.
-QWidget* Focused() { return OpenWarning() ? OpenWarning()->focusWidget() : nullptr; }
-
-template <typename Control>
-Control* Find(const char* name) {
-  WarnDup* dlg = OpenWarning();
-  return dlg ? dlg->findChild<Control*>(name) : nullptr;
+QWidget* Focused() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal ? modal->focusWidget() : nullptr;
 }
 
-void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
-
-// Answers the cancel question, which must be the open modal window, after recording it.
-struct CancelQuestion {
-  void AnswerLater(QMessageBox::StandardButton button) {
-    Later([this, button] {
-      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      ASSERT_NE(box, nullptr);
-      EXPECT_EQ(box->objectName(), "msgBox");
-      texts.push_back(FromQt(box->windowTitle()) + "|" + FromQt(box->text()));
-      EXPECT_EQ(box->icon(), QMessageBox::Question);
-      box->button(button)->click();
-    });
-  }
-  std::vector<std::string> texts;
-};
-
-const char* kQuestion = "Want to cancel?|Do you want to cancel the execution of the command files?";
-
-// The close request that the window system sends for the system's close keystroke (Alt+F4).
-void SendFrameClose(QWidget* window) {
-  QCloseEvent close;
-  QSpontaneKeyEvent::setSpontaneous(&close);
-  QApplication::instance()->notify(window, &close);
+void Click(QWidget* warning, const char* button) {
+  QTest::mouseClick(Child<QPushButton>(warning, button), Qt::LeftButton);
 }
 
 TEST(WarnDupWindow, LayoutTextsAndControls) {
   const std::string path = "admin\\my [old] page.php";
-  Later([&] {
-    WarnDup* dlg = OpenWarning();
-    ASSERT_NE(dlg, nullptr);
+  OnWarning([&](QWidget* dlg) {
     EXPECT_EQ(FromQt(dlg->windowTitle()), "Possible Duplication");
     EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524, dlg));
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
@@ -114,7 +70,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
       }
     }
 
-    auto* inst = Find<QLabel>("lblInst");
+    auto* inst = Child<QLabel>(dlg, "lblInst");
     EXPECT_EQ(FromQt(inst->text()),
               "The file ( \"admin\\my [old] page.php\" ) already contains the code you are about "
               "to insert. You may be accidentally inserting the same code twice.\r\n\r\n"
@@ -123,7 +79,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
               "* To quit the procedure, click [Quit].");
     EXPECT_TRUE(inst->wordWrap());
 
-    auto* text = Find<QPlainTextEdit>("tbInsTxt");
+    auto* text = Child<QPlainTextEdit>(dlg, "tbInsTxt");
     EXPECT_EQ(FromQt(text->toPlainText()), "  $a = 1;\n\xe9\n");
     EXPECT_TRUE(text->isReadOnly());
     EXPECT_EQ(text->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -137,119 +93,173 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
 
     // The text box has the focus first, then Tab goes through the buttons in order.
     EXPECT_EQ(Focused(), text);
-    EXPECT_TRUE(Find<QPushButton>("btnProceed")->isDefault());
+    EXPECT_TRUE(Child<QPushButton>(dlg, "btnProceed")->isDefault());
     std::vector<std::string> order;
     for (int i = 0; i < 3; ++i) {
       QTest::keyClick(Focused(), Qt::Key_Tab);
       order.push_back(FromQt(Focused()->objectName()));
     }
     EXPECT_EQ(order, (std::vector<std::string>{"btnProceed", "btnSkip", "btnQuit"}));
-    Click("btnSkip");
+    Click(dlg, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup(path, "  $a = 1;\r\n\xe9\r\n"), "Skip");
 }
 
+// A path far wider than the label, in both separators, and one word without any.
+const char* kLongPaths[] = {
+    "wp-content\\plugins\\newsletter-subscription-manager\\includes\\admin\\partials/"
+    "newsletter-subscription-manager-admin-settings-display.php",
+    "NewsletterSubscriptionManagerAdminSettingsDisplayWithAVeryLongNameThatHasNoSeparatorAtAll"
+    "AndGoesOnAndOn.php",
+};
+
+TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
+  for (const char* path : kLongPaths) {
+    SCOPED_TRACE(path);
+    OnWarning([path](QWidget* w) {
+      auto* inst = Child<QLabel>(w, "lblInst");
+      EXPECT_EQ(FromQt(inst->text()), WarnDup::InstructionText(path));  // the text is unchanged
+      // The label is as high as its whole text needs at its width, which is more than drawn.
+      const QRect drawn = TwipsRect(120, 120, 6252, 1332, w);
+      EXPECT_EQ(inst->width(), drawn.width());
+      EXPECT_GT(inst->heightForWidth(inst->width()), drawn.height());
+      EXPECT_GE(inst->height(), inst->heightForWidth(inst->width()));
+      // Everything below moved down by as much, inside a window grown by as much.
+      const int grow = inst->height() - drawn.height();
+      EXPECT_EQ(w->height(), TwipsSize(6600, 4524, w).height() + grow);
+      EXPECT_EQ(w->minimumSize(), w->maximumSize());
+      EXPECT_EQ(Child<QWidget>(w, "Label1")->y(), TwipsRect(120, 1680, 6252, 252, w).y() + grow);
+      EXPECT_EQ(Child<QWidget>(w, "tbInsTxt")->y(), TwipsRect(120, 1920, 6252, 1812, w).y() + grow);
+      for (const char* button : {"btnProceed", "btnSkip", "btnQuit"}) {
+        EXPECT_EQ(Child<QWidget>(w, button)->y(), TwipsRect(0, 3960, 0, 0, w).y() + grow) << button;
+      }
+      EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+      Click(w, "btnSkip");
+    });
+    EXPECT_EQ(ShowWarnDup(path, "x\r\n"), "Skip");
+  }
+  // A short path afterwards gets the layout as drawn again.
+  OnWarning([](QWidget* w) {
+    EXPECT_EQ(Child<QWidget>(w, "lblInst")->geometry(), TwipsRect(120, 120, 6252, 1332, w));
+    EXPECT_EQ(w->size(), TwipsSize(6600, 4524, w));
+    EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
+    Click(w, "btnSkip");
+  });
+  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
+}
+
+TEST(WarnDupWindow, AnEndlessPathLeavesTheButtonsOnTheScreen) {
+  std::string path;
+  for (int i = 0; i < 400; ++i) path += "folder" + std::to_string(i) + "\\";
+  OnWarning([](QWidget* w) {
+    EXPECT_LE(w->frameGeometry().height(), w->screen()->availableGeometry().height());
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()));
+    Click(w, "btnSkip");
+  });
+  EXPECT_EQ(ShowWarnDup(path + "a.php", "x\r\n"), "Skip");
+}
+
 TEST(WarnDupWindow, EnterChoosesProceedAlsoFromTheTextBox) {
-  Later([] {
-    ASSERT_EQ(Focused(), Find<QPlainTextEdit>("tbInsTxt"));
-    QTest::keyClick(Focused(), Qt::Key_Return);
-  });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
-  Later([] {
-    ASSERT_EQ(Focused(), Find<QPlainTextEdit>("tbInsTxt"));
-    QTest::keyClick(Focused(), Qt::Key_Enter);
-  });
-  EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    OnWarning([key](QWidget* w) {
+      ASSERT_EQ(Focused(), Child<QPlainTextEdit>(w, "tbInsTxt"));
+      QTest::keyClick(Focused(), key);
+    });
+    EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
+  }
 }
 
 TEST(WarnDupWindow, ButtonsByMouse) {
-  Later([] { Click("btnProceed"); });
+  OnWarning([](QWidget* w) { Click(w, "btnProceed"); });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Proceed");
-  Later([] { Click("btnSkip"); });
+  OnWarning([](QWidget* w) { Click(w, "btnSkip"); });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
 }
 
 TEST(WarnDupWindow, EscapeDoesNothing) {
-  Later([] {
-    ASSERT_NE(OpenWarning(), nullptr);
+  OnWarning([](QWidget* w) {
+    ModalForbidden noQuestion("msgBox");
     QTest::keyClick(Focused(), Qt::Key_Escape);
-    ASSERT_NE(OpenWarning(), nullptr);
-    EXPECT_TRUE(OpenWarning()->isVisible());
-    Click("btnSkip");
+    EXPECT_TRUE(w->isVisible());
+    Click(w, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
 }
 
 TEST(WarnDupWindow, QuitThenNoKeepsTheWarningOpen) {
-  CancelQuestion question;
-  Later([&] {
-    question.AnswerLater(QMessageBox::No);
-    Click("btnQuit");
-    ASSERT_NE(OpenWarning(), nullptr);
-    Click("btnSkip");
+  std::vector<SeenBox> questions;
+  OnWarning([&](QWidget* w) {
+    AnswerNextBox(QMessageBox::No, questions);
+    Click(w, "btnQuit");
+    EXPECT_TRUE(w->isVisible());
+    Click(w, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
-  EXPECT_EQ(question.texts, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions, std::vector<SeenBox>{kCancelQuestion});
 }
 
 TEST(WarnDupWindow, QuitThenYesQuits) {
-  CancelQuestion question;
-  Later([&] {
-    question.AnswerLater(QMessageBox::Yes);
-    Click("btnQuit");
+  std::vector<SeenBox> questions;
+  OnWarning([&](QWidget* w) {
+    AnswerNextBox(QMessageBox::Yes, questions);
+    Click(w, "btnQuit");
   });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
-  EXPECT_EQ(question.texts, std::vector<std::string>{kQuestion});
+  EXPECT_EQ(questions, std::vector<SeenBox>{kCancelQuestion});
 }
 
 TEST(WarnDupWindow, CloseKeystrokeAsksTheCancelQuestion) {
-  CancelQuestion question;
-  QPointer<WarnDup> first;
-  Later([&] {
-    first = OpenWarning();
-    question.AnswerLater(QMessageBox::No);
-    SendFrameClose(first);
-    ASSERT_TRUE(first->isVisible());  // refused
-    question.AnswerLater(QMessageBox::Yes);
-    SendFrameClose(first);
+  std::vector<SeenBox> questions;
+  QPointer<QWidget> first;
+  OnWarning([&](QWidget* w) {
+    first = w;
+    AnswerNextBox(QMessageBox::No, questions);
+    SendFrameClose(w);
+    ASSERT_TRUE(w->isVisible());  // refused
+    AnswerNextBox(QMessageBox::Yes, questions);
+    SendFrameClose(w);
   });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
-  EXPECT_EQ(question.texts, (std::vector<std::string>{kQuestion, kQuestion}));
+  EXPECT_EQ(questions, (std::vector<SeenBox>{kCancelQuestion, kCancelQuestion}));
   // A window closed through its frame is gone; the next warning builds a new one.
   EXPECT_TRUE(first.isNull());
-  QPointer<WarnDup> second;
-  Later([&] {
-    second = OpenWarning();
-    Click("btnSkip");
+  QPointer<QWidget> second;
+  OnWarning([&](QWidget* w) {
+    second = w;
+    Click(w, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Skip");
   EXPECT_FALSE(second.isNull());
 }
 
 TEST(WarnDupWindow, CloseForAnyOtherReasonDoesNotAsk) {
-  CancelQuestion question;
-  Later([] { OpenWarning()->close(); });
+  QPointer<QWidget> first;
+  OnWarning([&](QWidget* w) {
+    first = w;
+    ModalForbidden noQuestion("msgBox");
+    w->close();
+  });
   EXPECT_EQ(ShowWarnDup("a.php", "x\r\n"), "Quit");
-  EXPECT_TRUE(question.texts.empty());
+  EXPECT_FALSE(first.isNull());  // kept for the next warning
 }
 
 TEST(WarnDupWindow, EmptyBlockStillShowsTheInstruction) {
-  Later([] {
-    EXPECT_EQ(FromQt(Find<QPlainTextEdit>("tbInsTxt")->toPlainText()), "");
-    EXPECT_EQ(FromQt(Find<QLabel>("lblInst")->text()), WarnDup::InstructionText("a.php"));
-    Click("btnProceed");
+  OnWarning([](QWidget* w) {
+    EXPECT_EQ(FromQt(Child<QPlainTextEdit>(w, "tbInsTxt")->toPlainText()), "");
+    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("a.php"));
+    Click(w, "btnProceed");
   });
   EXPECT_EQ(ShowWarnDup("a.php", ""), "Proceed");
 }
 
 TEST(WarnDupWindow, EachWarningStartsAfresh) {
-  Later([] { Click("btnProceed"); });
+  OnWarning([](QWidget* w) { Click(w, "btnProceed"); });
   EXPECT_EQ(ShowWarnDup("one.php", "first\r\n"), "Proceed");
-  Later([] {
-    EXPECT_EQ(FromQt(Find<QPlainTextEdit>("tbInsTxt")->toPlainText()), "second\n");
-    EXPECT_EQ(FromQt(Find<QLabel>("lblInst")->text()), WarnDup::InstructionText("two.php"));
-    EXPECT_EQ(Focused(), Find<QPlainTextEdit>("tbInsTxt"));
-    OpenWarning()->close();  // ends without a choice: the result is "Quit" again
+  OnWarning([](QWidget* w) {
+    EXPECT_EQ(FromQt(Child<QPlainTextEdit>(w, "tbInsTxt")->toPlainText()), "second\n");
+    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("two.php"));
+    EXPECT_EQ(Focused(), Child<QPlainTextEdit>(w, "tbInsTxt"));
+    w->close();  // ends without a choice: the result is "Quit" again
   });
   EXPECT_EQ(ShowWarnDup("two.php", "second\r\n"), "Quit");
 }

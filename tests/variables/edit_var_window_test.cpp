@@ -9,15 +9,19 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTreeWidget>
+#include <QWindow>
 #include <functional>
 #include <string>
 
-#include "app/Twips.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
-#include "modal_steps.h"
+#include "support/ModalSteps.h"
+#include "ui/Twips.h"
 #include "variables/EditVar.h"
 #include "variables/MemorySettingsStore.h"
 #include "variables/VariableList.h"
@@ -45,21 +49,17 @@ void Click(QWidget* w, const char* name) {
 // Answers the cancel question with Yes or No, checking that it is the cancel question.
 void AnswerCancelQuestion(bool yes) {
   OnModal("msgBox", [yes](QWidget* w) {
-    auto* box = qobject_cast<QMessageBox*>(w);
-    ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->text(), "Do you want to cancel the execution of the command files?");
-    EXPECT_EQ(box->windowTitle(), "Want to cancel?");
-    EXPECT_EQ(box->icon(), QMessageBox::Question);
-    QTest::mouseClick(box->button(yes ? QMessageBox::Yes : QMessageBox::No), Qt::LeftButton);
+    EXPECT_EQ(AnswerBox(w, yes ? QMessageBox::Yes : QMessageBox::No), kCancelQuestion);
   });
 }
 
 class EditVarWindowTest : public ::testing::Test {
  protected:
-  bool Open(const std::string& argList, std::function<void(QWidget*)> act) {
+  bool Open(const std::string& argList, std::function<void(QWidget*)> act,
+            const std::string& title = "Setup") {
     list_.Fill(argList);
     OnModal("EditVar", std::move(act));
-    return ShowEditVar("Setup", list_);
+    return ShowEditVar(title, list_);
   }
 
   PlaceholderTable ph_;
@@ -93,8 +93,9 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     auto* view = Child<QTreeWidget>(w, "lvVarList");
     EXPECT_EQ(view->headerItem()->text(0), "Variables");
     EXPECT_EQ(view->headerItem()->text(1), "Value");
-    EXPECT_EQ(view->columnWidth(0), TwipsToPixels(1500, w));
-    EXPECT_EQ(view->columnWidth(1), TwipsToPixels(1500, w));
+    // The names' column as wide as its header needs here; the values take the rest.
+    EXPECT_EQ(view->columnWidth(0), view->header()->sectionSizeHint(0));
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
     EXPECT_EQ(Rows(w), QStringList({"#A#=a", "#B#="}));
     EXPECT_EQ(view->currentItem(), view->topLevelItem(0));
     EXPECT_TRUE(view->topLevelItem(0)->isSelected());
@@ -116,6 +117,62 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     Click(w, "btnOK");
   });
   EXPECT_TRUE(ok);
+}
+
+// What the tooltip over a cell of the list shows, as plain text; "<none>" when none opens.
+QString ToolTipOver(QTreeWidget* view, int row, int column) {
+  QToolTip::hideText();
+  if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); })) return QStringLiteral("<stuck>");
+  const QRect cell = view->visualRect(view->model()->index(row, column));
+  QHelpEvent help(QEvent::ToolTip, cell.center(), view->viewport()->mapToGlobal(cell.center()));
+  QApplication::sendEvent(view->viewport(), &help);
+  if (!QToolTip::isVisible()) return QStringLiteral("<none>");
+  QTextDocument shown;
+  shown.setHtml(QToolTip::text());
+  return shown.toPlainText();
+}
+
+TEST_F(EditVarWindowTest, ColumnsShareTheWidthAndCutTextsShowWholeInATooltip) {
+  const std::string longValue =
+      "Get our newsletter: news of the shop, offers and <b>events</b>, every week";
+  const std::string longName = "#" + std::string(60, 'N') + "#";
+  ph_.SetPlaceholder("#FormTitle#", longValue);
+  ph_.SetPlaceholder(longName, "x");
+  EXPECT_TRUE(Open("#FormTitle#, #Empty#", [&](QWidget* w) {
+    auto* view = Child<QTreeWidget>(w, "lvVarList");
+    const QFontMetrics metrics(view->font());
+    // The longest name is seen whole, and the values take all the width that is left.
+    EXPECT_GT(view->columnWidth(0), metrics.horizontalAdvance("#FormTitle#"));
+    EXPECT_LT(view->columnWidth(0), view->viewport()->width() / 2);
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
+    EXPECT_EQ(ToolTipOver(view, 0, 1), QString::fromStdString(longValue));
+    EXPECT_EQ(ToolTipOver(view, 0, 0), "#FormTitle#");
+    EXPECT_EQ(ToolTipOver(view, 1, 1), "<none>");  // an empty value
+    // A value changed in the prompt has its tooltip changed too.
+    OnModal("Prompt", [](QWidget*) {
+      Type("short");
+      Press(Qt::Key_Return);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(ToolTipOver(view, 0, 1), "short");
+    Click(w, "btnOK");
+  }));
+  // A very long name takes half the list at most; the values keep the other half.
+  EXPECT_TRUE(Open(longName + ", #FormTitle#", [&](QWidget* w) {
+    auto* view = Child<QTreeWidget>(w, "lvVarList");
+    EXPECT_LE(view->columnWidth(0), view->width() / 2);
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
+    EXPECT_EQ(ToolTipOver(view, 0, 0), QString::fromStdString(longName));
+    Click(w, "btnOK");
+  }));
+}
+
+TEST_F(EditVarWindowTest, EmptyTitleGivesAnEmptyCaption) {
+  EXPECT_TRUE(Open("#A#", [](QWidget* w) {
+    // Qt shows the application's name for an empty caption; a blank one is shown as empty.
+    EXPECT_EQ(w->windowHandle()->title(), " ");
+    Click(w, "btnOK");
+  }, ""));
 }
 
 TEST_F(EditVarWindowTest, EveryWayOfStartingTheEditOpensThePromptForTheSelectedRow) {

@@ -89,7 +89,8 @@ class PatchloomRunEditTest : public ::testing::Test {
   ProgramResult Run(std::vector<std::string> options) {
     options.push_back(cmd_);
     options.push_back(dir_.str());
-    return RunProgram(PATCHLOOM_RUN, options, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, options, "",
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
   ProgramResult RunOnTerminal(std::vector<std::string> options, const std::string& input) {
     options.push_back(cmd_);

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "app/Twips.h"
-#include "modal_steps.h"
+#include "support/ModalSteps.h"
+#include "ui/Twips.h"
 #include "variables/Prompt.h"
 
 namespace {
@@ -67,6 +67,22 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
     QTest::mouseClick(cancel, Qt::LeftButton);
   });
   EXPECT_EQ(ShowPrompt("Edit \"#A#\" <b>x</b>", "< #A# [*] >", "old value"), std::nullopt);
+}
+
+TEST(PromptWindow, ALongNameInTheMessageWrapsInsideTheLabel) {
+  const std::string name = "#NewsletterSubscriptionConfirmationEmailSubjectLine#";
+  OnModal("Prompt", [&](QWidget* w) {
+    auto* msg = Child<QLabel>(w, "lblMsg");
+    EXPECT_EQ(msg->text().toStdString(), "Edit \"" + name + "\"");
+    // The name alone is wider than the label: it takes more lines than the two words would,
+    // and they all fit the label.
+    const QFontMetrics metrics(msg->font());
+    ASSERT_GT(metrics.horizontalAdvance(QString::fromStdString(name)), msg->width());
+    EXPECT_GE(msg->heightForWidth(msg->width()), 3 * metrics.height());
+    EXPECT_LE(msg->heightForWidth(msg->width()), msg->height());
+    Press(Qt::Key_Return);
+  });
+  EXPECT_EQ(ShowPrompt("Edit \"" + name + "\"", "< " + name + " >", "v"), "v");
 }
 
 TEST(PromptWindow, AnswersByKeyboardAndMouse) {

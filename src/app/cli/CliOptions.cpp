@@ -4,8 +4,8 @@
 #include <QCommandLineParser>
 #include <QStringList>
 
-#include "app/QtText.h"
 #include "targets/TargetFileTable.h"
+#include "ui/QtText.h"
 
 namespace {
 
@@ -36,6 +36,14 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  const QCommandLineOption recover(
+      "recover", "Undo every run that did not finish (also done at every start), then exit.");
+  const QCommandLineOption listBackups(
+      "list-backups", "List the backups of earlier runs, newest first, then exit.");
+  const QCommandLineOption restore(
+      "restore", "Put back the files of the run whose backup is NAME, then exit.", "NAME");
+  const QCommandLineOption force(
+      "force", "With --restore: restore files that were changed after that run too.");
   const QCommandLineOption maxFileLength(
       "max-file-length",
       "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
@@ -55,7 +63,8 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "summary", "After the report, print on standard error how many files, blocks and "
                  "columns the run changed.");
   parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
-                     maxFileLength, existingColumn, report, summary});
+                     maxFileLength, existingColumn, report, summary, recover, listBackups,
+                     restore, force});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -81,6 +90,32 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   CliOptions options;
   options.interactive = interactive;
   const QStringList positional = parser.positionalArguments();
+  const int backupCommands = int(parser.isSet(recover)) + int(parser.isSet(listBackups)) +
+                             int(parser.isSet(restore));
+  if (backupCommands > 0) {
+    if (backupCommands > 1 || !positional.isEmpty()) {
+      result.output = "patchloom-run: --recover, --list-backups and --restore each stand alone\n\n" +
+                      usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.recover = parser.isSet(recover);
+    options.listBackups = parser.isSet(listBackups);
+    options.restoreName = FromQt(parser.value(restore));
+    if (parser.isSet(restore) && options.restoreName.empty()) {
+      result.output = "patchloom-run: --restore takes the name of a backup (see --list-backups)\n";
+      result.exitCode = 2;
+      return result;
+    }
+    options.force = parser.isSet(force);
+    result.options = std::move(options);
+    return result;
+  }
+  if (parser.isSet(force)) {
+    result.output = "patchloom-run: --force goes with --restore\n\n" + usage;
+    result.exitCode = 2;
+    return result;
+  }
   if (positional.size() != 2) {
     result.output = "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n\n" + usage;
     result.exitCode = 2;

@@ -16,6 +16,10 @@ struct CliOptions {
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
+  bool recover = false;      // --recover: undo unfinished runs, then stop
+  bool listBackups = false;  // --list-backups
+  std::string restoreName;   // --restore NAME; "" when not given
+  bool force = false;        // --force: restore over files changed since
   std::optional<std::size_t> maxFileLength;  // --max-file-length; 0 for no limit
   bool skipExistingColumn = false;  // --existing-column=skip
   bool jsonReport = false;          // --report=json

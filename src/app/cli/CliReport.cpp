@@ -132,9 +132,7 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
   report["columns"] = ColumnsArray(run);
   report["sql"] = SqlArray(run);
   report["sqlExecuted"] = !options.dryRun;
-  // No backup is made by this program yet; the field is there so that readers need not change
-  // when one is.
-  report["backup"] = QJsonValue::Null;
+  report["backup"] = TextOrNull(run.lastBackupName);
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 

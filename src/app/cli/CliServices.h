@@ -9,7 +9,9 @@
 
 #include "app/cli/CliOptions.h"
 
+class BackupStore;
 class DbConnector;
+class FileSystem;
 class Run;
 class SettingsStore;
 
@@ -34,3 +36,10 @@ struct CliCommitRecord {
 /// `record` must outlive the run.
 void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
                         CliCommitRecord& record);
+
+/// Undoes the runs that did not finish and prints what it did to `err`.
+void RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);
+
+/// Carries out --recover, --list-backups or --restore; returns the exit status.
+int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
+                     SettingsStore& settings, std::FILE* out, std::FILE* err);

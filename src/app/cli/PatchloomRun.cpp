@@ -12,6 +12,9 @@
 #include "app/cli/CliReport.h"
 #include "app/cli/CliServices.h"
 #include "app/cli/TerminalText.h"
+#include "backups/BackupLocation.h"
+#include "backups/BackupStore.h"
+#include "backups/JournalledCommit.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -48,13 +51,21 @@ int main(int argc, char** argv) {
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
+  const BackupStore backups(DefaultBackupFolder());
+  // A dry run writes nothing, not even to undo an earlier run.
+  if (!options.dryRun) RecoverAtStart(fs, backups, stderr);
   CliInteraction ui(options, stdin, stdout, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
       options, [&ui](const std::string& notice) { ui.Note(notice); });
+  if (options.recover || options.listBackups || !options.restoreName.empty()) {
+    return ExitStatus(RunBackupCommand(options, fs, backups, *settings, stdout, stderr));
+  }
+
   // With the JSON report, standard output holds the report alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
-  Run run(RunServices{ui, fs, *settings, *db});
+  JournalledCommit journal(backups, *settings);
+  Run run(RunServices{ui, fs, *settings, *db, journal});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   CliCommitRecord commit;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,7 +20,8 @@ class ReportTest : public ::testing::Test {
     std::vector<std::string> args = options;
     args.push_back(cmd_);
     args.push_back(dir_.str() + "/site");
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, args, "",
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
 
   void WriteCmd(const std::string& body) {
@@ -64,7 +66,10 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   EXPECT_EQ(report["message"].toString(), "'Demo' has been processed successfully.");
   EXPECT_FALSE(report["dryRun"].toBool(true));
   EXPECT_TRUE(report["error"].isNull());
-  EXPECT_TRUE(report["backup"].isNull());
+  // The run's backup, the name that --restore takes.
+  const QString backup = report["backup"].toString();
+  EXPECT_EQ(backup.size(), 19) << backup.toStdString();
+  EXPECT_TRUE(QDir(QString::fromStdString(config_.str() + "/Patchloom/Backups/") + backup).exists());
   EXPECT_EQ(report["columns"].toArray().size(), 0);
   EXPECT_EQ(report["sql"].toArray().size(), 0);
   const QJsonArray files = report["files"].toArray();

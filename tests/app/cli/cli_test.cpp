@@ -11,7 +11,8 @@ namespace {
 class PatchloomRunTest : public ::testing::Test {
  protected:
   ProgramResult Run(const std::vector<std::string>& args) {
-    return RunProgram(PATCHLOOM_RUN, args, "", {{"XDG_CONFIG_HOME", config_.str()}});
+    return RunProgram(PATCHLOOM_RUN, args, "",
+                      {{"XDG_CONFIG_HOME", config_.str()}, {"XDG_DATA_HOME", config_.str()}});
   }
 
   TempDir dir_;

@@ -1,14 +1,18 @@
-#include "app/Main.h"
+#include "app/MainWindow.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "app/PathPickers.h"
-#include "app/QtText.h"
-#include "app/Twips.h"
+#include "backups/BackupListDlg.h"
+#include "backups/Restore.h"
 #include "interpreter/Run.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/RunDriver.h"
+#include "ui/QtText.h"
+#include "ui/Twips.h"
+#include "ui/WindowFlags.h"
 #include "variables/SettingsStore.h"
 
 namespace {
@@ -50,11 +54,10 @@ std::string StripDoubleQuotes(const std::string& text) {
 }
 
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+    : QWidget(parent, FixedMainWindowFlags()),
       services_(services),
-      run_(RunServices{ui_, fs_, services.settings, services.db}) {
+      commit_(services.backups, services.settings),
+      run_(RunServices{ui_, fs_, services.settings, services.db, commit_}) {
   setObjectName("Main");
   setFixedSize(TwipsSize(7104, 2184, this));
 
@@ -82,15 +85,22 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   btnRunCmdFile_->setObjectName("btnRunCmdFile");
   btnRunCmdFile_->setGeometry(TwipsRect(2640, 1680, 1872, 372, this));
 
+  // In the free corner, so that the window keeps the layout its users know.
+  btnBackups_ = new QPushButton("Backups...", this);
+  btnBackups_->setObjectName("btnBackups");
+  btnBackups_->setGeometry(TwipsRect(5760, 1680, 1212, 372, this));
+
   setTabOrder(tbCmdFilePath_, selectCmdFilePath_);
   setTabOrder(selectCmdFilePath_, tbRootPath_);
   setTabOrder(tbRootPath_, selectRootPath_);
   setTabOrder(selectRootPath_, btnRunCmdFile_);
+  setTabOrder(btnRunCmdFile_, btnBackups_);
   tbCmdFilePath_->setFocus();
 
   connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
   connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
   connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
+  connect(btnBackups_, &QPushButton::clicked, this, &Main::BackupsClicked);
 
   Load(startup);
 }
@@ -124,10 +134,18 @@ void Main::RunCmdFileClicked() {
   // Enabled again on every way out, so that no failure can leave the window without its button.
   struct Reenable {
     QPushButton* button;
-    ~Reenable() { button->setEnabled(true); }
+    bool hadFocus;
+    ~Reenable() {
+      button->setEnabled(true);
+      if (hadFocus) button->setFocus(Qt::OtherFocusReason);
+    }
   };
+  const Reenable reenable{btnRunCmdFile_, btnRunCmdFile_->hasFocus()};
+  // A focused button that is disabled hands the focus on as a Tab would, and the command file
+  // field would come out of the run with its whole text selected; the window holds the focus
+  // instead until the button is back.
+  if (reenable.hadFocus) setFocus(Qt::OtherFocusReason);
   btnRunCmdFile_->setEnabled(false);
-  const Reenable reenable{btnRunCmdFile_};
   RunCmdFile();
 }
 
@@ -148,4 +166,23 @@ void Main::RunCmdFile() {
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   ProcessCmdFile(run_, cmdFilePath, rootPath);
+}
+
+void Main::BackupsClicked() {
+  if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
+  // The list comes back after each restore, which made a backup of its own.
+  for (;;) {
+    std::vector<BackupSummary> backups;
+    try {
+      backups = services_.backups.List(fs_);
+    } catch (const RunFailure& failure) {
+      ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
+      return;
+    }
+    const std::string name = backupList_->OpenDlg(backups);
+    if (name.empty()) return;
+    for (const BackupSummary& backup : backups) {
+      if (backup.name == name) RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup);
+    }
+  }
 }

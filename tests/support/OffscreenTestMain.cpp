@@ -1,5 +1,5 @@
-// The widget tests need an application object; they run on the offscreen platform unless the
-// environment names another (a real X server, to watch them).
+// The main of every widget test binary: the windows need an application object, and they run on
+// the offscreen platform unless the environment names another (a real X server, to watch them).
 #include <gtest/gtest.h>
 
 #include <QApplication>

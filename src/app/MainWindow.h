@@ -4,9 +4,12 @@
 #include <string>
 
 #include "app/QtInteraction.h"
+#include "backups/JournalledCommit.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 
+class BackupListDlg;
+class BackupStore;
 class DbConnector;
 class PathPickers;
 class QGroupBox;
@@ -27,6 +30,7 @@ struct MainServices {
   SettingsStore& settings;  // the stored paths and the runs' remembered variables
   DbConnector& db;          // the runs' database
   PathPickers& pickers;     // the file picker and the folder window
+  const BackupStore& backups;  // where the runs keep their originals
 };
 
 /// "Patchloom v" with the major and minor version numbers in decimal: 1, 20 gives
@@ -64,11 +68,14 @@ class Main : public QWidget {
   void SelectCmdFilePathClicked();
   void SelectRootPathClicked();
   void RunCmdFileClicked();
+  void BackupsClicked();
 
   MainServices services_;
   DiskFileSystem fs_;
   QtInteraction ui_;
+  JournalledCommit commit_;
   Run run_;
+  BackupListDlg* backupList_ = nullptr;  // made on first use
 
   QGroupBox* frame2_;
   QLineEdit* tbCmdFilePath_;
@@ -77,4 +84,5 @@ class Main : public QWidget {
   QLineEdit* tbRootPath_;
   QPushButton* selectRootPath_;
   QPushButton* btnRunCmdFile_;
+  QPushButton* btnBackups_;
 };

@@ -7,6 +7,9 @@
 
 #include "interpreter/DiskFileSystem.h"
 
+// The conversions need Qt Core only, so the settings store, the database layer and patchloom-run
+// use them as well as the windows.
+
 /// A text of the run as Qt shows it: Latin-1, so that every byte is one character and comes back
 /// unchanged.
 inline QString ToQt(const std::string& s) {

@@ -1,0 +1,66 @@
+#include <cstdio>
+
+#include "app/cli/CliInteraction.h"
+#include "app/cli/CliServices.h"
+#include "backups/JournalledCommit.h"
+#include "backups/Recovery.h"
+#include "backups/Restore.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+void Print(std::FILE* stream, const std::string& text) {
+  const std::string printed = ForTerminal(text) + "\n";
+  std::fwrite(printed.data(), 1, printed.size(), stream);
+  std::fflush(stream);
+}
+
+std::string StateText(BackupState state) {
+  switch (state) {
+    case BackupState::kUnderWay:
+      return "  (not finished)";
+    case BackupState::kRolledBack:
+      return "  (undone)";
+    case BackupState::kDone:
+      break;
+  }
+  return "";
+}
+
+}  // namespace
+
+void RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err) {
+  for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
+    Print(err, "patchloom-run: " + DescribeRecovery(recovered));
+  }
+}
+
+int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
+                     SettingsStore& settings, std::FILE* out, std::FILE* err) {
+  if (options.recover) return 0;  // done at the start already
+  try {
+    if (options.listBackups) {
+      for (const BackupSummary& b : store.List(fs)) {
+        const std::size_t n = b.manifest.files.size();
+        Print(out, b.name + "  " + b.manifest.time + "  " + b.manifest.procName + "  " +
+                       b.manifest.rootPath + "  " + std::to_string(n) +
+                       (n == 1 ? " file" : " files") + StateText(b.state));
+      }
+      return 0;
+    }
+    JournalledCommit commit(store, settings);
+    const RestoreOutcome outcome =
+        RestoreBackup(fs, store, commit, options.restoreName, options.force);
+    if (outcome.backupName.empty()) {
+      Print(err, DescribeConflicts(options.restoreName, outcome.conflicts) +
+                     "\r\n--force restores them anyway.");
+      return 1;
+    }
+    Print(out, "The files of backup " + options.restoreName + " have been restored; --restore " +
+                   outcome.backupName + " undoes that.");
+    return 0;
+  } catch (const RunFailure& failure) {
+    Print(err, "patchloom-run: " + failure.description());
+    return 1;
+  }
+}

@@ -1,0 +1,164 @@
+#include "backups/BackupManifest.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+constexpr const char* kHeader = "Patchloom backup 1";
+
+// Names may hold any byte but "/" and NUL; one field per line needs line breaks escaped.
+std::string Escape(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (byte < 0x20 || byte == 0x7f) {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+      out += '\\';
+      ++i;
+    } else if (i + 3 < text.size() && text[i + 1] == 'x') {
+      out += static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16));
+      i += 3;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+const char* KindName(BackupKind kind) {
+  switch (kind) {
+    case BackupKind::kLink:
+      return "link";
+    case BackupKind::kCopy:
+      return "copy";
+    case BackupKind::kInPlace:
+      return "in-place";
+  }
+  return "link";
+}
+
+[[noreturn]] void RaiseBadManifest(const std::string& name) {
+  throw PlatformError("Backup", "The backup " + name + " has no readable manifest", 0);
+}
+
+}  // namespace
+
+std::string FormatManifest(const BackupManifest& m) {
+  std::string text = std::string(kHeader) + "\n";
+  text += "root: " + Escape(m.realRoot) + "\n";
+  text += "root-path: " + Escape(m.rootPath) + "\n";
+  text += "command-file: " + Escape(m.cmdFilePath) + "\n";
+  text += "procedure: " + Escape(m.procName) + "\n";
+  text += "time: " + Escape(m.time) + "\n";
+  text += "temp-tag: " + Escape(m.tempTag) + "\n";
+  for (const BackupEntry& e : m.files) {
+    char mode[16];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(e.mode));
+    text += "file: " + std::string(mode) + " " + e.oldHash + " " + e.newHash + " " +
+            KindName(e.kind) + " " + Escape(e.relative) + "\n";
+  }
+  return text;
+}
+
+BackupManifest ParseManifest(const std::string& text, const std::string& name, bool withFiles) {
+  BackupManifest m;
+  std::size_t start = 0;
+  bool header = true;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) RaiseBadManifest(name);  // cut short by a crash
+    const std::string line = text.substr(start, end - start);
+    start = end + 1;
+    if (header) {
+      if (line != kHeader) RaiseBadManifest(name);
+      header = false;
+      continue;
+    }
+    const std::size_t colon = line.find(": ");
+    if (colon == std::string::npos) RaiseBadManifest(name);
+    const std::string key = line.substr(0, colon);
+    const std::string value = line.substr(colon + 2);
+    std::string plain;
+    if (key == "file") {
+      if (!withFiles) break;
+      // Four fields of their own, then the name, which may hold blanks.
+      std::string fields[4];
+      std::size_t at = 0;
+      for (std::string& field : fields) {
+        const std::size_t blank = value.find(' ', at);
+        if (blank == std::string::npos) RaiseBadManifest(name);
+        field = value.substr(at, blank - at);
+        at = blank + 1;
+      }
+      BackupEntry e;
+      char* modeEnd = nullptr;
+      e.mode = static_cast<std::uint32_t>(std::strtoul(fields[0].c_str(), &modeEnd, 8));
+      if (fields[0].empty() || *modeEnd != '\0' || fields[1].size() != 64 ||
+          fields[2].size() != 64 || !Unescape(value.substr(at), e.relative) || e.relative.empty()) {
+        RaiseBadManifest(name);
+      }
+      e.oldHash = fields[1];
+      e.newHash = fields[2];
+      const std::string& k = fields[3];
+      if (k == "link") {
+        e.kind = BackupKind::kLink;
+      } else if (k == "copy") {
+        e.kind = BackupKind::kCopy;
+      } else if (k == "in-place") {
+        e.kind = BackupKind::kInPlace;
+      } else {
+        RaiseBadManifest(name);
+      }
+      m.files.push_back(std::move(e));
+      continue;
+    }
+    if (!Unescape(value, plain)) RaiseBadManifest(name);
+    if (key == "root")
+      m.realRoot = plain;
+    else if (key == "root-path")
+      m.rootPath = plain;
+    else if (key == "command-file")
+      m.cmdFilePath = plain;
+    else if (key == "procedure")
+      m.procName = plain;
+    else if (key == "time")
+      m.time = plain;
+    else if (key == "temp-tag")
+      m.tempTag = plain;
+  }
+  if (header || m.realRoot.empty() || m.tempTag.empty()) RaiseBadManifest(name);
+  return m;
+}
+
+std::string TempFileName(const std::string& fileName, const std::string& tempTag,
+                         std::size_t entryIndex) {
+  return "." + fileName.substr(0, 200) + ".patchloom-" + tempTag + "-" + std::to_string(entryIndex);
+}
+
+std::pair<std::string, std::string> SplitRelative(const std::string& relative) {
+  const std::size_t slash = relative.rfind('/');
+  if (slash == std::string::npos) return {"", relative};
+  return {relative.substr(0, slash), relative.substr(slash + 1)};
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+/// How the original of a file is kept in its backup.
+enum class BackupKind {
+  kLink,     // a second name of the original file; the commit renamed a new file over it
+  kCopy,     // a copy (the backup folder is on another file system); renamed over as well
+  kInPlace,  // a copy; the file has other hard links and was rewritten in place
+};
+
+/// One file of a backup.
+struct BackupEntry {
+  std::string relative;    // below the root, "/" between names
+  std::uint32_t mode = 0;  // permission bits of the original
+  std::string oldHash;     // SHA-256 of the original content, hexadecimal
+  std::string newHash;     // SHA-256 of the content the run wrote
+  BackupKind kind = BackupKind::kLink;
+};
+
+/// What a backup folder records of the run that made it.
+struct BackupManifest {
+  std::string realRoot;     // the root folder, links resolved, in the system's form
+  std::string rootPath;     // the root path as the run was given it
+  std::string cmdFilePath;  // the command file
+  std::string procName;     // the procedure
+  std::string time;         // local time of the commit, "YYYY-MM-DD HH:MM:SS"
+  std::string tempTag;      // the mark in the names of the run's temporary files
+  std::vector<BackupEntry> files;
+};
+
+/// The manifest as the text stored in the backup folder.
+std::string FormatManifest(const BackupManifest& manifest);
+
+/// The manifest from its stored text; without `withFiles` only what precedes the list of files.
+/// Raises a PlatformError ("Backup") naming `name` when the text is not a manifest.
+BackupManifest ParseManifest(const std::string& text, const std::string& name,
+                             bool withFiles = true);
+
+/// The name of the temporary file that the commit of a manifest writes beside the file of
+/// `entryIndex`, whose own name is `fileName`; cut so that it stays within 255 bytes.
+std::string TempFileName(const std::string& fileName, const std::string& tempTag,
+                         std::size_t entryIndex);
+
+/// The folder part of a relative name ("" for a file in the root) and its last name.
+std::pair<std::string, std::string> SplitRelative(const std::string& relative);

@@ -1,0 +1,191 @@
+#include "backups/BackupStore.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "backups/OpenFolders.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+constexpr const char* kLockName = ".lock";
+
+// Newest first: by the time in the name, then by the number added when a second was taken.
+bool NewerFirst(const std::string& a, const std::string& b) {
+  const std::string timeA = a.substr(0, 19);
+  const std::string timeB = b.substr(0, 19);
+  if (timeA != timeB) return timeA > timeB;
+  const long nA = a.size() > 20 ? std::strtol(a.c_str() + 20, nullptr, 10) : 0;
+  const long nB = b.size() > 20 ? std::strtol(b.c_str() + 20, nullptr, 10) : 0;
+  return nA > nB;
+}
+
+bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
+  if (from + count > s.size()) return false;
+  for (std::size_t i = from; i < from + count; ++i) {
+    if (s[i] < '0' || s[i] > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FileStamp PrivateFileStamp() {
+  FileStamp stamp;
+  stamp.mode = 0600;
+  stamp.owner = static_cast<std::uint32_t>(::geteuid());
+  stamp.group = static_cast<std::uint32_t>(::getegid());
+  return stamp;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+  if (folder.empty()) return name;
+  if (name.empty()) return folder;
+  return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+bool BackupStore::IsBackupName(const std::string& n) {
+  // YYYY-MM-DD_HH-MM-SS, then optionally "-" and a number.
+  if (n.size() < 19 || !IsDigits(n, 0, 4) || n[4] != '-' || !IsDigits(n, 5, 2) || n[7] != '-' ||
+      !IsDigits(n, 8, 2) || n[10] != '_' || !IsDigits(n, 11, 2) || n[13] != '-' ||
+      !IsDigits(n, 14, 2) || n[16] != '-' || !IsDigits(n, 17, 2)) {
+    return false;
+  }
+  if (n.size() == 19) return true;
+  return n[19] == '-' && n.size() > 20 && n.size() < 30 && IsDigits(n, 20, n.size() - 20);
+}
+
+std::vector<std::string> BackupStore::Names(FileSystem& fs) const {
+  std::vector<std::string> names;
+  OpenFolders folders(fs, folder_);
+  FolderHandle store = -1;
+  try {
+    store = folders.Get("");
+  } catch (const RunFailure& failure) {
+    if (failure.code() == ENOENT) return names;
+    throw;
+  }
+  const std::vector<FolderItem> items = fs.ListFolder(store);
+  for (const FolderItem& item : items) {
+    if (item.isFolder && IsBackupName(item.name)) names.push_back(item.name);
+  }
+  std::sort(names.begin(), names.end(), NewerFirst);
+  return names;
+}
+
+std::vector<BackupSummary> BackupStore::List(FileSystem& fs, bool withFiles) const {
+  std::vector<BackupSummary> backups;
+  for (const std::string& name : Names(fs)) {
+    try {
+      backups.push_back(BackupSummary{name, StateOf(fs, name), ReadManifest(fs, name, withFiles)});
+    } catch (const RunFailure&) {
+      // A folder whose commit was cut off before its manifest was complete holds nothing to
+      // restore; the recovery removes it.
+    }
+  }
+  return backups;
+}
+
+BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name,
+                                         bool withFiles) const {
+  if (!IsBackupName(name)) {
+    throw PlatformError("Backup", "There is no backup " + name, ENOENT);
+  }
+  OpenFolders folders(fs, folder_);
+  FolderHandle backup = -1;
+  try {
+    backup = folders.Get(name);
+  } catch (const RunFailure& failure) {
+    if (failure.code() == ENOENT) {
+      throw PlatformError("Backup", "There is no backup " + name, ENOENT);
+    }
+    throw;
+  }
+  return ParseManifest(fs.ReadAt(backup, kManifestName), name, withFiles);
+}
+
+BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const {
+  OpenFolders folders(fs, folder_);
+  const FolderHandle backup = folders.Get(name);
+  if (fs.StampAt(backup, kDoneMark)) return BackupState::kDone;
+  if (fs.StampAt(backup, kRolledBackMark)) return BackupState::kRolledBack;
+  return BackupState::kUnderWay;
+}
+
+std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) const {
+  fs.MakeFolders(folder_);
+  char base[64];
+  std::snprintf(base, sizeof base, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
+                t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+  // Two commits in one second, in this program or another, each get a folder of their own,
+  // numbered after every one of that second so far, so that the names keep their order even
+  // when older ones have been removed.
+  int n = 0;
+  for (const std::string& taken : Names(fs)) {
+    if (taken.compare(0, 19, base) != 0) continue;
+    const int used = taken.size() > 20 ? std::atoi(taken.c_str() + 20) : 0;
+    n = std::max(n, used + 1);
+  }
+  OpenFolders folders(fs, folder_);
+  const FolderHandle store = folders.Get("");
+  for (;; ++n) {
+    const std::string name =
+        n == 0 ? std::string(base) : std::string(base) + "-" + std::to_string(n);
+    try {
+      fs.MakeFolderAt(store, name);
+      return name;
+    } catch (const RunFailure& failure) {
+      if (failure.code() != EEXIST || n >= 100000) throw;
+    }
+  }
+}
+
+void BackupStore::Mark(FileSystem& fs, const std::string& name, BackupState state) const {
+  OpenFolders folders(fs, folder_);
+  const FolderHandle backup = folders.Get(name);
+  const char* mark = state == BackupState::kDone ? kDoneMark : kRolledBackMark;
+  fs.CreateFileAt(backup, mark, "", PrivateFileStamp());
+  fs.SyncFolder(backup);
+}
+
+void BackupStore::RemoveTree(FileSystem& fs, const std::string& relative) const {
+  std::vector<FolderItem> items;
+  {
+    OpenFolders folders(fs, folder_);
+    const FolderHandle folder = folders.Get(relative);
+    items = fs.ListFolder(folder);
+    for (const FolderItem& item : items) {
+      if (!item.isFolder) fs.RemoveAt(folder, item.name);
+    }
+  }
+  for (const FolderItem& item : items) {
+    if (item.isFolder) RemoveTree(fs, JoinPath(relative, item.name));
+  }
+  const auto [parent, last] = SplitRelative(relative);
+  OpenFolders folders(fs, folder_);
+  fs.RemoveFolderAt(folders.Get(parent), last);
+}
+
+void BackupStore::RemoveBackup(FileSystem& fs, const std::string& name) const {
+  RemoveTree(fs, name);
+}
+
+void BackupStore::Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const {
+  std::size_t kept = 0;
+  // The roots alone: a store of many large runs is read at every commit.
+  for (const BackupSummary& backup : List(fs, false)) {
+    if (backup.state == BackupState::kUnderWay || backup.manifest.realRoot != realRoot) continue;
+    if (++kept > keep) RemoveBackup(fs, backup.name);
+  }
+}
+
+int BackupStore::Lock(FileSystem& fs, bool exclusive) const {
+  fs.MakeFolders(folder_);
+  OpenFolders folders(fs, folder_);
+  return fs.LockFileAt(folders.Get(""), kLockName, exclusive, !exclusive);
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "backups/BackupManifest.h"
+#include "interpreter/FileSystem.h"
+
+/// How far the commit of a backup got, from the marks in its folder.
+enum class BackupState {
+  kUnderWay,    // no mark: the commit did not finish (or is running in another program)
+  kDone,        // the commit finished
+  kRolledBack,  // an unfinished commit was undone, but some files had changed since
+};
+
+/// One backup as the list shows it.
+struct BackupSummary {
+  std::string name;  // the folder's name, "YYYY-MM-DD_HH-MM-SS" with "-N" when taken twice
+  BackupState state = BackupState::kDone;
+  BackupManifest manifest;
+};
+
+/// The folder that holds the dated backup folders, each with a manifest, the originals under
+/// "files/" by their names below the root, and a mark once its commit is done.
+class BackupStore {
+ public:
+  /// A store in `folder` (a real path in the system's form); the folder is created on first use.
+  explicit BackupStore(std::string folder) : folder_(std::move(folder)) {}
+
+  const std::string& folder() const { return folder_; }
+
+  /// Every backup with a readable manifest, newest first; without `withFiles` the manifests
+  /// list no files. An absent folder has none.
+  std::vector<BackupSummary> List(FileSystem& fs, bool withFiles = true) const;
+
+  /// The names of every backup folder, newest first, manifest or not.
+  std::vector<std::string> Names(FileSystem& fs) const;
+
+  /// The manifest of the backup; raises when there is no such backup or it cannot be read.
+  BackupManifest ReadManifest(FileSystem& fs, const std::string& name, bool withFiles = true) const;
+
+  /// The state of the backup from its marks.
+  BackupState StateOf(FileSystem& fs, const std::string& name) const;
+
+  /// Creates the store's folder when needed and a new empty backup folder named after `local`;
+  /// returns its name.
+  std::string CreateBackupFolder(FileSystem& fs, const std::tm& local) const;
+
+  /// Sets the mark of a state (kDone or kRolledBack) and waits until it is on the disk.
+  void Mark(FileSystem& fs, const std::string& name, BackupState state) const;
+
+  /// Removes a backup folder with everything in it.
+  void RemoveBackup(FileSystem& fs, const std::string& name) const;
+
+  /// Removes the finished backups of the root beyond the newest `keep`.
+  void Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const;
+
+  /// Takes the store's lock: shared by commits, exclusive for the recovery. Returns -1 when
+  /// `exclusive` and another program holds it.
+  int Lock(FileSystem& fs, bool exclusive) const;
+
+  /// Whether a folder name has the form of a backup's.
+  static bool IsBackupName(const std::string& name);
+
+ private:
+  void RemoveTree(FileSystem& fs, const std::string& relative) const;
+
+  std::string folder_;
+};
+
+// Names inside a backup folder.
+inline constexpr const char* kManifestName = "manifest";
+inline constexpr const char* kFilesFolder = "files";
+inline constexpr const char* kDoneMark = "done";
+inline constexpr const char* kRolledBackMark = "rolled-back";
+
+/// The permissions and owner of the files of the store: this user's alone.
+FileStamp PrivateFileStamp();
+
+/// A text that holds the bytes of a backup name: the "/" of `folder` and `name` joined.
+std::string JoinPath(const std::string& folder, const std::string& name);

@@ -1,0 +1,318 @@
+#include "backups/JournalledCommit.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <random>
+#include <set>
+
+#include "backups/OpenFolders.h"
+#include "backups/ParallelHash.h"
+#include "backups/PutBack.h"
+#include "interpreter/DiskFileSystem.h"
+#include "interpreter/ScriptError.h"
+#include "variables/SettingsStore.h"
+
+namespace {
+
+// One file of the commit and how far it got.
+struct Target {
+  const FileChange* change = nullptr;
+  FolderHandle folder = -1;
+  FileStamp now;  // as found just before the commit
+  BackupKind kind = BackupKind::kLink;
+  std::string tempName;
+  std::string backupName;  // the original's name below the backup folder
+  bool tempWritten = false;
+  bool replaced = false;
+};
+
+// Runs one step; a failure of the file system is reported against the file the user knows.
+template <class Operation>
+auto Step(const char* action, const std::string& shown, Operation&& operation) {
+  try {
+    return operation();
+  } catch (const PlatformError& failure) {
+    if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
+    RaiseFileError(action, shown, failure.code());
+  }
+}
+
+std::string RandomTag() {
+  static const char kHex[] = "0123456789abcdef";
+  std::random_device random;
+  std::string tag;
+  for (int i = 0; i < 8; ++i) tag += kHex[random() & 0xf];
+  return tag;
+}
+
+std::string FolderOf(const std::string& path) {
+  const std::size_t cut = path.find_last_of("\\/");
+  return cut == std::string::npos ? path : path.substr(0, cut);
+}
+
+// What the check found of a folder, asked once for all its files.
+struct FolderFacts {
+  bool writable = false;
+  FileStamp stamp;
+};
+
+// Refuses a file that the rename could not replace, naming what is in the way.
+void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder) {
+  const FileChange& f = *t.change;
+  if (!fs.MayWriteAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, EACCES);
+  if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
+  const bool sticky = (folder.stamp.mode & 01000) != 0;
+  const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
+  const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
+  if (!folder.writable || stickyForbids) {
+    throw PlatformError("FileSystem", "The folder may not be written (" + FolderOf(f.path) + ")",
+                        EACCES);
+  }
+}
+
+[[noreturn]] void RaiseNothingChanged(const RunFailure& failure) {
+  throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
+}
+
+// Opens the folder of every file and checks that the file is still the one that was read and
+// can be replaced.
+std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
+                                 std::map<std::string, std::string>& folderShown) {
+  std::vector<Target> targets(request.files.size());
+  std::map<FolderHandle, FolderFacts> folders;
+  for (std::size_t i = 0; i < request.files.size(); ++i) {
+    Target& t = targets[i];
+    const FileChange& f = request.files[i];
+    t.change = &f;
+    folderShown.emplace(f.folder, FolderOf(f.path));
+    try {
+      t.folder = project.Get(f.folder);
+    } catch (const PlatformError& failure) {
+      // The folder that held the file is gone, or a link now leads out of the root.
+      const int err = failure.code();
+      if (err == EXDEV || err == ENOENT || err == ENOTDIR || err == ELOOP) {
+        RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+      }
+      if (failure.source() != "FileSystem" || err <= 0) throw;
+      RaiseFileError("Opening", f.path, err);
+    }
+    const auto now = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, f.fileName); });
+    if (!now || !SameFileUnchanged(*now, f.readStamp)) {
+      RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+    }
+    t.now = *now;
+    // A rename would split the file from its other names; those keep seeing it rewritten.
+    t.kind = now->links > 1 ? BackupKind::kInPlace : BackupKind::kLink;
+    auto [facts, isNew] = folders.try_emplace(t.folder);
+    if (isNew) {
+      const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
+      facts->second = FolderFacts{fs.MayWriteAt(t.folder, ""), stamp.value_or(FileStamp{})};
+    }
+    CheckReplaceable(fs, t, facts->second);
+  }
+  return targets;
+}
+
+}  // namespace
+
+std::size_t BackupsToKeep(SettingsStore& settings) {
+  const std::string text = settings.Read("Backups", "Keep", std::to_string(kDefaultBackupsKept));
+  char* end = nullptr;
+  const long keep = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || keep < 1) return kDefaultBackupsKept;
+  return static_cast<std::size_t>(keep);
+}
+
+std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
+  if (request.files.empty()) return "";
+
+  // Every file is checked before anything is written: a file changed or replaced since it was
+  // read must not lose that change, and a file that cannot be replaced fails the run now.
+  OpenFolders project(fs, request.realRoot);
+  std::map<std::string, std::string> folderShown;  // each folder as messages name it
+  std::vector<Target> targets;
+  try {
+    targets = CheckTargets(fs, project, request, folderShown);
+  } catch (const PlatformError& failure) {
+    RaiseNothingChanged(failure);
+  }
+
+  int lock = -1;
+  try {
+    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false); });
+  } catch (const RunFailure& failure) {
+    RaiseNothingChanged(failure);
+  }
+  struct Unlock {
+    FileSystem& fs;
+    int lock;
+    ~Unlock() { fs.UnlockFile(lock); }
+  } unlock{fs, lock};
+
+  const std::time_t clock = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&clock, &local);
+  std::string name;
+  try {
+    name = Step("Writing", store_.folder(), [&] { return store_.CreateBackupFolder(fs, local); });
+  } catch (const RunFailure& failure) {
+    RaiseNothingChanged(failure);
+  }
+  const std::string backupPath = JoinPath(store_.folder(), name);
+
+  BackupManifest manifest;
+  manifest.realRoot = request.realRoot;
+  manifest.rootPath = request.rootPath;
+  manifest.cmdFilePath = request.cmdFilePath;
+  manifest.procName = request.procName;
+  char time[32];
+  std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+  manifest.time = time;
+  manifest.tempTag = RandomTag();
+
+  // The hashes are ready by the time the manifest is written; the backup is made meanwhile.
+  std::vector<std::string_view> texts;
+  for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
+  std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
+
+  OpenFolders backup(fs, backupPath);
+  bool doneMarked = false;
+  try {
+    // The originals, under their names below the root.
+    const FolderHandle backupTop = Step("Writing", backupPath, [&] { return backup.Get(""); });
+    Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, kFilesFolder); });
+    std::set<std::string> made{kFilesFolder};
+    bool anyCopy = false;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+      Target& t = targets[i];
+      const FileChange& f = *t.change;
+      std::string within = kFilesFolder;
+      std::size_t start = 0;
+      while (start < f.folder.size()) {
+        std::size_t end = f.folder.find('/', start);
+        if (end == std::string::npos) end = f.folder.size();
+        const std::string next = JoinPath(within, f.folder.substr(start, end - start));
+        if (made.insert(next).second) {
+          Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, next); });
+        }
+        within = next;
+        start = end + 1;
+      }
+      // Named below the one open backup folder: a project's folders each take a descriptor
+      // already, the backup need not double them.
+      t.backupName = JoinPath(within, f.fileName);
+      if (t.kind == BackupKind::kLink) {
+        try {
+          fs.LinkAt(t.folder, f.fileName, backupTop, t.backupName);
+        } catch (const PlatformError& failure) {
+          if (failure.code() != EXDEV) RaiseFileError("Backing up", f.path, failure.code());
+          t.kind = BackupKind::kCopy;  // the store is on another file system
+        }
+      }
+      if (t.kind != BackupKind::kLink) {
+        Step("Backing up", f.path, [&] {
+          fs.CreateFileAt(backupTop, t.backupName, std::string(f.oldContent), PrivateFileStamp());
+        });
+        anyCopy = true;
+      }
+      manifest.files.push_back(
+          BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
+      t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
+    }
+    const std::vector<std::string> hashes = hashing.get();
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+      manifest.files[i].oldHash = hashes[2 * i];
+      manifest.files[i].newHash = hashes[2 * i + 1];
+    }
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kManifestName, FormatManifest(manifest), PrivateFileStamp());
+    });
+
+    // Every new file first, then one flush for all of them, the manifest and the backup.
+    for (Target& t : targets) {
+      if (t.kind == BackupKind::kInPlace) continue;
+      Step("Writing", t.change->path, [&] {
+        fs.CreateFileAt(t.folder, t.tempName, std::string(t.change->newContent), t.now);
+      });
+      t.tempWritten = true;
+    }
+    std::set<std::uint64_t> devices;
+    for (const Target& t : targets) {
+      if (devices.insert(t.now.identity.device).second) {
+        Step("Writing", t.change->path, [&] { fs.SyncFileSystem(t.folder); });
+      }
+    }
+    if (anyCopy) Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
+
+    for (Target& t : targets) {
+      if (t.kind == BackupKind::kInPlace) {
+        Step("Writing", t.change->path, [&] {
+          fs.OverwriteAt(t.folder, t.change->fileName, std::string(t.change->newContent));
+        });
+      } else {
+        Step("Replacing", t.change->path,
+             [&] { fs.RenameAt(t.folder, t.tempName, t.folder, t.change->fileName); });
+      }
+      t.replaced = true;
+    }
+    for (const auto& [relative, folder] : project.all()) {
+      Step("Writing", folderShown[relative], [&] { fs.SyncFolder(folder); });
+    }
+    doneMarked = true;
+    Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
+  } catch (...) {
+    // Back to every original before the failure is reported.
+    if (doneMarked) {
+      try {
+        fs.RemoveAt(backup.Get(""), kDoneMark);
+      } catch (...) {
+      }
+    }
+    std::vector<PutBackItem> items;
+    bool tempLeft = false;
+    for (const Target& t : targets) {
+      if (t.replaced) {
+        items.push_back(PutBackItem{t.folder, t.change->fileName, t.tempName, backup.Get(""),
+                                    t.backupName, t.kind, t.now, t.change->oldContent,
+                                    t.change->path});
+      } else if (t.tempWritten) {
+        try {
+          fs.RemoveAt(t.folder, t.tempName);
+        } catch (...) {
+          tempLeft = true;  // the backup stays, so that the recovery removes it
+        }
+      }
+    }
+    const std::vector<std::string> failed = PutBackOriginals(fs, items);
+    if (failed.empty() && !tempLeft) {
+      try {
+        store_.RemoveBackup(fs, name);
+      } catch (...) {
+        // What is left is removed by the recovery at the next start.
+      }
+    }
+    try {
+      throw;
+    } catch (const RunFailure& failure) {
+      std::string aftermath = kNoFileChanged;
+      if (!failed.empty()) {
+        aftermath =
+            " These files could not be put back yet; they are restored the next time "
+            "Patchloom starts:";
+        for (const std::string& shown : failed) aftermath += " " + shown;
+      }
+      throw PlatformError(failure.source(), failure.description() + aftermath, failure.code());
+    }
+  }
+
+  // Old backups go only once this one is complete; a failure here changes nothing of the run.
+  try {
+    store_.Prune(fs, request.realRoot, BackupsToKeep(settings_));
+  } catch (const RunFailure&) {
+  }
+  return name;
+}

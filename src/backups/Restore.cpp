@@ -1,0 +1,99 @@
+#include "backups/Restore.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "backups/JournalledCommit.h"
+#include "backups/OpenFolders.h"
+#include "backups/Sha256.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/UserInteraction.h"
+
+RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitService& commit,
+                             const std::string& name, bool force) {
+  RestoreOutcome outcome;
+  // The texts live here for the whole commit, which only views them.
+  std::vector<std::string> current;
+  std::vector<std::string> originals;
+  CommitRequest request;
+  std::string reading = JoinPath(store.folder(), name);  // what a failure of a read names
+  try {
+    const BackupManifest m = store.ReadManifest(fs, name);
+    if (store.StateOf(fs, name) == BackupState::kUnderWay) {
+      throw PlatformError("Backup", "The run of backup " + name + " has not finished", 0);
+    }
+    OpenFolders project(fs, m.realRoot);
+    OpenFolders backup(fs, reading);
+    current.resize(m.files.size());
+    originals.resize(m.files.size());
+    request.rootPath = m.rootPath;
+    request.realRoot = m.realRoot;
+    request.cmdFilePath = m.cmdFilePath;
+    request.procName = "Restore of " + name;
+    for (std::size_t i = 0; i < m.files.size(); ++i) {
+      const BackupEntry& e = m.files[i];
+      const auto [folderName, fileName] = SplitRelative(e.relative);
+      const std::string shown = JoinPath(m.realRoot, e.relative);
+      FileChange change;
+      change.path = shown;
+      change.folder = folderName;
+      change.fileName = fileName;
+      reading = shown;
+      const FolderHandle folder = project.Get(folderName);
+      const auto stamp = fs.StampAt(folder, fileName);
+      if (!stamp) RaiseScriptError("Cmd", "File does not exist (" + shown + ")");
+      change.readStamp = *stamp;
+      current[i] = fs.ReadAt(folder, fileName);
+      if (Sha256Hex(current[i]) != e.newHash) outcome.conflicts.push_back(e.relative);
+      reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
+      originals[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
+      change.oldContent = current[i];
+      change.newContent = originals[i];
+      request.files.push_back(std::move(change));
+    }
+  } catch (const PlatformError& failure) {
+    if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
+    throw PlatformError(
+        "FileSystem",
+        "Reading failed (" + reading + "): " + std::strerror(failure.code()) + kNoFileChanged,
+        failure.code());
+  }
+  if (!outcome.conflicts.empty() && !force) return outcome;
+  outcome.backupName = commit.CommitFiles(fs, request);
+  return outcome;
+}
+
+std::string DescribeConflicts(const std::string& name, const std::vector<std::string>& conflicts) {
+  std::string text =
+      "Nothing was restored: these files were changed after the run of backup " + name + ":";
+  for (const std::string& file : conflicts) text += "\r\n  " + file;
+  return text;
+}
+
+bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+                          CommitService& commit, const BackupSummary& backup) {
+  const BackupManifest& m = backup.manifest;
+  const std::string question = "Do you want to restore the files of backup " + backup.name + " ('" +
+                               m.procName + "' on " + m.rootPath + ", " + m.time +
+                               ") as they were before that run?";
+  if (!ui.MsgBox(question, "Restore", kMsgQuestionYesNo)) return false;
+  try {
+    RestoreOutcome outcome = RestoreBackup(fs, store, commit, backup.name, false);
+    if (!outcome.conflicts.empty()) {
+      const std::string again = DescribeConflicts(backup.name, outcome.conflicts) +
+                                "\r\n\r\nDo you want to restore them anyway and lose those "
+                                "changes?";
+      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo)) return false;
+      outcome = RestoreBackup(fs, store, commit, backup.name, true);
+    }
+    ui.MsgBox("The files of backup " + backup.name +
+                  " have been restored (undone in turn by "
+                  "backup " +
+                  outcome.backupName + ").",
+              "Restore", kMsgInformation);
+    return true;
+  } catch (const RunFailure& failure) {
+    ui.MsgBox(failure.description(), "Error", kMsgExclamation);
+    return false;
+  }
+}

@@ -1,0 +1,252 @@
+// The folder operations of the real file system: everything a commit does, relative to folders
+// opened beneath a root, so that no link or rename done meanwhile can send a write elsewhere.
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/openat2.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "interpreter/DiskFileSystem.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+[[noreturn]] void Raise(const std::string& action, const std::string& name, int err) {
+  RaiseFileError(action, name, err);
+}
+
+// Kernels before 5.6 lack openat2: every name is then opened without following links, which
+// keeps the commit beneath its root at the price of refusing links inside it.
+int OpenBeneathByNames(int baseFd, const std::string& relative) {
+  int fd = ::openat(baseFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  while (fd >= 0 && start < relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string name = relative.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      ::close(fd);
+      errno = EXDEV;
+      return -1;
+    }
+    const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(fd);
+    fd = next;
+    errno = err;
+  }
+  return fd;
+}
+
+// A commit keeps each folder it works in open until its end; one that changes files in more
+// folders than the usual limit of 1024 open files may use as many as the system allows.
+bool RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return false;
+  limit.rlim_cur = limit.rlim_max;
+  return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+}  // namespace
+
+FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::string& relative) {
+  int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0 && errno == EMFILE && RaiseDescriptorLimit()) {
+    baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
+  if (baseFd < 0) Raise("Opening", base, errno);
+  open_how how{};
+  how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const char* name = relative.empty() ? "." : relative.c_str();
+  int fd = static_cast<int>(::syscall(SYS_openat2, baseFd, name, &how, sizeof how));
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const int pathFd = OpenBeneathByNames(baseFd, relative);
+    fd = pathFd < 0 ? -1 : ::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (pathFd >= 0) {
+      const int err = errno;
+      ::close(pathFd);
+      errno = err;
+    }
+  }
+  const int err = errno;
+  ::close(baseFd);
+  if (fd < 0) Raise("Opening", relative, err);
+  return fd;
+}
+
+void DiskFileSystem::CloseFolder(FolderHandle folder) noexcept {
+  if (folder >= 0) ::close(folder);
+}
+
+std::optional<FileStamp> DiskFileSystem::StampAt(FolderHandle folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return std::nullopt;
+    Raise("Opening", name, errno);
+  }
+  return StampFromStat(st);
+}
+
+bool DiskFileSystem::MayWriteAt(FolderHandle folder, const std::string& name) {
+  // The effective ids decide, as they do when the file is replaced.
+  return ::faccessat(folder, name.empty() ? "." : name.c_str(), W_OK,
+                     AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Raise("Reading", name, errno);
+  std::string content;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int err = errno;
+      ::close(fd);
+      Raise("Reading", name, err);
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return content;
+}
+
+void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
+                                  const std::string& text, const FileStamp& like) {
+  // Created for this user alone; the permissions come last, when the content is complete.
+  const int fd =
+      ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) Raise("Writing", name, errno);
+  int err = WriteFully(fd, text) ? 0 : errno;
+  // Owner first: changing it may clear the set-id bits that the mode then puts back. Only root
+  // may give a file away; otherwise the file keeps our owner, as a rewrite would.
+  if (err == 0 && (like.owner != ::geteuid() || like.group != ::getegid())) {
+    [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
+  }
+  if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;
+  // Starts the write-back now, so that the one flush later finds most of it done.
+  if (err == 0 && !text.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) {
+    ::unlinkat(folder, name.c_str(), 0);
+    Raise("Writing", name, err);
+  }
+}
+
+void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
+                                 const std::string& text) {
+  const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) Raise("Writing", name, errno);
+  int err = 0;
+  if (::ftruncate(fd, 0) != 0) err = errno;
+  if (err == 0 && !WriteFully(fd, text)) err = errno;
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err != 0) Raise("Writing", name, err);
+}
+
+void DiskFileSystem::LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                            const std::string& to) {
+  if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) {
+    Raise("Linking", from, errno);
+  }
+}
+
+void DiskFileSystem::RenameAt(FolderHandle fromFolder, const std::string& from,
+                              FolderHandle toFolder, const std::string& to) {
+  if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
+    Raise("Replacing", to, errno);
+  }
+}
+
+void DiskFileSystem::RemoveAt(FolderHandle folder, const std::string& name) {
+  if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) Raise("Removing", name, errno);
+}
+
+void DiskFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name) {
+  if (::mkdirat(folder, name.c_str(), 0700) != 0) Raise("Creating", name, errno);
+}
+
+void DiskFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
+  if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
+    Raise("Removing", name, errno);
+  }
+}
+
+void DiskFileSystem::MakeFolders(const std::string& path) {
+  std::string partial;
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    partial = path.substr(0, end);
+    start = end + 1;
+    if (partial.empty()) continue;
+    if (::mkdir(partial.c_str(), 0700) != 0 && errno != EEXIST) Raise("Creating", partial, errno);
+  }
+}
+
+std::vector<FolderItem> DiskFileSystem::ListFolder(FolderHandle folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) Raise("Listing", ".", errno);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    Raise("Listing", ".", err);
+  }
+  std::vector<FolderItem> items;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    bool isFolder = entry->d_type == DT_DIR;
+    if (entry->d_type == DT_UNKNOWN) {
+      struct stat st {};
+      isFolder =
+          ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
+    }
+    items.push_back(FolderItem{name, isFolder});
+  }
+  ::closedir(dir);
+  return items;
+}
+
+void DiskFileSystem::SyncFolder(FolderHandle folder) {
+  if (::fsync(folder) != 0) Raise("Flushing", ".", errno);
+}
+
+void DiskFileSystem::SyncFileSystem(FolderHandle folder) {
+  if (::syncfs(folder) != 0) Raise("Flushing", ".", errno);
+}
+
+int DiskFileSystem::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
+                               bool wait) {
+  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) Raise("Locking", name, errno);
+  const int operation = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
+  while (::flock(fd, operation) != 0) {
+    if (errno == EINTR) continue;
+    const int err = errno;
+    ::close(fd);
+    if (err == EWOULDBLOCK) return -1;
+    Raise("Locking", name, err);
+  }
+  return fd;
+}
+
+void DiskFileSystem::UnlockFile(int lock) noexcept {
+  if (lock >= 0) ::close(lock);
+}

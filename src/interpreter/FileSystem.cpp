@@ -1,0 +1,52 @@
+#include "interpreter/FileSystem.h"
+
+#include <cerrno>
+
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+// A file system made for reading only (a test's, a fuzzer's) fails the commit cleanly.
+[[noreturn]] void RaiseUnsupported() {
+  throw PlatformError("FileSystem", "This file system can only be read", ENOSYS);
+}
+
+}  // namespace
+
+FileStamp FileSystem::StampOf(const std::string& path) {
+  FileStamp stamp;
+  stamp.identity = IdentityOf(path);
+  return stamp;
+}
+
+std::string FileSystem::RealPath(const std::string& path) { return path; }
+
+FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) { RaiseUnsupported(); }
+void FileSystem::CloseFolder(FolderHandle) noexcept {}
+std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
+  RaiseUnsupported();
+}
+bool FileSystem::MayWriteAt(FolderHandle, const std::string&) { return false; }
+std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::CreateFileAt(FolderHandle, const std::string&, const std::string&,
+                              const FileStamp&) {
+  RaiseUnsupported();
+}
+void FileSystem::OverwriteAt(FolderHandle, const std::string&, const std::string&) {
+  RaiseUnsupported();
+}
+void FileSystem::LinkAt(FolderHandle, const std::string&, FolderHandle, const std::string&) {
+  RaiseUnsupported();
+}
+void FileSystem::RenameAt(FolderHandle, const std::string&, FolderHandle, const std::string&) {
+  RaiseUnsupported();
+}
+void FileSystem::RemoveAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::MakeFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
+std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) { RaiseUnsupported(); }
+void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
+void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
+int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) { RaiseUnsupported(); }
+void FileSystem::UnlockFile(int) noexcept {}

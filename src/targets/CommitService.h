@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/FileSystem.h"
+
+/// One file that a commit replaces.
+struct FileChange {
+  std::string path;             // as messages show it: the root path, a backslash and the name
+  std::string folder;           // the folder that holds the file, relative to the real root ("/"
+                                // between names, "" for the root itself), links resolved
+  std::string fileName;         // the file's own name in that folder
+  FileStamp readStamp;          // the file as it was when its content was read
+  std::string_view oldContent;  // the content read
+  std::string_view newContent;  // the content to write
+};
+
+/// Everything one commit writes, and what its backup records of the run.
+struct CommitRequest {
+  std::string rootPath;     // as the run was given it (or "" for "?"), for messages
+  std::string realRoot;     // the root folder with every link resolved, in the system's form
+  std::string cmdFilePath;  // the command file of the run
+  std::string procName;     // the procedure of the run
+  std::vector<FileChange> files;
+};
+
+/// Replaces target files all or nothing and keeps what a later restore needs. The front end
+/// chooses the implementation; the run reaches it through its services.
+class CommitService {
+ public:
+  virtual ~CommitService() = default;
+
+  /// Replaces every file of the request with its new content. When it raises, every file is as
+  /// it was (the description says so). Returns the name of the backup kept of the originals, or
+  /// "" when the service keeps none.
+  virtual std::string CommitFiles(FileSystem& fs, const CommitRequest& request) = 0;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <Qt>
+
+// The title bars of the program's windows. Each window keeps the fixed size its layout was drawn
+// for, so none of them offers a maximize button.
+
+/// A fixed dialog border with a close button and neither minimize nor maximize button.
+inline Qt::WindowFlags FixedDialogFlags() {
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint;
+}
+
+/// A fixed dialog border whose title bar holds only the caption: no window menu and no close,
+/// minimize or maximize button.
+inline Qt::WindowFlags CaptionOnlyDialogFlags() {
+  return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+         Qt::MSWindowsFixedSizeDialogHint;
+}
+
+/// A fixed single-line border with a window menu, a minimize and a close button but no maximize
+/// button: the main window.
+inline Qt::WindowFlags FixedMainWindowFlags() {
+  return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
+         Qt::MSWindowsFixedSizeDialogHint;
+}

@@ -1,0 +1,141 @@
+// The backup list window, opened from the main window, driven on the offscreen platform.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTreeWidget>
+#include <memory>
+
+#include "ScriptedPickers.h"
+#include "app/MainWindow.h"
+#include "backups/BackupListDlg.h"
+#include "support/ModalSteps.h"
+#include "support/RunHarness.h"
+#include "variables/QtSettingsStore.h"
+
+namespace {
+
+// Two earlier runs on a project, each adding a line to its own file, and the main window.
+class BackupListWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(h.dir.str() + "/config"));
+    h.dir.Write("project/a.php", "a\r\n");
+    h.dir.Write("project/b.php", "b\r\n");
+    for (const char* name : {"a.php", "b.php"}) {
+      const std::string cmd =
+          h.dir.Write("cmd.tbt", std::string("Proc Add\r\nInsert(Above, EOF, \"") + name +
+                                     "\", \"//END\")\r\nx\r\n//END\r\nEnd Proc\r\n");
+      ASSERT_EQ(h.Process(cmd, root()), RunOutcome::kSuccess);
+      names.insert(names.begin(), h.run.lastBackupName);
+    }
+    window = std::make_unique<Main>(MainStartup{"", "/opt/patchloom", 1, 20},
+                                    MainServices{settings, *h.db, pickers, h.backups});
+    window->show();
+  }
+
+  std::string root() const { return h.dir.str() + "/project"; }
+
+  // The rows of the list: each column's text joined by "|".
+  static std::vector<std::string> Rows(QWidget* dlg) {
+    std::vector<std::string> rows;
+    auto* list = Child<QTreeWidget>(dlg, "lvBackups");
+    for (int i = 0; list && i < list->topLevelItemCount(); ++i) {
+      std::string row;
+      for (int c = 0; c < list->columnCount(); ++c) {
+        if (c == 1) continue;  // the time, checked by its own test
+        row += (c ? "|" : "") + list->topLevelItem(i)->text(c).toStdString();
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+
+  RunHarness h;
+  QtSettingsStore settings;
+  ScriptedPickers pickers;
+  std::vector<std::string> names;  // newest first
+  std::unique_ptr<Main> window;
+};
+
+TEST_F(BackupListWindow, ListsTheBackupsNewestFirst) {
+  std::vector<std::string> rows;
+  WhenModalOpens([&](QWidget* dlg) {
+    EXPECT_EQ(dlg->objectName(), QStringLiteral("BackupListDlg"));
+    rows = Rows(dlg);
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnClose"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+  EXPECT_EQ(rows, (std::vector<std::string>{names[0] + "|Add|1|" + root(),
+                                            names[1] + "|Add|1|" + root()}));
+  EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\nx\r\n");
+}
+
+TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
+  std::vector<SeenBox> boxes;
+  std::vector<std::string> after;
+  WhenModalOpens([&](QWidget* dlg) {
+    auto* list = Child<QTreeWidget>(dlg, "lvBackups");
+    list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* done) {
+        WhenModalOpens([&](QWidget* again) {
+          after = Rows(again);
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(done));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnRestore"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+
+  DiskFileSystem disk;
+  const BackupManifest m = h.backups.ReadManifest(disk, names[1]);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0],
+            (SeenBox{"Do you want to restore the files of backup " + names[1] + " ('Add' on " +
+                         root() + ", " + m.time + ") as they were before that run?",
+                     "Restore", QMessageBox::Question}));
+  ASSERT_EQ(after.size(), 3u);
+  const std::string undo = after[0].substr(0, after[0].find('|'));
+  EXPECT_EQ(boxes[1], (SeenBox{"The files of backup " + names[1] +
+                                   " have been restored (undone in turn by backup " + undo + ").",
+                               "Restore", QMessageBox::Information}));
+  EXPECT_EQ(after[0], undo + "|Restore of " + names[1] + "|1|" + root());
+  EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\n");
+  EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
+}
+
+TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) {
+  h.dir.Write("project/b.php", "mine\r\n");
+  std::vector<SeenBox> boxes;
+  WhenModalOpens([&](QWidget* dlg) {
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* conflict) {
+        WhenModalOpens([&](QWidget* again) {
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(conflict, QMessageBox::No));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnRestore"), Qt::LeftButton);  // the newest
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], (SeenBox{"Nothing was restored: these files were changed after the run of "
+                               "backup " +
+                                   names[0] +
+                                   ":\r\n  b.php\r\n\r\nDo you want to restore them "
+                                   "anyway and lose those changes?",
+                               "Restore", QMessageBox::Question}));
+  EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
+  DiskFileSystem disk;
+  EXPECT_EQ(h.backups.Names(disk).size(), 2u);
+}
+
+}  // namespace

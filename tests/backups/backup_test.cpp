@@ -1,0 +1,215 @@
+// What a run keeps of the files it changes, and how it is put back: backups on real files.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BackupTestSupport.h"
+#include "backups/JournalledCommit.h"
+#include "backups/Restore.h"
+#include "backups/Sha256.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::uint64_t InodeOf(const fs::path& path) {
+  struct stat st {};
+  EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+  return st.st_ino;
+}
+
+// The command file that adds the line (by default "x") at the end of each named file.
+std::string AddX(const std::vector<std::string>& names, const std::string& line = "x") {
+  std::vector<std::string> body;
+  for (const std::string& name : names) {
+    body.insert(body.end(), {"Insert(Above, EOF, \"" + name + "\", \"//END\")", line, "//END"});
+  }
+  return Proc(body);
+}
+
+TEST(Backup, KeepsEveryOriginalAsALinkWithAManifest) {
+  TargetRunHarness h;
+  const ThreeFileProject p(h);
+  fs::permissions(h.dir.path() / "project/3.php", fs::perms(0640));
+  const std::uint64_t inode = InodeOf(h.dir.path() / "project/sub/2.php");
+  ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
+  ASSERT_EQ(h.SnapshotProject(), p.after);
+
+  DiskFileSystem disk;
+  const std::vector<BackupSummary> list = h.backups.List(disk);
+  ASSERT_EQ(list.size(), 1u);
+  const BackupSummary& b = list[0];
+  EXPECT_EQ(b.name, h.run.lastBackupName);
+  EXPECT_TRUE(BackupStore::IsBackupName(b.name)) << b.name;
+  EXPECT_EQ(b.state, BackupState::kDone);
+  EXPECT_EQ(b.manifest.realRoot, fs::canonical(h.root()).string());
+  EXPECT_EQ(b.manifest.rootPath, h.root());
+  EXPECT_EQ(b.manifest.cmdFilePath, h.cmdPath);
+  EXPECT_EQ(b.manifest.procName, "P");
+  EXPECT_EQ(b.manifest.time.size(), 19u);
+  ASSERT_EQ(b.manifest.files.size(), 3u);
+  const char* names[] = {"1.php", "sub/2.php", "3.php"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const BackupEntry& e = b.manifest.files[i];
+    EXPECT_EQ(e.relative, names[i]);
+    EXPECT_EQ(e.mode, i == 2 ? 0640u : 0644u) << names[i];
+    EXPECT_EQ(e.oldHash, Sha256Hex(p.before.at(names[i])));
+    EXPECT_EQ(e.newHash, Sha256Hex(p.after.at(names[i])));
+    EXPECT_EQ(e.kind, BackupKind::kLink);
+  }
+  // The original file itself lives on in the backup, at no cost.
+  const fs::path kept = fs::path(h.backups.folder()) / b.name / "files/sub/2.php";
+  EXPECT_EQ(InodeOf(kept), inode);
+  EXPECT_EQ(ReadFileBytes(kept), p.before.at("sub/2.php"));
+}
+
+TEST(Backup, OnlyARunThatWritesMakesOne) {
+  TargetRunHarness h;
+  h.Write("a.php", T("M¶"));
+  DiskFileSystem disk;
+  // Nothing changed, a dry run, a failed run.
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"NONE\", \"a.php\", \"//END\")", "x", "//END"})),
+            RunOutcome::kSuccess);
+  h.run.options.writeTargetFiles = false;
+  EXPECT_EQ(h.RunCmd(AddX({"a.php"})), RunOutcome::kSuccess);
+  h.run.options.writeTargetFiles = true;
+  EXPECT_EQ(h.RunCmd(AddX({"a.php", "none.php"})), RunOutcome::kFailed);
+  EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
+  EXPECT_EQ(h.run.lastBackupName, "");
+}
+
+TEST(Backup, AHardLinkedTargetKeepsItsLinksAndIsRestoredInPlace) {
+  TargetRunHarness h;
+  h.Write("a.php", T("a¶"));
+  fs::create_hard_link(h.dir.path() / "project/a.php", h.dir.path() / "other.php");
+  ASSERT_EQ(h.RunCmd(AddX({"a.php"})), RunOutcome::kSuccess);
+  EXPECT_EQ(h.Read("a.php"), T("a¶x¶"));
+  EXPECT_EQ(h.dir.Read("other.php"), T("a¶x¶"));
+  EXPECT_EQ(fs::hard_link_count(h.dir.path() / "other.php"), 2u);
+
+  DiskFileSystem disk;
+  const BackupManifest m = h.backups.ReadManifest(disk, h.run.lastBackupName);
+  ASSERT_EQ(m.files.size(), 1u);
+  EXPECT_EQ(m.files[0].kind, BackupKind::kInPlace);
+  RestoreBackup(disk, h.backups, h.journal, h.run.lastBackupName, false);
+  EXPECT_EQ(h.dir.Read("other.php"), T("a¶"));
+  EXPECT_EQ(fs::hard_link_count(h.dir.path() / "other.php"), 2u);
+}
+
+TEST(Backup, RestorePutsTheOriginalsBackAndCanBeUndoneInTurn) {
+  TargetRunHarness h;
+  const ThreeFileProject p(h);
+  ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
+  const std::string run = h.run.lastBackupName;
+  DiskFileSystem disk;
+  const RestoreOutcome restored = RestoreBackup(disk, h.backups, h.journal, run, false);
+  EXPECT_EQ(restored.conflicts, std::vector<std::string>{});
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+  ASSERT_NE(restored.backupName, "");
+  const BackupManifest undo = h.backups.ReadManifest(disk, restored.backupName);
+  EXPECT_EQ(undo.procName, "Restore of " + run);
+  // The restore's own backup takes the project forward again.
+  RestoreBackup(disk, h.backups, h.journal, restored.backupName, false);
+  EXPECT_EQ(h.SnapshotProject(), p.after);
+}
+
+TEST(Backup, AFileChangedAfterTheRunIsAConflictUnlessForced) {
+  TargetRunHarness h;
+  const ThreeFileProject p(h);
+  ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
+  h.Write("sub/2.php", T("edited¶"));
+  const auto edited = h.SnapshotProject();
+  DiskFileSystem disk;
+  const std::string name = h.run.lastBackupName;
+  const RestoreOutcome refused = RestoreBackup(disk, h.backups, h.journal, name, false);
+  EXPECT_EQ(refused.conflicts, std::vector<std::string>{"sub/2.php"});
+  EXPECT_EQ(refused.backupName, "");
+  EXPECT_EQ(h.SnapshotProject(), edited);
+  EXPECT_EQ(DescribeConflicts(name, refused.conflicts),
+            "Nothing was restored: these files were changed after the run of backup " + name +
+                ":\r\n  sub/2.php");
+  EXPECT_EQ(h.backups.Names(disk).size(), 1u);
+
+  const RestoreOutcome forced = RestoreBackup(disk, h.backups, h.journal, name, true);
+  EXPECT_EQ(forced.conflicts, std::vector<std::string>{"sub/2.php"});
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+  // The edit is not lost: the restore's backup holds it.
+  RestoreBackup(disk, h.backups, h.journal, forced.backupName, false);
+  EXPECT_EQ(h.SnapshotProject(), edited);
+}
+
+TEST(Backup, RestoreOfABackupThatIsNotThereSaysSo) {
+  TargetRunHarness h;
+  DiskFileSystem disk;
+  for (const char* name : {"2001-01-01_00-00-00", "../x", ""}) {
+    try {
+      RestoreBackup(disk, h.backups, h.journal, name, false);
+      ADD_FAILURE() << name;
+    } catch (const RunFailure& failure) {
+      EXPECT_EQ(failure.description(), std::string("There is no backup ") + name);
+    }
+  }
+}
+
+TEST(Backup, OnlyTheNewestOfEachRootAreKept) {
+  TargetRunHarness h;
+  h.settings.Write("Backups", "Keep", "2");
+  h.Write("a.php", T("a¶"));
+  // Another project's backups in the same store are not counted nor removed.
+  TempDir other;
+  other.Write("b.php", "b\r\n");
+  const std::string otherCmd = h.dir.Write("other.tbt", AddX({"b.php"}));
+  ASSERT_EQ(h.Process(otherCmd, other.str()), RunOutcome::kSuccess);
+  const std::string otherBackup = h.run.lastBackupName;
+
+  std::vector<std::string> made;
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(h.RunCmd(AddX({"a.php"}, "x" + std::to_string(i))), RunOutcome::kSuccess);
+    made.push_back(h.run.lastBackupName);
+  }
+  DiskFileSystem disk;
+  EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[3], made[2], otherBackup}));
+  EXPECT_EQ(BackupsToKeep(h.settings), 2u);
+  for (const char* bad : {"0", "-3", "many", ""}) {
+    h.settings.Write("Backups", "Keep", bad);
+    EXPECT_EQ(BackupsToKeep(h.settings), 50u) << bad;
+  }
+}
+
+TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
+  struct stat shm {
+  }, tmp{};
+  if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0) {
+    GTEST_SKIP() << "no writable /dev/shm";
+  }
+  TargetRunHarness h;
+  ASSERT_EQ(::stat(h.dir.str().c_str(), &tmp), 0);
+  if (shm.st_dev == tmp.st_dev) GTEST_SKIP() << "/dev/shm is on the file system of the project";
+  char pattern[] = "/dev/shm/patchloom-backups-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  struct Remove {
+    std::string path;
+    ~Remove() { fs::remove_all(path); }
+  } remove{pattern};
+  const BackupStore store(pattern);
+  JournalledCommit commit(store, h.settings);
+  ::Run run(RunServices{h.ui, h.fs, h.settings, h.db, commit});
+
+  const ThreeFileProject p(h);
+  h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
+  ASSERT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kSuccess);
+  EXPECT_EQ(h.SnapshotProject(), p.after);
+  DiskFileSystem disk;
+  const BackupManifest m = store.ReadManifest(disk, run.lastBackupName);
+  for (const BackupEntry& e : m.files) EXPECT_EQ(e.kind, BackupKind::kCopy) << e.relative;
+  EXPECT_EQ(ReadFileBytes(fs::path(pattern) / run.lastBackupName / "files/sub/2.php"), T("2¶"));
+  RestoreBackup(disk, store, commit, run.lastBackupName, false);
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+}
+
+}  // namespace

@@ -1,0 +1,173 @@
+// patchloom-run and the backups as a user meets them: the built program on real files.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/RunProgram.h"
+#include "support/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class BackupsCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_.Write("project/a.php", "a\r\n");
+    dir_.Write("project/inc/b.php", "b\r\n");
+    dir_.Write("project/c.php", "c\r\n");
+    cmd_ = dir_.Write("cmd.tbt",
+                      "Proc Menu\r\n"
+                      "Insert(Above, EOF, \"a.php\", \"//END\")\r\nx\r\n//END\r\n"
+                      "Insert(Above, EOF, \"inc\\b.php\", \"//END\")\r\nx\r\n//END\r\n"
+                      "Insert(Above, EOF, \"c.php\", \"//END\")\r\nx\r\n//END\r\n"
+                      "End Proc\r\n");
+  }
+
+  ProgramResult Run(const std::vector<std::string>& args, const std::string& program = "") {
+    return RunProgram(program.empty() ? PATCHLOOM_RUN : program, args, "",
+                      {{"XDG_CONFIG_HOME", home_.str()}, {"XDG_DATA_HOME", home_.str()}});
+  }
+  ProgramResult RunCmd() { return Run({cmd_, root()}); }
+
+  std::string root() const { return dir_.str() + "/project"; }
+  std::vector<std::string> Texts() const {
+    return {dir_.Read("project/a.php"), dir_.Read("project/inc/b.php"), dir_.Read("project/c.php")};
+  }
+  // Every name in the project, temporaries included.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::recursive_directory_iterator(root())) {
+      names.push_back(fs::relative(item.path(), root()).string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  // The backup names, newest first, from --list-backups.
+  std::vector<std::string> Backups() {
+    std::vector<std::string> names;
+    const ProgramResult r = Run({"--list-backups"});
+    std::size_t start = 0;
+    while (start < r.out.size()) {
+      const std::size_t end = r.out.find('\n', start);
+      names.push_back(r.out.substr(start, r.out.find("  ", start) - start));
+      start = end + 1;
+    }
+    return names;
+  }
+
+  const std::vector<std::string> kOld = {"a\r\n", "b\r\n", "c\r\n"};
+  const std::vector<std::string> kNew = {"a\r\nx\r\n", "b\r\nx\r\n", "c\r\nx\r\n"};
+  const std::vector<std::string> kNames = {"a.php", "c.php", "inc", "inc/b.php"};
+  TempDir dir_;
+  TempDir home_;
+  std::string cmd_;
+};
+
+TEST_F(BackupsCli, ListRestoreAndTheRestoreUndone) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  ASSERT_EQ(Texts(), kNew);
+  const ProgramResult list = Run({"--list-backups"});
+  EXPECT_EQ(list.exitCode, 0);
+  const std::vector<std::string> first = Backups();
+  ASSERT_EQ(first.size(), 1u);
+  // name  time  procedure  root  files
+  const std::string line = list.out.substr(first[0].size() + 2);
+  EXPECT_EQ(line.substr(19), "  Menu  " + root() + "  3 files\n") << list.out;
+
+  const ProgramResult restored = Run({"--restore", first[0]});
+  EXPECT_EQ(restored.exitCode, 0) << restored.err;
+  EXPECT_EQ(Texts(), kOld);
+  const std::vector<std::string> both = Backups();
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both[1], first[0]);
+  EXPECT_EQ(restored.out, "The files of backup " + first[0] + " have been restored; --restore " +
+                              both[0] + " undoes that.\n");
+  EXPECT_EQ(restored.err, "");
+  ASSERT_EQ(Run({"--restore", both[0]}).exitCode, 0);
+  EXPECT_EQ(Texts(), kNew);
+}
+
+TEST_F(BackupsCli, AConflictRestoresNothingUnlessForced) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  const std::string name = Backups().at(0);
+  dir_.Write("project/c.php", "mine\r\n");
+  const ProgramResult refused = Run({"--restore", name});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Nothing was restored: these files were changed after the run of backup " +
+                             name + ":\n  c.php\n--force restores them anyway.\n");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], "mine\r\n"}));
+
+  EXPECT_EQ(Run({"--restore", name, "--force"}).exitCode, 0);
+  EXPECT_EQ(Texts(), kOld);
+  const ProgramResult missing = Run({"--restore", "1999-01-01_00-00-00"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_EQ(missing.err, "patchloom-run: There is no backup 1999-01-01_00-00-00\n");
+}
+
+TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  // The second rename of the commit kills the program, as a crash or a power cut would.
+  const ProgramResult killed =
+      Run({"-f", "-qq", "-o", "/dev/null", "-e",
+           "inject=rename,renameat,renameat2:signal=KILL:when=2", PATCHLOOM_RUN, cmd_, root()},
+          "/usr/bin/strace");
+  if (killed.err.find("PTRACE") != std::string::npos || killed.exitCode == 1) {
+    GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  }
+  ASSERT_NE(killed.exitCode, 0);
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  ASSERT_NE(Names(), kNames);  // the temporaries of the two files left
+
+  const ProgramResult next = Run({"--recover"});
+  EXPECT_EQ(next.exitCode, 0);
+  EXPECT_EQ(next.out, "");
+  const std::string head = "patchloom-run: The run of 'Menu' (" + cmd_ + ") on " + root() + " at ";
+  const std::string tail = " did not finish and has been undone.\nRestored: a.php\n";
+  ASSERT_EQ(next.err.size(), head.size() + 19 + tail.size()) << next.err;
+  EXPECT_EQ(next.err.substr(0, head.size()), head);
+  EXPECT_EQ(next.err.substr(head.size() + 19), tail);
+  EXPECT_EQ(Texts(), kOld);
+  EXPECT_EQ(Names(), kNames);
+  EXPECT_EQ(Backups(), std::vector<std::string>{});
+  // Once is enough.
+  EXPECT_EQ(Run({"--recover"}).err, "");
+}
+
+TEST_F(BackupsCli, ARunAfterACrashFirstUndoesItAndSaysSo) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed =
+      Run({"-f", "-qq", "-o", "/dev/null", "-e",
+           "inject=rename,renameat,renameat2:signal=KILL:when=3", PATCHLOOM_RUN, cmd_, root()},
+          "/usr/bin/strace");
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], kOld[2]}));
+  const ProgramResult again = RunCmd();
+  EXPECT_EQ(again.exitCode, 0);
+  EXPECT_NE(again.err.find("did not finish and has been undone.\nRestored: a.php, inc/b.php\n"),
+            std::string::npos)
+      << again.err;
+  EXPECT_EQ(again.out, "'Menu' has been processed successfully.\n");
+  EXPECT_EQ(Texts(), kNew);
+  EXPECT_EQ(Names(), kNames);
+}
+
+TEST_F(BackupsCli, BackupCommandsStandAlone) {
+  const ProgramResult r = Run({"--list-backups", cmd_, root()});
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
+            "patchloom-run: --recover, --list-backups and --restore each stand alone");
+  EXPECT_EQ(Run({"--force", cmd_, root()}).exitCode, 2);
+  const ProgramResult none = Run({"--list-backups"});
+  EXPECT_EQ(none.exitCode, 0);
+  EXPECT_EQ(none.out, "");
+  // A dry run keeps no backup.
+  EXPECT_EQ(Run({"--dry-run", cmd_, root()}).exitCode, 0);
+  EXPECT_EQ(Backups(), std::vector<std::string>{});
+}
+
+}  // namespace
