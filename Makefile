@@ -4,12 +4,17 @@
 # CMAKE_ARGS adds options to the first configure, e.g. CMAKE_ARGS=-DBUILD_TESTING=OFF.
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+SANITIZE_DIR ?= build-sanitize
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := config_inc conn_str one_statement run scan_parse
+SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CMAKE_ARGS ?=
 
 DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 CACHE := $(BUILD_DIR)/CMakeCache.txt
 
-.PHONY: deps configure build test demo deb clean
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean
 
 # Forced: checks and installs the packages whatever the stamp says.
 deps:
@@ -34,6 +39,25 @@ build: $(CACHE)
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
+# The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
+# build folder; any report fails the test that caused it.
+test-sanitize: $(DEPS_STAMP)
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/scripts/lsan-suppressions.txt \
+	  ctest --output-on-failure -j $(JOBS)
+
+# Each fuzz target under libFuzzer for FUZZ_SECONDS, built with clang in its own folder.
+fuzz: $(DEPS_STAMP)
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_FUZZ=ON \
+	  -DCMAKE_CXX_COMPILER=clang++-14
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
+	bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
 # A Debian package in $(BUILD_DIR): patchloom_VERSION_ARCH.deb.
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
@@ -42,4 +66,4 @@ demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)

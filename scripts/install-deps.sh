@@ -16,6 +16,7 @@ packages=(
   python3 help2man
   patch git
   xvfb xauth
+  clang-14 libclang-rt-14-dev
   strace
 )
 

@@ -9,7 +9,10 @@
 #include "backups/BackupLocation.h"
 #include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
+#include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
@@ -24,6 +27,16 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;
+  settings.SetNoticeHandler([](const std::string& notice) {
+    ShowMessageBox(nullptr, notice, "Patchloom", kMsgExclamation);
+  });
+  try {
+    settings.Check();
+  } catch (const RunFailure& failure) {
+    // The window reads and stores its paths there; without a store it cannot work.
+    ShowMessageBox(nullptr, failure.description(), "Error", kMsgStop);
+    return 1;
+  }
   QtSqlConnector db;
   DialogPathPickers pickers;
   const BackupStore backups(DefaultBackupFolder());

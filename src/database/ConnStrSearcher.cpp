@@ -80,7 +80,13 @@ std::string BuildJetConnStr(const std::string& dbPath, const std::string& passwo
 
 ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
   const std::string filePath = rootPath + "\\Config.inc";
-  if (!fs.FileExists(filePath)) return {false, "File ( " + filePath + " ) does not exist.", {}};
+  const FileKind kind = fs.KindOf(filePath);
+  if (kind == FileKind::kMissing) {
+    return {false, "File ( " + filePath + " ) does not exist.", {}};
+  }
+  if (kind == FileKind::kOther) {
+    return {false, "File ( " + filePath + " ) is not a regular file.", {}};
+  }
 
   std::string connStr;
   std::string dbPath;
@@ -89,7 +95,7 @@ ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
   std::string rest;
   std::string name;
   std::string valueText;
-  const std::string content = ReadTextFile(fs, filePath);
+  const std::string content = ReadTextFile(fs, filePath, kMaxConfigIncBytes);
   for (const std::string& line : SplitLines(content)) {
     if (!SplitAtFirst(line, "Const", front, rest)) continue;
     if (!RemoveBlanks(front).empty()) continue;

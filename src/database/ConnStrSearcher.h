@@ -1,10 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 class FileSystem;
+
+/// The largest Config.inc that is read: a file of declarations is a few kilobytes.
+inline constexpr std::uint64_t kMaxConfigIncBytes = std::uint64_t{16} << 20;
 
 /// What SearchConnStr found: the connection string, or the message saying why there is none.
 struct ConnStrSearch {
@@ -17,8 +21,10 @@ struct ConnStrSearch {
 
 /// Reads rootPath + "\Config.inc" and returns the connection string it declares
 /// (STR_CONNECTION_STRING) or the Jet connection string built from STR_DB_PATH and
-/// STR_DB_PASSWORD. The file is cut into lines as every text is (LF, CR LF). A missing file or a file without a usable declaration is not raised but
-/// returned as found == false with its message; a failing read of an existing file passes through.
+/// STR_DB_PASSWORD. The file is cut into lines as every text is (LF, CR LF). A missing file,
+/// something else than a regular file, or a file without a usable declaration is not raised but
+/// returned as found == false with its message; a failing read of an existing file passes
+/// through, and so does "File is larger than 16 MiB (%s)" for one beyond kMaxConfigIncBytes.
 ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath);
 
 /// The quoted texts after each STR_DB_PASSWORD and STR_CONNECTION_STRING and its "=", on the

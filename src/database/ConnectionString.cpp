@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "database/Database.h"
-#include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -176,8 +175,32 @@ DbTarget ResolveConnStr(const std::string& connStr) {
 std::string HideSecrets(std::string text, std::vector<std::string> secrets) {
   std::sort(secrets.begin(), secrets.end(),
             [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+  // Every occurrence is found in the text as given, never in the stars put in for another: a
+  // password such as "*" would otherwise triple the text with each part that holds it.
+  std::vector<bool> hidden(text.size(), false);
+  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // start and length, to become ***
   for (const std::string& secret : secrets) {
-    if (!secret.empty()) text = ReplaceAll(text, secret, "***");
+    if (secret.empty()) continue;
+    for (std::size_t pos = text.find(secret); pos != std::string::npos;) {
+      const auto first = hidden.begin() + static_cast<std::ptrdiff_t>(pos);
+      if (std::find(first, first + static_cast<std::ptrdiff_t>(secret.size()), true) !=
+          first + static_cast<std::ptrdiff_t>(secret.size())) {
+        pos = text.find(secret, pos + 1);
+        continue;
+      }
+      std::fill(first, first + static_cast<std::ptrdiff_t>(secret.size()), true);
+      ranges.emplace_back(pos, secret.size());
+      pos = text.find(secret, pos + secret.size());
+    }
   }
-  return text;
+  std::sort(ranges.begin(), ranges.end());
+  std::string shown;
+  std::size_t done = 0;
+  for (const auto& [start, length] : ranges) {
+    shown.append(text, done, start - done);
+    shown += "***";
+    done = start + length;
+  }
+  shown.append(text, done, std::string::npos);
+  return shown;
 }

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -78,15 +79,40 @@ void RaiseFileError(const std::string& action, const std::string& path, int err)
                       err);
 }
 
-bool DiskFileSystem::FileExists(const std::string& path) {
+FileKind DiskFileSystem::KindOf(const std::string& path) {
   struct stat st {};
-  return ::stat(NativePath(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (::stat(NativePath(path).c_str(), &st) == 0) {
+    return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
+  }
+  // A loop of links names something, just nothing that can be read.
+  return errno == ELOOP ? FileKind::kOther : FileKind::kMissing;
 }
 
-std::string DiskFileSystem::ReadAll(const std::string& path) {
-  const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBytes) {
+  const std::string native = NativePath(path).string();
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    if (errno == ELOOP) RaiseNotRegularFile(path);
+    RaiseFileError("Reading", path, errno);
+  }
+  if (!S_ISREG(st.st_mode)) RaiseNotRegularFile(path);
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) RaiseFileTooLarge(path, maxBytes);
+
+  // Not blocking, in case a FIFO took the file's place since the check; what was opened is
+  // checked again.
+  const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseFileError("Reading", path, errno);
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(path);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(path, maxBytes);
+  }
+
   std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -98,6 +124,11 @@ std::string DiskFileSystem::ReadAll(const std::string& path) {
       RaiseFileError("Reading", path, err);
     }
     content.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read stops at the limit too.
+    if (content.size() > maxBytes) {
+      ::close(fd);
+      RaiseFileTooLarge(path, maxBytes);
+    }
   }
   ::close(fd);
   return content;

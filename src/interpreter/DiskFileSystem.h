@@ -10,8 +10,8 @@ struct stat;
 /// The real file system. On this platform each backslash of a path text is a folder separator.
 class DiskFileSystem : public FileSystem {
  public:
-  bool FileExists(const std::string& path) override;
-  std::string ReadAll(const std::string& path) override;
+  FileKind KindOf(const std::string& path) override;
+  std::string ReadAll(const std::string& path, std::uint64_t maxBytes) override;
   void WriteAll(const std::string& path, const std::string& text) override;
   FileIdentity IdentityOf(const std::string& path) override;
   bool IsInsideFolder(const std::string& path, const std::string& folder) override;

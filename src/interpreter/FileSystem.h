@@ -15,6 +15,13 @@ struct FileIdentity {
   auto operator<=>(const FileIdentity&) const = default;
 };
 
+/// What a path names, links followed.
+enum class FileKind {
+  kMissing,  // nothing, or a link that leads nowhere
+  kRegular,  // a regular file
+  kOther,    // a folder, a FIFO, a device, a socket, or a loop of links
+};
+
 /// What the commit compares to know that a file is still the one that was read: the same file
 /// (identity), not written since (size and modification time).
 struct FileStamp {
@@ -48,11 +55,17 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  /// Whether a regular file (not a folder) exists under the path; a link counts as what it names.
-  virtual bool FileExists(const std::string& path) = 0;
+  /// What the path names, links followed. Never opens it: opening a FIFO waits for a writer,
+  /// and opening a device can act on it.
+  virtual FileKind KindOf(const std::string& path) = 0;
 
-  /// The whole content of the file, byte for byte.
-  virtual std::string ReadAll(const std::string& path) = 0;
+  /// Whether a regular file exists under the path; a link counts as what it names.
+  bool FileExists(const std::string& path) { return KindOf(path) == FileKind::kRegular; }
+
+  /// The whole content of the regular file under the path, byte for byte. Raises "File is not
+  /// a regular file (%s)" for anything else, without opening it, and "File is larger than ...
+  /// (%s)" for a file of more than maxBytes, before reading it.
+  virtual std::string ReadAll(const std::string& path, std::uint64_t maxBytes) = 0;
 
   /// Creates the file, or replaces an existing one, with exactly the given bytes.
   virtual void WriteAll(const std::string& path, const std::string& text) = 0;

@@ -1,5 +1,29 @@
 #include "interpreter/PlaceholderTable.h"
 
+#include <algorithm>
+
+#include "interpreter/FileFailures.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+// Whether ReplaceAll(text, key, value) would make the text longer than it is and longer than
+// kMaxSubstitutedLength; found without building it.
+bool GrowsPastLimit(const std::string& text, const std::string& key, const std::string& value) {
+  if (key.empty() || value.size() <= key.size()) return false;
+  std::size_t count = 0;
+  for (std::size_t pos = text.find(key); pos != std::string::npos;
+       pos = text.find(key, pos + key.size())) {
+    ++count;
+  }
+  if (count == 0) return false;
+  const std::size_t limit = std::max(text.size(), kMaxSubstitutedLength);
+  // Divided rather than multiplied, so that no count can overflow the sum.
+  return value.size() - key.size() > (limit - text.size()) / count;
+}
+
+}  // namespace
+
 void PlaceholderTable::Clear() {
   entries_.clear();
   indexByKey_.clear();
@@ -25,7 +49,13 @@ std::string PlaceholderTable::GetPlaceholder(const std::string& key) {
 
 std::string PlaceholderTable::SubstitutePlaceholders(const std::string& text) const {
   std::string result = text;
-  for (const auto& [key, value] : entries_) result = ReplaceAll(result, key, value);
+  for (const auto& [key, value] : entries_) {
+    if (GrowsPastLimit(result, key, value)) {
+      RaiseScriptError("Cmd", "Text grows past " + ByteCountText(kMaxSubstitutedLength) +
+                                  " through placeholder substitution");
+    }
+    result = ReplaceAll(result, key, value);
+  }
   return result;
 }
 

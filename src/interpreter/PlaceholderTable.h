@@ -6,6 +6,10 @@
 #include <utility>
 #include <vector>
 
+/// The longest text that placeholder substitution may make: values that hold other placeholders
+/// can double a text with every entry, and a few lines would otherwise fill the memory.
+inline constexpr std::size_t kMaxSubstitutedLength = std::size_t{256} << 20;
+
 /// The ordered, case-sensitive map from placeholder name to text for one run. Entries keep the
 /// order in which their keys were first added.
 class PlaceholderTable {
@@ -20,7 +24,9 @@ class PlaceholderTable {
   std::string GetPlaceholder(const std::string& key);
 
   /// The text with every key replaced by its value, key after key in table order; each key is
-  /// applied to the result of the keys before it. The table is not changed.
+  /// applied to the result of the keys before it. The table is not changed. Raises "Cmd":
+  /// "Text grows past 256 MiB through placeholder substitution" before any step would make a
+  /// text longer than kMaxSubstitutedLength.
   std::string SubstitutePlaceholders(const std::string& text) const;
 
   std::size_t size() const { return entries_.size(); }

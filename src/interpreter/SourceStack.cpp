@@ -24,7 +24,11 @@ void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
       RaiseScriptError("Gen", "Circular reference in #include (" + path + ")");
     }
   }
-  if (!fs.FileExists(path)) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  const FileKind kind = fs.KindOf(path);
+  if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  if (kind == FileKind::kOther) {
+    RaiseScriptError("Gen", "File is not a regular file (" + path + ")");
+  }
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
   const std::string content = ReadTextFile(fs, path);

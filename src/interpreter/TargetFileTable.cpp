@@ -71,7 +71,11 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   if (!fs.IsInsideFolder(path, rootPath + "\\")) {
     RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
   }
-  if (!fs.FileExists(path)) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  const FileKind kind = fs.KindOf(path);
+  if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  if (kind == FileKind::kOther) {
+    RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
+  }
   // Each real path is resolved once; the commit works below the real root with it.
   if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
   std::string realPath = fs.RealPath(path);

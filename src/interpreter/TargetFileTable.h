@@ -67,8 +67,10 @@ class TargetFileTable {
   /// Makes the file root path + "\" + fileName known under `fileName` and returns its index: the
   /// entry of the same file on disk when another name already loaded it, else a new entry read
   /// from the file. Raises "Cmd": "File is outside the root path (%s)" (tested first, so that
-  /// it says nothing of whether such a file exists) and "File does not exist (%s)" with the
-  /// full path, and "Too many target files ..." beyond kMaxTargetFiles.
+  /// it says nothing of whether such a file exists), "File does not exist (%s)" and "File is not
+  /// a regular file (%s)" with the full path, and "Too many target files ..." beyond
+  /// kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises "File is
+  /// larger than 1 GiB (%s)".
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
   /// Writes back every changed entry through the run's CommitService, all or nothing, and keeps

@@ -2,8 +2,8 @@
 
 #include "interpreter/FileSystem.h"
 
-std::string ReadTextFile(FileSystem& fs, const std::string& filePath) {
-  return fs.ReadAll(filePath);
+std::string ReadTextFile(FileSystem& fs, const std::string& filePath, std::uint64_t maxBytes) {
+  return fs.ReadAll(filePath, maxBytes);
 }
 
 void WriteTextFile(FileSystem& fs, const std::string& filePath, const std::string& text) {

@@ -5,9 +5,11 @@
 #include <cstring>
 #include <vector>
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TargetFileTable.h"
+#include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/TextSearch.h"
@@ -82,6 +84,15 @@ bool ContainsNormalBlock(std::string_view normalContent, std::string_view block)
   const std::string normalBlock = NormalizeLines(block);
   if (normalBlock.empty()) return !normalContent.empty();
   return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
+}
+
+// A target file is held whole in memory; a block inserted above each of many anchors could
+// otherwise make it larger than any file that may be read.
+void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
+  if (size > kMaxTextFileBytes) {
+    RaiseScriptError("Cmd", "File grows past " + ByteCountText(kMaxTextFileBytes) +
+                                " through the insertion (" + entry.name + ")");
+  }
 }
 
 }  // namespace
@@ -165,6 +176,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
     // A line end may grow from LF to CR LF.
     size += block.size() + blockLines + (o.pos - o.lineStart) * (indentedLines + 1);
   }
+  CheckGrownSize(entry, size);
 
   std::string result;
   result.reserve(size);
@@ -186,6 +198,7 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   const std::string_view lineEnd = LastLineEnd(entry.content);
   std::string ended;
   AppendIndentedBlock(ended, block, "", lineEnd);
+  CheckGrownSize(entry, entry.content.size() + ended.size());
   entry.content.append(ended);
   ++entry.modCount;
 }

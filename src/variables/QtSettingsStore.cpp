@@ -1,8 +1,17 @@
 #include "variables/QtSettingsStore.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <cerrno>
+#include <cstdio>
+#include <ctime>
 
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
@@ -31,12 +40,116 @@ QString KeyOf(const std::string& section, const std::string& key) {
   return EscapedPart(section) + QLatin1Char('/') + EscapedPart(key);
 }
 
+[[noreturn]] void RaiseSettingsError(const std::string& description, int err) {
+  throw PlatformError("Settings", description, err);
+}
+
+// The name an unparsable file is kept under: its own with the date and time, and a number when
+// one of that name exists already. Empty when none could be given.
+std::string SetAside(const std::string& path) {
+  char date[32];
+  const std::time_t now = std::time(nullptr);
+  std::tm local {};
+  ::localtime_r(&now, &local);
+  std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
+  const std::string base = path + ".unreadable-" + date;
+  for (int n = 1; n < 100; ++n) {
+    const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
+    // Never over another kept file: a second bad file in the same second gets a number.
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
+      return kept;
+    }
+    if (errno != EEXIST) break;
+  }
+  return "";
+}
+
 }  // namespace
+
+QtSettingsStore::QtSettingsStore(Mode mode) : mode_(mode) {}
+
+QtSettingsStore::~QtSettingsStore() = default;
+
+void QtSettingsStore::SetNoticeHandler(std::function<void(const std::string&)> handler) {
+  onNotice_ = std::move(handler);
+}
+
+std::string QtSettingsStore::FilePath() const {
+  // QSettings reads its files as soon as it is made, and it tells its user folder (which tests
+  // and QSettings::setPath may change) only through one it has made: a name that no file has
+  // shows the folder without reading anything.
+  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, ".patchloom-probe",
+                        ".patchloom-probe");
+  const QString folder = QFileInfo(probe.fileName()).dir().absolutePath();
+  return PathBytes(QFileInfo(folder).dir().absolutePath() + "/Patchloom/Patchloom.conf");
+}
+
+void QtSettingsStore::Check() {
+  const std::string path = FilePath();
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ELOOP) {
+    // Opening a FIFO waits for a writer and a device is no place for settings; replacing either
+    // would lose what the user put there.
+    RaiseSettingsError("Settings file is not a regular file (" + path + ")", 0);
+  }
+}
+
+std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
+  Check();
+  const std::string path = FilePath();
+  // Read as empty for the rest of the run, whatever Qt still holds of it.
+  if (mode_ == Mode::kReadOnly && ignoredUnreadable_ == path) return nullptr;
+  const auto create = [&] {
+    // Made before QSettings writes it: QSettings keeps the mode of an existing file but makes a
+    // new one readable by everyone, and remembered values may hold passwords.
+    const std::string folder = path.substr(0, path.rfind('/'));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+      QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
+      ::mkdir(folder.c_str(), 0700);
+    }
+    // Not blocking, should a FIFO have taken the file's place since the check.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd >= 0) {
+      ::fchmod(fd, 0600);
+      ::close(fd);
+    }
+  };
+  if (forWriting) create();
+
+  const QString qtPath = QFile::decodeName(path.c_str());
+  auto settings = std::make_unique<QSettings>(qtPath, QSettings::IniFormat);
+  // Each section is parsed at its first look-up, and only then is its format error known.
+  settings->allKeys();
+  if (settings->status() != QSettings::FormatError) return settings;
+  settings.reset();
+
+  if (mode_ == Mode::kReadOnly) {
+    if (onNotice_) {
+      onNotice_("The settings file " + path +
+                " cannot be read; this run uses no remembered values and leaves it as it is.");
+    }
+    ignoredUnreadable_ = path;
+    return nullptr;
+  }
+  const std::string kept = SetAside(path);
+  if (kept.empty()) {
+    RaiseSettingsError("Settings file cannot be read nor set aside (" + path + ")", errno);
+  }
+  if (onNotice_) {
+    onNotice_("The settings file " + path + " could not be read. It was kept as " + kept +
+              " and the settings start afresh.");
+  }
+  if (forWriting) create();
+  return std::make_unique<QSettings>(qtPath, QSettings::IniFormat);
+}
 
 std::string QtSettingsStore::Read(const std::string& section, const std::string& key,
                                   const std::string& defaultValue) {
-  QSettings settings("Patchloom", "Patchloom");
-  const QVariant value = settings.value(KeyOf(section, key));
+  const std::unique_ptr<QSettings> settings = Open(false);
+  if (!settings) return defaultValue;
+  const QVariant value = settings->value(KeyOf(section, key));
   // An entry stored empty is valid and reads as "", which callers tell apart from a missing one.
   if (!value.isValid()) return defaultValue;
   return FromQt(value.toString());
@@ -44,16 +157,22 @@ std::string QtSettingsStore::Read(const std::string& section, const std::string&
 
 void QtSettingsStore::Write(const std::string& section, const std::string& key,
                             const std::string& value) {
-  QSettings settings("Patchloom", "Patchloom");
-  settings.setValue(KeyOf(section, key), ToQt(value));
-  settings.sync();
-  if (settings.status() != QSettings::NoError) {
-    throw PlatformError("Settings",
-                        "Storing the setting " + section + "\\" + key + " failed (" +
-                            FromQt(settings.fileName()) + ")",
-                        static_cast<std::int32_t>(settings.status()));
+  WriteAll(section, {{key, value}});
+}
+
+void QtSettingsStore::WriteAll(const std::string& section,
+                               const std::vector<SettingEntry>& entries) {
+  if (entries.empty()) return;
+  const std::string& key = entries.front().first;
+  const std::string file = FilePath();
+  if (mode_ == Mode::kReadOnly) {
+    RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
   }
-  // Remembered values can be anything a user typed, a password among them: the file is for
-  // its owner only.
-  QFile::setPermissions(settings.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  const std::unique_ptr<QSettings> settings = Open(true);
+  for (const auto& [key, value] : entries) settings->setValue(KeyOf(section, key), ToQt(value));
+  settings->sync();
+  if (settings->status() != QSettings::NoError) {
+    RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")",
+                       static_cast<std::int32_t>(settings->status()));
+  }
 }

@@ -54,11 +54,17 @@ void VariableList::SelectRow(int row) {
 
 void VariableList::SetUseDefaults(bool checked) {
   if (checked == useDefaults_) return;
+  if (checked) {
+    // Remember the shown values so that unchecking can bring them back.
+    std::vector<SettingEntry> shown;
+    for (const VariableRow& row : rows_) {
+      if (!row.value.empty()) shown.emplace_back(row.name, row.value);
+    }
+    if (!shown.empty()) settings_.WriteAll(kSection, shown);
+  }
   useDefaults_ = checked;
   for (VariableRow& row : rows_) {
     if (checked) {
-      // Remember the shown value so that unchecking can bring it back.
-      if (!row.value.empty()) settings_.Write(kSection, row.name, row.value);
       std::string assigned = ph_.GetPlaceholder(row.name);
       if (!assigned.empty()) {
         row.value = std::move(assigned);
@@ -86,9 +92,12 @@ void VariableList::SetValue(std::size_t row, const std::string& value) {
 }
 
 void VariableList::ApplyOk() {
+  std::vector<SettingEntry> confirmed;
+  confirmed.reserve(rows_.size() + 1);
   for (const VariableRow& row : rows_) {
     ph_.SetPlaceholder(row.name, row.value);
-    settings_.Write(kSection, row.name, row.value);
+    confirmed.emplace_back(row.name, row.value);
   }
-  settings_.Write(kSection, "UseDefaults", useDefaults_ ? "1" : "0");
+  confirmed.emplace_back("UseDefaults", useDefaults_ ? "1" : "0");
+  settings_.WriteAll(kSection, confirmed);
 }

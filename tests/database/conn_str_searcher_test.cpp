@@ -1,6 +1,10 @@
 #include "database/ConnStrSearcher.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/PlaceholderTable.h"
@@ -124,8 +128,10 @@ INSTANTIATE_TEST_SUITE_P(ConfigInc, SearchConnStrTest, ::testing::ValuesIn(kCase
 // operations are the real ones.
 class UnreadableConfig : public DiskFileSystem {
  public:
-  bool FileExists(const std::string&) override { return true; }
-  std::string ReadAll(const std::string& path) override { RaiseFileError("Reading", path, 13); }
+  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
+  std::string ReadAll(const std::string& path, std::uint64_t) override {
+    RaiseFileError("Reading", path, 13);
+  }
   void WriteAll(const std::string&, const std::string&) override {}
 };
 
@@ -139,6 +145,33 @@ TEST(SearchConnStr, ReadFailurePassesThrough) {
     EXPECT_EQ(e.description(), "Reading failed (/p\\Config.inc): Permission denied");
     EXPECT_EQ(e.code(), 13);
   }
+}
+
+TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
+  TempDir dir;
+  DiskFileSystem fs;
+  std::filesystem::create_directory(dir.path() / "folder");
+  std::filesystem::create_directory(dir.path() / "folder" / "Config.inc");
+  std::filesystem::create_directory(dir.path() / "fifo");
+  ASSERT_EQ(::mkfifo((dir.path() / "fifo" / "Config.inc").c_str(), 0600), 0);
+  for (const std::string& root : {dir.str() + "/folder", dir.str() + "/fifo"}) {
+    const ConnStrSearch result = SearchConnStr(fs, root);  // would wait forever on the FIFO
+    EXPECT_FALSE(result.found);
+    EXPECT_EQ(result.text, "File ( " + root + "\\Config.inc ) is not a regular file.");
+  }
+
+  // Sparse: larger than the limit, without taking room on the disk.
+  const std::string big =
+      dir.Write("big/Config.inc", "Const STR_CONNECTION_STRING = \"DSN=x\"\r\n");
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxConfigIncBytes + 1)), 0);
+  try {
+    SearchConnStr(fs, dir.str() + "/big");
+    FAIL() << "no failure";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.description(), "File is larger than 16 MiB (" + dir.str() + "/big\\Config.inc)");
+  }
+  ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxConfigIncBytes)), 0);
+  EXPECT_EQ(SearchConnStr(fs, dir.str() + "/big").text, "DSN=x");
 }
 
 TEST(SearchConnStr, NamesEverySecretTheFileHolds) {

@@ -89,6 +89,21 @@ TEST(HideSecrets, ReplacesLongestFirst) {
             "conn *** failed; ***");
 }
 
+TEST(HideSecrets, StarsPutInAreNotSearchedAgain) {
+  // Each "*" password used to triple the text: twenty of them made it 3^20 times as long.
+  std::string text;
+  std::vector<std::string> stars;
+  for (int i = 0; i < 20; ++i) {
+    text += "Pwd=*;";
+    stars.push_back("*");
+  }
+  std::string hidden;
+  for (int i = 0; i < 20; ++i) hidden += "Pwd=***;";
+  EXPECT_EQ(HideSecrets(text, stars), hidden);
+  EXPECT_EQ(HideSecrets("a**b", {"*", "**"}), "a***b");
+  EXPECT_EQ(HideSecrets("xy", {"x", "y"}), "******");
+}
+
 struct QodbcCase {
   const char* name;
   std::string odbcConnStr;

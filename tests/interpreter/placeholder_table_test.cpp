@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "interpreter/PlaceholderTable.h"
+#include "interpreter/ScriptError.h"
 
 namespace {
 
@@ -38,6 +39,38 @@ TEST(PlaceholderTable, SubstitutesKeyAfterKeyInTableOrder) {
     for (const auto& [key, value] : c.entries) table.SetPlaceholder(key, value);
     EXPECT_EQ(table.SubstitutePlaceholders(c.text), c.result) << c.text;
   }
+}
+
+TEST(PlaceholderTable, SubstitutionStopsBeforeATextGrowsPast256MiB) {
+  // Each entry doubles the text: 1 KiB of keys becomes 256 MiB after 18 entries, and one more
+  // would need 512 MiB.
+  PlaceholderTable table;
+  for (int i = 0; i < 19; ++i) {
+    const std::string next = "#" + std::to_string(i + 1) + "#";
+    table.SetPlaceholder("#" + std::to_string(i) + "#", next + next);
+  }
+  std::string oneKiB;
+  while (oneKiB.size() < 1024) oneKiB += "#0#";
+  oneKiB.resize(1023);
+  oneKiB += "x";
+  try {
+    table.SubstitutePlaceholders(oneKiB);
+    FAIL() << "no failure";
+  } catch (const ScriptError& e) {
+    EXPECT_EQ(e.source(), "Cmd");
+    EXPECT_EQ(e.description(), "Text grows past 256 MiB through placeholder substitution");
+  }
+
+  // Exactly the limit is made; one byte more is not.
+  PlaceholderTable exact;
+  exact.SetPlaceholder("#A#", std::string(256 * 1024, 'v'));
+  std::string keys;
+  for (int i = 0; i < 1024; ++i) keys += "#A#";
+  EXPECT_EQ(exact.SubstitutePlaceholders(keys).size(), kMaxSubstitutedLength);
+  EXPECT_THROW(exact.SubstitutePlaceholders(keys + "x"), ScriptError);
+  // A text that is long already but does not grow passes.
+  EXPECT_EQ(exact.SubstitutePlaceholders(std::string(kMaxSubstitutedLength + 1, 'y')).size(),
+            kMaxSubstitutedLength + 1);
 }
 
 }  // namespace

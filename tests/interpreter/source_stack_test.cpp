@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -102,11 +103,17 @@ TEST_F(IncludeReports, MissingIncludeNamesTheBackslashJoinedPath) {
             "\r\n\r\n" + main_ + ", line 2");
 }
 
-TEST_F(IncludeReports, AFolderIsNoFile) {
+TEST_F(IncludeReports, AFolderOrAFifoIsNoFileAndIsNotOpened) {
   std::filesystem::create_directory(h_.dir.path() / "sub");
-  EXPECT_EQ(Report("Proc P\r\n% include \"sub\"\r\nEnd Proc\r\n"),
-            "File does not exist (" + Dir() + "\\sub)\r\n\r\n>>> % include \"sub\"\r\n\r\n" +
-                main_ + ", line 2");
+  ASSERT_EQ(::mkfifo((h_.dir.path() / "fifo.tbt").c_str(), 0600), 0);
+  for (const std::string name : {"sub", "fifo.tbt"}) {
+    EXPECT_EQ(Report("Proc P\r\n% include \"" + name + "\"\r\nEnd Proc\r\n"),
+              "File is not a regular file (" + Dir() + "\\" + name + ")\r\n\r\n>>> % include \"" +
+                  name + "\"\r\n\r\n" + main_ + ", line 2");
+  }
+  const std::string fifo = Dir() + "/fifo.tbt";
+  EXPECT_EQ(h_.Process(fifo, Dir()), RunOutcome::kFailed);
+  EXPECT_EQ(h_.LastBoxText(), "File is not a regular file (" + fifo + ")");
 }
 
 TEST_F(IncludeReports, SelfIncludeIsCircular) {

@@ -1,8 +1,10 @@
 #include "support/PatchloomRunProgram.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -11,6 +13,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <stdexcept>
+
+extern char** environ;
 
 ProgramResult PatchloomRunProgram::Run(const std::vector<std::string>& args,
                                        const std::string& input) const {
@@ -25,6 +29,40 @@ ProgramResult PatchloomRunProgram::RunUnder(const std::string& tool,
   toolArgs.insert(toolArgs.end(), args.begin(), args.end());
   return RunProgram(tool, toolArgs, "",
                     {{"XDG_CONFIG_HOME", configHome_.str()}, {"XDG_DATA_HOME", configHome_.str()}});
+}
+
+ProgramResult PatchloomRunProgram::RunWritingTo(int outFd,
+                                                const std::vector<std::string>& args) const {
+  const TempDir errDir;
+  const std::string errPath = (errDir.path() / "stderr").string();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  std::vector<std::string> texts = {PATCHLOOM_RUN};
+  texts.insert(texts.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& t : texts) argv.push_back(t.data());
+  argv.push_back(nullptr);
+  std::string config = "XDG_CONFIG_HOME=" + configHome_.str();
+  std::string data = "XDG_DATA_HOME=" + configHome_.str();
+  std::vector<char*> envp = {config.data(), data.data()};
+  for (char** e = environ; *e != nullptr; ++e) envp.push_back(*e);
+  envp.push_back(nullptr);
+
+  pid_t pid = 0;
+  ProgramResult result;
+  const int spawned =
+      ::posix_spawn(&pid, PATCHLOOM_RUN, &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return result;
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  result.err = ReadFileBytes(errPath);
+  return result;
 }
 
 ProgramResult PatchloomRunProgram::RunOnTerminal(const std::vector<std::string>& args,

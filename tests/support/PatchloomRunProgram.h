@@ -20,6 +20,10 @@ class PatchloomRunProgram {
   ProgramResult RunUnder(const std::string& tool, std::vector<std::string> toolArgs,
                          const std::vector<std::string>& args) const;
 
+  /// Runs it with standard output on `outFd` (a full disk, a closed pipe) and standard input
+  /// empty; standard error is collected in `err`.
+  ProgramResult RunWritingTo(int outFd, const std::vector<std::string>& args) const;
+
   /// Runs it on a terminal of its own (standard input, output and error), typing `input` (which
   /// ends with kEndOfInput unless the program stops reading by itself); everything it printed is
   /// in `out`. The terminal neither echoes nor translates, so the text is exactly what was

@@ -12,8 +12,8 @@ namespace {
 // Every path names its own empty file; nothing is ever written.
 class EveryFileExists : public FileSystem {
  public:
-  bool FileExists(const std::string&) override { return true; }
-  std::string ReadAll(const std::string&) override { return ""; }
+  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
+  std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
   void WriteAll(const std::string&, const std::string&) override {}
   FileIdentity IdentityOf(const std::string& path) override {
     return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
@@ -78,17 +78,24 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
   EXPECT_EQ(table.FindTargetFile("b.php"), -1);
 }
 
-TEST(TargetFileTable, MissingFileNamesTheFullPath) {
+TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
   RunHarness h;
   h.Write("inc/x", "");
   h.run.rootPath = h.root();
-  for (const std::string name : {"inc\\menu.php", "inc"}) {  // a folder is no file
+  const struct {
+    const char* name;
+    const char* description;
+  } cases[] = {
+      {"inc\\menu.php", "File does not exist ("},
+      {"inc", "File is not a regular file ("},
+  };
+  for (const auto& c : cases) {
     try {
-      h.run.targets.LoadTargetFile(h.run, name);
-      FAIL() << name;
+      h.run.targets.LoadTargetFile(h.run, c.name);
+      FAIL() << c.name;
     } catch (const ScriptError& e) {
       EXPECT_EQ(e.source(), "Cmd");
-      EXPECT_EQ(e.description(), "File does not exist (" + h.root() + "\\" + name + ")");
+      EXPECT_EQ(e.description(), c.description + h.root() + "\\" + c.name + ")");
     }
   }
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QSettings>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -93,6 +96,108 @@ TEST_F(QtSettingsStoreTest, StoreThatCannotBeWrittenRaises) {
     EXPECT_EQ(e.description(), "Storing the setting Variables\\#A# failed (" + blocked +
                                    "/Patchloom/Patchloom.conf)");
   }
+}
+
+// What stands in the place of the settings file: each case makes it, and the store must neither
+// open it (a FIFO would hang) nor replace it.
+TEST_F(QtSettingsStoreTest, SomethingElseThanARegularFileIsRefusedAndLeftAlone) {
+  const std::filesystem::path file = config_.path() / "Patchloom" / "Patchloom.conf";
+  const std::string path = file.string();
+  const struct {
+    const char* name;
+    std::function<void()> make;
+  } cases[] = {
+      {"FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+      {"link to a device", [&] { std::filesystem::create_symlink("/dev/null", file); }},
+      {"folder", [&] { std::filesystem::create_directory(file); }},
+      {"loop of links", [&] { std::filesystem::create_symlink("Patchloom.conf", file); }},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(config_.path() / "Patchloom");
+    std::filesystem::create_directories(config_.path() / "Patchloom");
+    c.make();
+    const auto kind = std::filesystem::symlink_status(file).type();
+    const std::string expected = "Settings file is not a regular file (" + path + ")";
+    for (const bool write : {false, true}) {
+      try {
+        if (write) {
+          store_.Write("Variables", "#A#", "x");
+        } else {
+          store_.Read("Variables", "#A#", "");
+        }
+        FAIL() << c.name << (write ? " written" : " read");
+      } catch (const PlatformError& e) {
+        EXPECT_EQ(e.source(), "Settings") << c.name;
+        EXPECT_EQ(e.description(), expected) << c.name;
+      }
+    }
+    EXPECT_EQ(std::filesystem::symlink_status(file).type(), kind) << c.name;
+    EXPECT_EQ(std::filesystem::directory_iterator(config_.path() / "Patchloom")->path(), file)
+        << c.name << ": nothing else was made beside it";
+  }
+  EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
+}
+
+TEST_F(QtSettingsStoreTest, UnparsableFileIsKeptAsideAndTheUserToldOnce) {
+  const std::filesystem::path folder = config_.path() / "Patchloom";
+  std::filesystem::create_directories(folder);
+  const std::string garbage = std::string("[Variables]\n#A#=1\n\0\0\0\x01\xff[[\n", 20);
+  config_.Write("Patchloom/Patchloom.conf", garbage);
+  std::vector<std::string> notices;
+  store_.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+
+  EXPECT_EQ(store_.Read("Variables", "#A#", "<none>"), "<none>");
+  store_.WriteAll("Variables", {{"#B#", "b"}, {"UseDefaults", "0"}});
+  EXPECT_EQ(store_.Read("Variables", "#B#", "<none>"), "b");
+
+  std::vector<std::filesystem::path> kept;
+  for (const auto& item : std::filesystem::directory_iterator(folder)) {
+    if (item.path().filename() != "Patchloom.conf") kept.push_back(item.path());
+  }
+  ASSERT_EQ(kept.size(), 1u);
+  const std::string keptName = kept[0].filename().string();
+  EXPECT_EQ(keptName.substr(0, 26), "Patchloom.conf.unreadable-");
+  EXPECT_EQ(keptName.size(), 26u + 15u) << keptName;  // YYYYMMDD-HHMMSS
+  EXPECT_EQ(ReadFileBytes(kept[0]), garbage);
+  const std::string path = (folder / "Patchloom.conf").string();
+  EXPECT_EQ(notices, std::vector<std::string>{"The settings file " + path +
+                                              " could not be read. It was kept as " +
+                                              kept[0].string() +
+                                              " and the settings start afresh."});
+}
+
+TEST_F(QtSettingsStoreTest, ReadOnlyStoreReadsAnUnparsableFileAsEmptyAndLeavesIt) {
+  const std::string garbage = std::string("\0\0\0\0", 4);
+  const std::string path = config_.Write("Patchloom/Patchloom.conf", garbage);
+  QtSettingsStore readOnly(QtSettingsStore::Mode::kReadOnly);
+  std::vector<std::string> notices;
+  readOnly.SetNoticeHandler([&](const std::string& notice) { notices.push_back(notice); });
+  EXPECT_EQ(readOnly.Read("Variables", "#A#", "<none>"), "<none>");
+  EXPECT_EQ(readOnly.Read("Variables", "#B#", "<none>"), "<none>");
+  EXPECT_EQ(notices, std::vector<std::string>{"The settings file " + path +
+                                              " cannot be read; this run uses no remembered "
+                                              "values and leaves it as it is."});
+  EXPECT_EQ(config_.Read("Patchloom/Patchloom.conf"), garbage);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(config_.path() / "Patchloom"),
+                          std::filesystem::directory_iterator()),
+            1);
+}
+
+TEST_F(QtSettingsStoreTest, FileAndFolderAreMadeForTheOwnerOnlyWhateverTheUmask) {
+  const mode_t old = ::umask(0);
+  store_.Write("Variables", "#Password#", "secret");
+  ::umask(old);
+  struct stat st {};
+  ASSERT_EQ(::stat((config_.path() / "Patchloom").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0700u);
+  ASSERT_EQ(::stat((config_.path() / "Patchloom" / "Patchloom.conf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+
+  // A file that an older version left readable is closed before a value goes in.
+  ::chmod((config_.path() / "Patchloom" / "Patchloom.conf").c_str(), 0644);
+  store_.Write("Variables", "#Password#", "changed");
+  ASSERT_EQ(::stat((config_.path() / "Patchloom" / "Patchloom.conf").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 }  // namespace

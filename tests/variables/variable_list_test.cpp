@@ -8,6 +8,7 @@
 
 #include "interpreter/PlaceholderTable.h"
 #include "support/TempDir.h"
+#include "variables/MemorySettingsStore.h"
 #include "variables/QtSettingsStore.h"
 #include "variables/VariableList.h"
 
@@ -207,6 +208,38 @@ TEST_F(VariableListTest, PromptTextsNameTheRow) {
   EXPECT_EQ(prompt.msg, "Edit \"#DBName#\"");
   EXPECT_EQ(prompt.title, "< #DBName# >");
   EXPECT_EQ(prompt.initVal, "shop");
+}
+
+// Records every write of the store as one batch each.
+class CountingStore : public MemorySettingsStore {
+ public:
+  void WriteAll(const std::string& section, const std::vector<SettingEntry>& entries) override {
+    batches.push_back(entries);
+    MemorySettingsStore::WriteAll(section, entries);
+  }
+  std::vector<std::vector<SettingEntry>> batches;
+};
+
+TEST(VariableListWrites, AConfirmedListAndATickOfTheBoxAreOneWriteEach) {
+  PlaceholderTable ph;
+  ph.SetPlaceholder("#B#", "assigned");
+  CountingStore store;
+  VariableList list(ph, store);
+  list.Fill("#A#, #B#, #A#, #C#");
+  list.SetValue(0, "a1");
+  list.SetValue(2, "a2");
+  list.SetUseDefaults(true);  // remembers the shown values that are not empty
+  ASSERT_EQ(store.batches.size(), 1u);
+  EXPECT_EQ(store.batches[0],
+            (std::vector<SettingEntry>{{"#A#", "a1"}, {"#B#", "assigned"}, {"#A#", "a2"}}));
+  list.ApplyOk();
+  ASSERT_EQ(store.batches.size(), 2u);
+  EXPECT_EQ(store.batches[1], (std::vector<SettingEntry>{{"#A#", "a1"},
+                                                         {"#B#", "assigned"},
+                                                         {"#A#", "a2"},
+                                                         {"#C#", ""},
+                                                         {"UseDefaults", "1"}}));
+  EXPECT_EQ(store.Read("Variables", "#A#", "<none>"), "a2");  // the later row wins
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/cli/CliOutput.h"
+#include "app/cli/TerminalText.h"
 #include "app/cli/UnifiedDiff.h"
 #include "interpreter/Run.h"
 
@@ -20,9 +22,8 @@ void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
       if (options.jsonReport) {
         record.diffs.emplace(std::string(file.name), std::move(diff));
       } else {
-        std::fwrite(diff.data(), 1, diff.size(), out);
+        PrintText(out, ForStream(out, diff));
       }
     }
-    std::fflush(out);
   };
 }

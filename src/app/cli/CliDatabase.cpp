@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "app/cli/CliOutput.h"
+#include "app/cli/TerminalText.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"
 
@@ -22,9 +24,7 @@ class DryRunConnection : public DbConnection {
   void Execute(const std::string& sql) override {
     CheckSingleStatement(sql);
     if (out_ == nullptr) return;  // the JSON report lists it instead
-    const std::string line = sql + "\n";
-    std::fwrite(line.data(), 1, line.size(), out_);
-    std::fflush(out_);
+    PrintText(out_, ForTerminal(sql) + "\n");
   }
   // Looked up for real, so that the dry run skips what the run would skip.
   std::optional<DbColumn> FindColumn(const std::string& table,

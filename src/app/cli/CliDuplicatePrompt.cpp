@@ -23,16 +23,17 @@ DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& in
   }
   if (options_.onDuplicate == DupAnswer::kQuit) {
     // Without this line a script would only see "Canceled By User" and not know why.
-    const std::string notice = "patchloom-run: the file ( \"" + path +
-                               "\" ) already contains the code to insert; quitting "
-                               "(--on-duplicate=quit)\n";
-    std::fwrite(notice.data(), 1, notice.size(), err_);
+    const std::string shown = ForTerminal("patchloom-run: the file ( \"" + path +
+                                          "\" ) already contains the code to insert; quitting "
+                                          "(--on-duplicate=quit)") +
+                              "\n";
+    std::fwrite(shown.data(), 1, shown.size(), err_);
     return DupAnswer::kQuit;
   }
 
-  const std::string shown = "Possible Duplication: the file ( \"" + path +
-                            "\" ) already contains the code you are about to insert:\n" +
-                            ForTerminal(insTxt);
+  const std::string shown = ForTerminal("Possible Duplication: the file ( \"" + path +
+                                        "\" ) already contains the code you are about to insert:") +
+                            "\n" + ForTerminal(insTxt);
   std::fwrite(shown.data(), 1, shown.size(), err_);
   for (;;) {
     std::fputs("[p]roceed, [s]kip or [q]uit? ", err_);

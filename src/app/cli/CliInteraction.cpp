@@ -1,8 +1,6 @@
 #include "app/cli/CliInteraction.h"
 
-#include "interpreter/PlaceholderTable.h"
-
-std::string ForTerminal(const std::string& text) { return ReplaceAll(text, "\r\n", "\n"); }
+#include "app/cli/CliOutput.h"
 
 bool CliInteraction::ReadAnswer(std::string& line) {
   line.clear();
@@ -27,9 +25,7 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
   (void)title;  // a terminal has no title bar; the stream tells success from failure
   if (options_.jsonReport) return true;  // the JSON report tells the outcome instead
   std::FILE* stream = style == kMsgInformation ? out_ : err_;
-  const std::string printed = ForTerminal(text) + "\n";
-  std::fwrite(printed.data(), 1, printed.size(), stream);
-  std::fflush(stream);
+  PrintText(stream, ForTerminal(text) + "\n");
   return true;
 }
 

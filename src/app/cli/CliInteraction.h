@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "app/cli/CliOptions.h"
+#include "app/cli/TerminalText.h"
 #include "interpreter/UserInteraction.h"
 
 /// The headless front end's side of a run: reports go to standard output or error, dialogs are
@@ -41,10 +42,3 @@ class CliInteraction : public UserInteraction {
   std::FILE* err_;
   std::unordered_set<std::string> shownNames_;  // every name a variable list showed
 };
-
-/// A report text as printed: each CR LF becomes a line break.
-std::string ForTerminal(const std::string& text);
-
-/// The text with its control characters written as escapes (\r, \n, \t, \x1b), so that none
-/// of them can drive the terminal.
-std::string EscapeControls(const std::string& text);

@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "app/cli/CliInteraction.h"
+#include "app/cli/TerminalText.h"
 #include "interpreter/Run.h"
 
 namespace {
@@ -65,7 +66,7 @@ std::string MessageOf(const Run& run, RunOutcome outcome) {
   }
   if (outcome == RunOutcome::kIndexOverflow) return "Index Overflow";
   const EndingFailure failure = run.stats.failure.value_or(EndingFailure{});
-  return ForTerminal(ComposeErrorReport(run, failure.source, failure.description));
+  return WithLineBreaks(ComposeErrorReport(run, failure.source, failure.description));
 }
 
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {

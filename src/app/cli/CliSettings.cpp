@@ -9,6 +9,9 @@ namespace {
 // when the program ends.
 class DryRunSettingsStore : public SettingsStore {
  public:
+  explicit DryRunSettingsStore(std::function<void(const std::string&)> onNotice) {
+    stored_.SetNoticeHandler(std::move(onNotice));
+  }
   std::string Read(const std::string& section, const std::string& key,
                    const std::string& defaultValue) override {
     return written_.Read(section, key, stored_.Read(section, key, defaultValue));
@@ -19,13 +22,16 @@ class DryRunSettingsStore : public SettingsStore {
   }
 
  private:
-  QtSettingsStore stored_;
+  QtSettingsStore stored_{QtSettingsStore::Mode::kReadOnly};
   MemorySettingsStore written_;
 };
 
 }  // namespace
 
-std::unique_ptr<SettingsStore> MakeCliSettingsStore(const CliOptions& options) {
-  if (options.dryRun) return std::make_unique<DryRunSettingsStore>();
-  return std::make_unique<QtSettingsStore>();
+std::unique_ptr<SettingsStore> MakeCliSettingsStore(
+    const CliOptions& options, std::function<void(const std::string&)> onNotice) {
+  if (options.dryRun) return std::make_unique<DryRunSettingsStore>(std::move(onNotice));
+  auto store = std::make_unique<QtSettingsStore>();
+  store->SetNoticeHandler(std::move(onNotice));
+  return store;
 }

@@ -2,35 +2,13 @@
 #include <unordered_map>
 
 #include "app/cli/CliInteraction.h"
+#include "app/cli/TerminalText.h"
 #include "variables/VariableList.h"
 
 namespace {
 
-// Values come from command files and earlier runs; control characters are shown escaped so
-// that none of them can drive the terminal.
-std::string Escaped(const std::string& value) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string shown;
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') {
-      shown += "\\r";
-    } else if (c == '\n') {
-      shown += "\\n";
-    } else if (c == '\t') {
-      shown += "\\t";
-    } else if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) {
-      shown += "\\x";
-      shown += kHex[byte >> 4];
-      shown += kHex[byte & 0xf];
-    } else {
-      shown += c;
-    }
-  }
-  return shown;
-}
-
-std::string Quoted(const std::string& value) { return "\"" + Escaped(value) + "\""; }
+// Values come from command files and earlier runs: shown on one line, escaped.
+std::string Quoted(const std::string& value) { return "\"" + EscapeControls(value) + "\""; }
 
 // A row number from 1 to `count`, or 0 when the answer is none.
 std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
@@ -65,8 +43,6 @@ std::string AsciiLowerCopy(const std::string& text) {
 }
 
 }  // namespace
-
-std::string EscapeControls(const std::string& text) { return Escaped(text); }
 
 void CliInteraction::NoteConfirmedList(const std::string& title, const VariableList& list) {
   const std::vector<VariableRow>& rows = list.rows();
@@ -116,10 +92,10 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
   }
 
   for (;;) {
-    std::string shown = Escaped(title) + "\n";
+    std::string shown = EscapeControls(title) + "\n";
     for (std::size_t i = 0; i < list.rows().size(); ++i) {
       const VariableRow& row = list.rows()[i];
-      shown += "  " + std::to_string(i + 1) + "  " + Escaped(row.name) + " = " +
+      shown += "  " + std::to_string(i + 1) + "  " + EscapeControls(row.name) + " = " +
                Quoted(row.value) + "\n";
     }
     shown += std::string("  [") + (list.useDefaults() ? "x" : " ") + "] Use Default Values\n";
@@ -150,8 +126,8 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
     const std::size_t row = number - 1;
     list.SelectRow(static_cast<int>(row));
     const VariablePrompt prompt = list.EditPrompt(row);
-    const std::string ask = Escaped(prompt.title) + " " + Escaped(prompt.msg) + " (now " +
-                            Quoted(prompt.initVal) + "), new value: ";
+    const std::string ask = EscapeControls(prompt.title) + " " + EscapeControls(prompt.msg) +
+                            " (now " + Quoted(prompt.initVal) + "), new value: ";
     std::fputs(ask.c_str(), err_);
     std::fflush(err_);
     std::string value;

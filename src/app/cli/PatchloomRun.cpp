@@ -2,15 +2,19 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "app/cli/CliBackups.h"
 #include "app/cli/CliCommit.h"
 #include "app/cli/CliDatabase.h"
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/CliSettings.h"
+#include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
@@ -21,7 +25,22 @@
 #include "interpreter/RunDriver.h"
 #include "interpreter/SettingsStore.h"
 
+namespace {
+
+// A report that never reached its reader (a full disk, a closed pipe) must not look like a
+// success: the exit status says so, and standard error why, if it still can.
+int ExitStatus(int status) {
+  const std::string failure = StdoutFailure();
+  if (failure.empty()) return status;
+  std::fprintf(stderr, "patchloom-run: writing to standard output failed: %s\n", failure.c_str());
+  return status == 0 ? 1 : status;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // A closed pipe is a failed write to report, not a signal that ends the program silently.
+  std::signal(SIGPIPE, SIG_IGN);
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
@@ -30,8 +49,8 @@ int main(int argc, char** argv) {
   const CliParseResult parsed = ParseCliOptions(argc, argv, interactive);
   if (!parsed.options) {
     std::FILE* stream = parsed.exitCode == 0 ? stdout : stderr;
-    std::fwrite(parsed.output.data(), 1, parsed.output.size(), stream);
-    return parsed.exitCode;
+    PrintText(stream, ForStream(stream, parsed.output));
+    return ExitStatus(parsed.exitCode);
   }
   const CliOptions& options = *parsed.options;
 
@@ -39,12 +58,13 @@ int main(int argc, char** argv) {
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
   if (!options.dryRun) RecoverAtStart(fs, backups, stderr);
-  const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(options);
+  CliInteraction ui(options, stdin, stdout, stderr);
+  const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
+      options, [&ui](const std::string& notice) { ui.Note(notice); });
   if (options.recover || options.listBackups || !options.restoreName.empty()) {
-    return RunBackupCommand(options, fs, backups, *settings, stdout, stderr);
+    return ExitStatus(RunBackupCommand(options, fs, backups, *settings, stdout, stderr));
   }
 
-  CliInteraction ui(options, stdin, stdout, stderr);
   // With the JSON report, standard output holds the report alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
@@ -59,13 +79,8 @@ int main(int argc, char** argv) {
   const int exitStatus = outcome == RunOutcome::kSuccess ? 0 : 1;
   ui.NoteUnusedSets();
   if (options.jsonReport) {
-    const std::string report = JsonReport(run, outcome, options, commit, exitStatus);
-    std::fwrite(report.data(), 1, report.size(), stdout);
-    std::fflush(stdout);
+    PrintText(stdout, JsonReport(run, outcome, options, commit, exitStatus));
   }
-  if (options.summary) {
-    const std::string summary = SummaryLine(run, commit);
-    std::fwrite(summary.data(), 1, summary.size(), stderr);
-  }
-  return exitStatus;
+  if (options.summary) PrintText(stderr, SummaryLine(run, commit));
+  return ExitStatus(exitStatus);
 }

@@ -1,0 +1,71 @@
+#include "app/cli/TerminalText.h"
+
+#include <unistd.h>
+
+namespace {
+
+void AppendHex(std::string& out, unsigned char byte) {
+  static const char kHex[] = "0123456789abcdef";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xf];
+}
+
+// Escapes the control bytes; the line breaks of the text are CR LF pairs (printed as line
+// breaks) or, with lfBreaks, single LFs (kept).
+std::string EscapeForTerminal(const std::string& text, bool lfBreaks) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (!lfBreaks && byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+      shown += '\n';
+      ++i;
+    } else if (lfBreaks && byte == '\n') {
+      shown += '\n';
+    } else if ((byte < 0x20 && byte != '\t') || byte == 0x7f) {
+      AppendHex(shown, byte);
+    } else {
+      shown += text[i];
+    }
+  }
+  return shown;
+}
+
+}  // namespace
+
+std::string ForTerminal(const std::string& text) { return EscapeForTerminal(text, false); }
+
+std::string WithLineBreaks(const std::string& text) {
+  std::string lines;
+  lines.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lines += text[i];
+  }
+  return lines;
+}
+
+std::string EscapeControls(const std::string& value) {
+  std::string shown;
+  shown.reserve(value.size());
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '\r') {
+      shown += "\\r";
+    } else if (c == '\n') {
+      shown += "\\n";
+    } else if (c == '\t') {
+      shown += "\\t";
+    } else if (byte < 0x20 || (byte >= 0x7f && byte < 0xa0)) {
+      AppendHex(shown, byte);
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+std::string ForStream(std::FILE* stream, const std::string& lfText) {
+  return ::isatty(::fileno(stream)) ? EscapeForTerminal(lfText, true) : lfText;
+}
