@@ -40,9 +40,11 @@ test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
-# build folder; any report fails the test that caused it.
+# build folder; any report fails the test that caused it. Warnings are not errors here (nor in
+# the fuzz build): the sanitizers make GCC warn falsely (maybe-uninitialized inside std::regex),
+# and the normal build is the one that holds the code to no warnings.
 test-sanitize: $(DEPS_STAMP)
-	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_WERROR=OFF \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE_FLAGS)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE_FLAGS)"
 	cmake --build $(SANITIZE_DIR) -j $(JOBS)
 	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen \
@@ -53,7 +55,7 @@ test-sanitize: $(DEPS_STAMP)
 
 # Each fuzz target under libFuzzer for FUZZ_SECONDS, built with clang in its own folder.
 fuzz: $(DEPS_STAMP)
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_FUZZ=ON \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_FUZZ=ON -DPATCHLOOM_WERROR=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++-14
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
