@@ -61,6 +61,21 @@ bool WriteFully(int fd, const std::string& text) {
   return true;
 }
 
+int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes) {
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n == 0) return 0;
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return errno;
+    }
+    content.append(buffer, static_cast<std::size_t>(n));
+    // A file that grows while it is read stops at the limit too.
+    if (content.size() > maxBytes) return EFBIG;
+  }
+}
+
 FileStamp StampFromStat(const struct stat& st) {
   FileStamp stamp;
   stamp.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev),
@@ -113,24 +128,10 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
 
   std::string content;
   content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      RaiseFileError("Reading", path, err);
-    }
-    content.append(buffer, static_cast<std::size_t>(n));
-    // A file that grows while it is read stops at the limit too.
-    if (content.size() > maxBytes) {
-      ::close(fd);
-      RaiseFileTooLarge(path, maxBytes);
-    }
-  }
+  const int err = ReadToEnd(fd, content, maxBytes);
   ::close(fd);
+  if (err == EFBIG) RaiseFileTooLarge(path, maxBytes);
+  if (err != 0) RaiseFileError("Reading", path, err);
   return content;
 }
 

@@ -48,6 +48,10 @@ std::filesystem::path NativePath(const std::string& path);
 /// The stamp of a file as the system's stat gives it.
 FileStamp StampFromStat(const struct stat& st);
 
+/// Reads the open file from where it stands to its end, appending to `content`. Returns 0, the
+/// errno of a failed read, or EFBIG as soon as the content passes maxBytes.
+int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes);
+
 /// Writes all of the text to the open file; false with errno set when that fails.
 bool WriteFully(int fd, const std::string& text);
 

@@ -12,7 +12,9 @@
 #include <cerrno>
 
 #include "interpreter/DiskFileSystem.h"
+#include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/TextFile.h"
 
 namespace {
 
@@ -106,19 +108,18 @@ std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name)
   if (fd < 0) Raise("Reading", name, errno);
   std::string content;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0)
-    content.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
+  if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+    if (static_cast<std::uint64_t>(st.st_size) > kMaxTextFileBytes) {
       ::close(fd);
-      Raise("Reading", name, err);
+      RaiseFileTooLarge(name, kMaxTextFileBytes);
     }
-    content.append(buffer, static_cast<std::size_t>(n));
+    content.reserve(static_cast<std::size_t>(st.st_size));
+  }
+  const int err = ReadToEnd(fd, content, kMaxTextFileBytes);
+  if (err != 0) {
+    ::close(fd);
+    if (err == EFBIG) RaiseFileTooLarge(name, kMaxTextFileBytes);
+    Raise("Reading", name, err);
   }
   ::close(fd);
   return content;

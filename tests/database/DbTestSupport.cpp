@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <algorithm>
 #include <stdexcept>
@@ -11,19 +12,24 @@ namespace {
 
 QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
 
-// Runs `body` on a QtSql connection of its own to the file, removed afterwards.
+// Runs `body` on a QtSql connection of its own through the driver, removed afterwards.
 template <typename Body>
-void WithSqlite(const std::string& path, Body body) {
+void WithConnection(const QString& driver, const std::string& databaseName, Body body) {
   static int counter = 0;
-  const QString name = QStringLiteral("test-sqlite-%1").arg(++counter);
+  const QString name = QStringLiteral("test-db-%1").arg(++counter);
   {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-    db.setDatabaseName(ToQt(path));
-    if (!db.open()) throw std::runtime_error("cannot open " + path);
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+    db.setDatabaseName(ToQt(databaseName));
+    if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
     body(db);
     db.close();
   }
   QSqlDatabase::removeDatabase(name);
+}
+
+template <typename Body>
+void WithSqlite(const std::string& path, Body body) {
+  WithConnection(QStringLiteral("QSQLITE"), path, body);
 }
 
 class RecordingConnection : public DbConnection {
@@ -90,6 +96,28 @@ std::vector<std::string> SqliteColumns(const std::string& path, const std::strin
     }
   });
   return columns;
+}
+
+std::vector<std::string> ExecOdbc(const std::string& connStr,
+                                  const std::vector<std::string>& statements) {
+  std::vector<std::string> rows;
+  WithConnection(QStringLiteral("QODBC"), connStr, [&](QSqlDatabase& db) {
+    for (const std::string& sql : statements) {
+      QSqlQuery query(db);
+      if (!query.exec(ToQt(sql))) {
+        throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
+      }
+      rows.clear();
+      while (query.next()) {
+        std::string row;
+        for (int i = 0; i < query.record().count(); ++i) {
+          row += (i ? "|" : "") + query.value(i).toString().toStdString();
+        }
+        rows.push_back(row);
+      }
+    }
+  });
+  return rows;
 }
 
 std::unique_ptr<DbConnection> RecordingConnector::CreateConnection() {

@@ -13,6 +13,11 @@ void MakeSqliteFile(const std::string& path, const std::vector<std::string>& sta
 /// The columns of a table as "name type" ("name type NOT NULL" for a NOT NULL column), in order.
 std::vector<std::string> SqliteColumns(const std::string& path, const std::string& table);
 
+/// Opens one ODBC connection through QtSql, executes the statements in order and returns the rows
+/// of the last one, each row's values joined with "|"; throws on a failure.
+std::vector<std::string> ExecOdbc(const std::string& connStr,
+                                  const std::vector<std::string>& statements);
+
 /// What the connections of a RecordingConnector saw.
 struct DbLog {
   int created = 0;                       // connections created

@@ -5,10 +5,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <regex>
 #include <stdexcept>
 
@@ -23,7 +19,6 @@ namespace {
 
 constexpr const char* kPassword = "Tops3cret";
 
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
 
 // The driver puts its version in front of every message ("[ma-3.1.15]"); it changes with the
 // driver package, the rest of the message does not.
@@ -45,32 +40,9 @@ class MariaDbTest : public ::testing::Test {
   // Runs the statements on a QtSql connection of the test's own; rows of the last one, each a
   // text of its columns joined with "|".
   std::vector<std::string> Sql(const std::vector<std::string>& statements) {
-    static int counter = 0;
-    const QString name = QStringLiteral("maria-test-%1").arg(++counter);
-    std::vector<std::string> rows;
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-      std::string connStr = server_.OdbcConnStr();
-      connStr.pop_back();  // the driver cannot parse a last ";" through QtSql
-      db.setDatabaseName(ToQt(connStr));
-      if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
-      for (const std::string& sql : statements) {
-        QSqlQuery query(db);
-        if (!query.exec(ToQt(sql))) {
-          throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
-        }
-        rows.clear();
-        while (query.next()) {
-          std::string row;
-          for (int i = 0; i < query.record().count(); ++i) {
-            row += (i ? "|" : "") + query.value(i).toString().toStdString();
-          }
-          rows.push_back(row);
-        }
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    std::string connStr = server_.OdbcConnStr();
+    connStr.pop_back();  // the driver cannot parse a last ";" through QtSql
+    return ExecOdbc(connStr, statements);
   }
 
   std::vector<std::string> Columns(const std::string& table) {

@@ -1,10 +1,6 @@
 // AddField against a real PostgreSQL server reached through its ODBC driver.
 #include <gtest/gtest.h>
 
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <stdexcept>
 
 #include "DbTestSupport.h"
@@ -14,8 +10,6 @@
 #include "support/RunHarness.h"
 
 namespace {
-
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
 
 class PostgresTest : public ::testing::Test {
  protected:
@@ -31,30 +25,7 @@ class PostgresTest : public ::testing::Test {
   // Runs the statements on a QtSql connection of the test's own; rows of the last one, each a
   // text of its columns joined with "|".
   std::vector<std::string> Sql(const std::vector<std::string>& statements) {
-    static int counter = 0;
-    const QString name = QStringLiteral("pg-test-%1").arg(++counter);
-    std::vector<std::string> rows;
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
-      db.setDatabaseName(ToQt(server_.OdbcConnStr()));
-      if (!db.open()) throw std::runtime_error(db.lastError().text().toStdString());
-      for (const std::string& sql : statements) {
-        QSqlQuery query(db);
-        if (!query.exec(ToQt(sql))) {
-          throw std::runtime_error(sql + ": " + query.lastError().text().toStdString());
-        }
-        rows.clear();
-        while (query.next()) {
-          std::string row;
-          for (int i = 0; i < query.record().count(); ++i) {
-            row += (i ? "|" : "") + query.value(i).toString().toStdString();
-          }
-          rows.push_back(row);
-        }
-      }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return rows;
+    return ExecOdbc(server_.OdbcConnStr(), statements);
   }
 
   std::vector<std::string> Columns(const std::string& table) {

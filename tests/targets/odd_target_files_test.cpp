@@ -148,6 +148,24 @@ TEST(ReadTextFile, ReadsUpToTheLimitAndRefusesOneByteMore) {
   }
 }
 
+// The commit reads a target again inside its open folder; a file that a link or a swap made huge
+// meanwhile is refused there too, before any memory is taken for it.
+TEST(ReadAtFolder, RefusesAFileLargerThan1GiB) {
+  TempDir dir;
+  DiskFileSystem disk;
+  dir.Write("small", "abc");
+  MakeSparse(dir.path() / "huge", (std::uint64_t{1} << 30) + 1);
+  const FolderHandle folder = disk.OpenFolder(dir.str(), "");
+  EXPECT_EQ(disk.ReadAt(folder, "small"), "abc");
+  try {
+    disk.ReadAt(folder, "huge");
+    ADD_FAILURE() << "no failure";
+  } catch (const PlatformError& e) {
+    EXPECT_EQ(e.description(), "File is larger than 1 GiB (huge)");
+  }
+  disk.CloseFolder(folder);
+}
+
 TEST(ByteCountText, WholeUnitsOrBytes) {
   EXPECT_EQ(ByteCountText(std::uint64_t{1} << 30), "1 GiB");
   EXPECT_EQ(ByteCountText(std::uint64_t{16} << 20), "16 MiB");
