@@ -55,7 +55,8 @@ test-sanitize: $(DEPS_STAMP)
 
 # Each fuzz target under libFuzzer for FUZZ_SECONDS, built with clang in its own folder.
 fuzz: $(DEPS_STAMP)
-	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_FUZZ=ON -DPATCHLOOM_WERROR=OFF \
+	cmake -S . -B $(FUZZ_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPATCHLOOM_FUZZ=ON \
+	  -DPATCHLOOM_WERROR=OFF \
 	  -DCMAKE_CXX_COMPILER=clang++-14
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addsuffix _fuzzer,$(FUZZ_TARGETS))
 	bash scripts/run-fuzzers.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
