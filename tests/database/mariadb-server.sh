@@ -12,19 +12,10 @@
 set -euo pipefail
 
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
-
-fail() {
-  echo "mariadb-server: $*" >&2
-  exit 1
-}
-
-as_server_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    runuser -u mysql -- "$@"
-  else
-    "$@"
-  fi
-}
+server_name=mariadb-server
+server_user=mysql
+# shellcheck source=server-common.sh
+source "$(dirname "$script")/server-common.sh"
 
 stop_server() {
   local dir=$1 pid
@@ -52,20 +43,12 @@ start_server() {
   command -v mariadb-install-db >/dev/null 2>&1 || fail "mariadb-install-db is not installed"
   local mariadbd
   mariadbd=$(command -v mariadbd || echo /usr/sbin/mariadbd)
-  if [ "$(id -u)" -eq 0 ]; then
-    id mysql >/dev/null 2>&1 || fail "running as root, but there is no mysql user to run the server"
-  fi
   driver=$(odbcinst -q -d 2>/dev/null | tr -d '[]' | grep -x 'MariaDB Unicode' ||
            odbcinst -q -d 2>/dev/null | tr -d '[]' | grep -i -m 1 'mariadb' || true)
   [ -n "$driver" ] || fail "no MariaDB ODBC driver is registered (odbcinst -q -d)"
 
-  # The server user must reach the folder; a private TMPDIR of root's would not do.
-  local base=${TMPDIR:-/tmp}
-  if [ "$(id -u)" -eq 0 ] && ! runuser -u mysql -- test -x "$base"; then base=/tmp; fi
-  server_dir=$(mktemp -d "$base/patchloom-maria.XXXXXX")
+  server_dir=$(make_server_dir patchloom-maria)
   local dir=$server_dir
-  chmod 700 "$dir"
-  if [ "$(id -u)" -eq 0 ]; then chown mysql: "$dir"; fi
   # Whatever fails from here on leaves no server and no folder behind.
   trap 'if [ -z "$started" ]; then stop_server "$server_dir"; fi' EXIT
 
@@ -105,11 +88,7 @@ start_server() {
   done
   [ -n "$started" ] || fail "no free port found for the server"
 
-  # Stops the server once the owner is gone, also when it crashed or was killed.
-  nohup bash -c '
-    while kill -0 "$1" 2>/dev/null && [ -d "$2" ]; do sleep 1; done
-    bash "$3" stop "$2"
-  ' watchdog "$owner" "$dir" "$script" </dev/null >/dev/null 2>&1 &
+  start_watchdog "$owner" "$dir"
 
   local quoted=${password//\'/\'\'}
   as_server_user mariadb --no-defaults --socket="$dir/socket" -u root -e "
@@ -118,9 +97,7 @@ start_server() {
     GRANT ALL ON shop.* TO 'patchloom'@'127.0.0.1';" >"$dir/setup.log" 2>&1 ||
     fail "setting up the database failed: $(tail -n 5 "$dir/setup.log")"
 
-  echo "dir=$dir"
-  echo "port=$port"
-  echo "odbc_driver=$driver"
+  print_server "$dir" "$port" "$driver"
 }
 
 case "${1:-}" in

@@ -10,11 +10,10 @@
 set -euo pipefail
 
 script=$(cd "$(dirname "$0")" && pwd)/$(basename "$0")
-
-fail() {
-  echo "pg-server: $*" >&2
-  exit 1
-}
+server_name=pg-server
+server_user=postgres
+# shellcheck source=server-common.sh
+source "$(dirname "$script")/server-common.sh"
 
 bin_dir() {
   local dir
@@ -22,14 +21,6 @@ bin_dir() {
   [ -n "$dir" ] && [ -x "$dir/initdb" ] && [ -x "$dir/pg_ctl" ] ||
     fail "the PostgreSQL server programs (initdb, pg_ctl) are not installed"
   echo "$dir"
-}
-
-as_server_user() {
-  if [ "$(id -u)" -eq 0 ]; then
-    runuser -u postgres -- "$@"
-  else
-    "$@"
-  fi
 }
 
 stop_server() {
@@ -50,20 +41,12 @@ start_server() {
   server_dir=""
   started=""
   bin=$(bin_dir)
-  if [ "$(id -u)" -eq 0 ]; then
-    id postgres >/dev/null 2>&1 || fail "running as root, but there is no postgres user to run the server"
-  fi
   driver=$(odbcinst -q -d 2>/dev/null | tr -d '[]' | grep -x 'PostgreSQL Unicode' ||
            odbcinst -q -d 2>/dev/null | tr -d '[]' | grep -x 'PostgreSQL ANSI' || true)
   [ -n "$driver" ] || fail "no PostgreSQL ODBC driver is registered (odbcinst -q -d)"
 
-  # The server user must reach the folder; a private TMPDIR of root's would not do.
-  local base=${TMPDIR:-/tmp}
-  if [ "$(id -u)" -eq 0 ] && ! runuser -u postgres -- test -x "$base"; then base=/tmp; fi
-  server_dir=$(mktemp -d "$base/patchloom-pg.XXXXXX")
+  server_dir=$(make_server_dir patchloom-pg)
   local dir=$server_dir
-  chmod 700 "$dir"
-  if [ "$(id -u)" -eq 0 ]; then chown postgres: "$dir"; fi
   # Whatever fails from here on leaves no server and no folder behind.
   trap 'if [ -z "$started" ]; then stop_server "$server_dir"; fi' EXIT
 
@@ -88,15 +71,9 @@ start_server() {
   done
   [ -n "$started" ] || fail "no free port found for the server"
 
-  # Stops the server once the owner is gone, also when it crashed or was killed.
-  nohup bash -c '
-    while kill -0 "$1" 2>/dev/null && [ -d "$2" ]; do sleep 1; done
-    bash "$3" stop "$2"
-  ' watchdog "$owner" "$dir" "$script" </dev/null >/dev/null 2>&1 &
+  start_watchdog "$owner" "$dir"
 
-  echo "dir=$dir"
-  echo "port=$port"
-  echo "odbc_driver=$driver"
+  print_server "$dir" "$port" "$driver"
 }
 
 case "${1:-}" in
