@@ -7,7 +7,6 @@ it is stored and that every result it shows is what the run produced.
     cookbook_test.py --source-dir DIR --patchloom-run PROGRAM
 """
 
-import argparse
 import os
 import re
 import sqlite3
@@ -223,14 +222,7 @@ class CookbookPage(unittest.TestCase):
                 self.assertIn("\n" + text, "\n" + written)
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source-dir", required=True)
-    parser.add_argument("--patchloom-run", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+    from script_test_main import run_tests
+    run_tests(sys.modules[__name__], "--source-dir", "--patchloom-run")

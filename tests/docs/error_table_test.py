@@ -11,7 +11,6 @@ that the table lacks is listed with the places that raise it.
     error_table_test.py --source-dir DIR
 """
 
-import argparse
 import re
 import sys
 import unittest
@@ -260,13 +259,7 @@ class ErrorTable(unittest.TestCase):
                       "of the code:\n  " + "\n  ".join(stale))
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source-dir", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+    from script_test_main import run_tests
+    run_tests(sys.modules[__name__], "--source-dir")

@@ -5,7 +5,6 @@ and, with a #fragment, to a heading of that file (as GitHub makes anchors of hea
     links_test.py --source-dir DIR
 """
 
-import argparse
 import re
 import sys
 import unittest
@@ -52,13 +51,7 @@ class Links(unittest.TestCase):
         self.assertEqual(broken, [])
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source-dir", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+    from script_test_main import run_tests
+    run_tests(sys.modules[__name__], "--source-dir")

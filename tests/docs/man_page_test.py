@@ -6,7 +6,6 @@ share/man/man1.
     man_page_test.py --patchloom-run PROGRAM --build-dir DIR --cmake CMAKE
 """
 
-import argparse
 import re
 import subprocess
 import sys
@@ -73,15 +72,7 @@ class ManPages(unittest.TestCase):
                     self.assertEqual(installed.read_text(), page(name))
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--patchloom-run", required=True)
-    parser.add_argument("--build-dir", required=True)
-    parser.add_argument("--cmake", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+    from script_test_main import run_tests
+    run_tests(sys.modules[__name__], "--patchloom-run", "--build-dir", "--cmake")

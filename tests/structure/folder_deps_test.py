@@ -6,7 +6,6 @@ header of a module the library does not link.
     folder_deps_test.py --source-dir DIR
 """
 
-import argparse
 import importlib.util
 import sys
 import tempfile
@@ -101,13 +100,7 @@ class FolderDependencies(unittest.TestCase):
                          ["app/Main.cpp includes loose/Helper.h, which belongs to no library"])
 
 
-def main():
-    global ARGS
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--source-dir", required=True)
-    ARGS, rest = parser.parse_known_args()
-    unittest.main(argv=[sys.argv[0], *rest])
-
-
 if __name__ == "__main__":
-    main()
+    sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "support"))
+    from script_test_main import run_tests
+    run_tests(sys.modules[__name__], "--source-dir")
