@@ -1,36 +1,14 @@
 #include "PgServer.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
-#include <sstream>
 
-#include "support/RunProgram.h"
-
-PgServer::~PgServer() {
-  if (!dir_.empty()) RunProgram("/bin/bash", {PATCHLOOM_PG_SERVER_SCRIPT, "stop", dir_});
-}
-
-bool PgServer::Start(std::string& reason) {
-  const ProgramResult r = RunProgram(
-      "/bin/bash", {PATCHLOOM_PG_SERVER_SCRIPT, "start", std::to_string(::getpid())});
-  std::istringstream lines(r.out);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.rfind("dir=", 0) == 0) dir_ = line.substr(4);
-    if (line.rfind("port=", 0) == 0) port_ = line.substr(5);
-    if (line.rfind("odbc_driver=", 0) == 0) odbcDriver_ = line.substr(12);
-  }
-  if (r.exitCode == 0 && !port_.empty() && !odbcDriver_.empty()) return true;
-  reason = r.err.empty() ? "pg-server.sh start ended with " + std::to_string(r.exitCode) : r.err;
-  while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-  return false;
-}
+PgServer::PgServer() : server_(PATCHLOOM_PG_SERVER_SCRIPT) {}
 
 std::string PgServer::OdbcConnStr(const std::string& database, const std::string& extra) const {
   // CommLog=0: Debian's driver list turns the driver's log on, which would leave a file in the
   // temporary folder for every connection a test opens.
-  return "Driver={" + odbcDriver_ + "};Server=127.0.0.1;Port=" + port_ + ";Database=" + database +
-         ";Uid=postgres;CommLog=0;" + extra;
+  return "Driver={" + server_.odbcDriver() + "};Server=127.0.0.1;Port=" + server_.port() +
+         ";Database=" + database + ";Uid=postgres;CommLog=0;" + extra;
 }
 
 bool InCi() {
