@@ -8,9 +8,9 @@
 #include <algorithm>
 #include <stdexcept>
 
-namespace {
+#include "qt/QtText.h"
 
-QString ToQt(const std::string& s) { return QString::fromLatin1(s.data(), s.size()); }
+namespace {
 
 // Runs `body` on a QtSql connection of its own through the driver, removed afterwards.
 template <typename Body>
