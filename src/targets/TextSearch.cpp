@@ -2,16 +2,90 @@
 
 #include <string.h>
 
+#include <cstdint>
+#include <cstring>
 #include <stdexcept>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
+namespace {
+
+std::size_t Offset(const char* hit, std::string_view text) {
+  return hit == nullptr ? TextSearcher::npos : static_cast<std::size_t>(hit - text.data());
+}
+
+std::size_t MemmemFrom(std::string_view text, std::size_t from, std::string_view pattern) {
+  const void* hit =
+      ::memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
+  return Offset(static_cast<const char*>(hit), text);
+}
+
+#if defined(__x86_64__)
+
+// Bytes that candidates may compare before the text has paid for them by being scanned: enough
+// for ordinary texts never to leave the vector loop, while a text made to match first and last
+// characters everywhere (a run of "a"s against "a...b...a") hands over to memmem after scanning
+// a few kilobytes.
+constexpr std::size_t kCompareSlack = 4096;
+
+// Tests 64 positions per step: where the pattern's first character stands at a position and its
+// last character where the pattern would end, the rest is compared. Each step earns the bytes it
+// scanned as compare budget; when the candidates want more, the text is one that defeats the
+// filter and memmem's bounded search takes over from there, so that the whole search stays
+// linear in the text.
+__attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std::size_t from,
+                                                     std::string_view pattern) {
+  const char* s = text.data();
+  const char* p = pattern.data();
+  const std::size_t m = pattern.size();
+  const std::size_t rest = m - 2;  // compared after the first and last character matched
+  const std::size_t candidates = text.size() - m + 1;  // positions where the pattern fits
+  const __m256i first = _mm256_set1_epi8(p[0]);
+  const __m256i last = _mm256_set1_epi8(p[m - 1]);
+  std::size_t budget = kCompareSlack + 2 * m;
+  std::size_t i = from;
+  for (; i + 64 <= candidates; i += 64, budget += 64) {
+    const __m256i* at = reinterpret_cast<const __m256i*>(s + i);
+    const __m256i* atEnd = reinterpret_cast<const __m256i*>(s + i + m - 1);
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), first),
+                                         _mm256_cmpeq_epi8(_mm256_loadu_si256(atEnd), last));
+    const __m256i high =
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), first),
+                         _mm256_cmpeq_epi8(_mm256_loadu_si256(atEnd + 1), last));
+    const __m256i any = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(any, any)) continue;
+    std::uint64_t mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+                         std::uint64_t{static_cast<std::uint32_t>(_mm256_movemask_epi8(high))}
+                             << 32;
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctzll(mask));
+      if (rest > budget) return MemmemFrom(text, pos, pattern);
+      budget -= rest;
+      if (std::memcmp(s + pos + 1, p + 1, rest) == 0) return pos;
+    }
+  }
+  return MemmemFrom(text, i, pattern);
+}
+
+bool CpuHasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+
+#endif
+
+}  // namespace
 
 TextSearcher::TextSearcher(std::string_view pattern) : pattern_(pattern) {
   if (pattern_.empty()) throw std::invalid_argument("TextSearcher: the pattern is empty");
 }
 
 std::size_t TextSearcher::Find(std::string_view text, std::size_t from) const {
-  if (from >= text.size()) return npos;
-  const void* hit =
-      ::memmem(text.data() + from, text.size() - from, pattern_.data(), pattern_.size());
-  return hit == nullptr ? npos
-                        : static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+  if (from >= text.size() || text.size() - from < pattern_.size()) return npos;
+#if defined(__x86_64__)
+  if (pattern_.size() >= 2 && CpuHasAvx2()) return FindAvx2(text, from, pattern_);
+#endif
+  return MemmemFrom(text, from, pattern_);
 }

@@ -5,9 +5,12 @@
 
 /// Ordinal search for one pattern in texts of any size, in time linear in the text whatever it
 /// and the pattern hold. A target file of megabytes with a pattern like "aaab" in a run of "a"s
-/// would make a naive search quadratic. glibc's memmem gives that bound (the two-way algorithm
-/// for long patterns, a scan of pairs whose checks are bounded by the pattern's length of at
-/// most 256 for short ones) and is vectorised, so one search costs what reading the text does.
+/// would make a naive search quadratic. On processors with AVX2 the search tests 64 positions at
+/// a time for the pattern's first and last characters and compares only where both match; it
+/// pays for those compares with the bytes it has scanned, and a text that matches the two
+/// characters almost everywhere hands the rest to glibc's memmem. memmem, also the search on
+/// other processors, has the same bound: the two-way algorithm for long patterns, a scan of
+/// pairs whose checks are bounded by the pattern's length of at most 256 for short ones.
 class TextSearcher {
  public:
   /// Prepares the search for `pattern`, which must not be empty (std::invalid_argument: memmem
