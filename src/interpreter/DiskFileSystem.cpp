@@ -95,12 +95,8 @@ void RaiseFileError(const std::string& action, const std::string& path, int err)
 }
 
 FileKind DiskFileSystem::KindOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(NativePath(path).c_str(), &st) == 0) {
-    return S_ISREG(st.st_mode) ? FileKind::kRegular : FileKind::kOther;
-  }
-  // A loop of links names something, just nothing that can be read.
-  return errno == ELOOP ? FileKind::kOther : FileKind::kMissing;
+  FileStamp unused;
+  return KindAndStampOf(path, unused);
 }
 
 std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBytes) {
@@ -165,4 +161,23 @@ FileStamp DiskFileSystem::StampOf(const std::string& path) {
   return StampFromStat(st);
 }
 
+FileKind DiskFileSystem::KindAndStampOf(const std::string& path, FileStamp& stamp) {
+  struct stat st {};
+  if (::stat(NativePath(path).c_str(), &st) != 0) {
+    // A loop of links names something, just nothing that can be read.
+    return errno == ELOOP ? FileKind::kOther : FileKind::kMissing;
+  }
+  if (!S_ISREG(st.st_mode)) return FileKind::kOther;
+  stamp = StampFromStat(st);
+  return FileKind::kRegular;
+}
+
 std::string DiskFileSystem::RealPath(const std::string& path) { return ResolvedPath(path); }
+
+std::optional<std::string> DiskFileSystem::TryRealPath(const std::string& path) {
+  char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
+  if (resolved == nullptr) return std::nullopt;
+  std::string result(resolved);
+  std::free(resolved);
+  return result;
+}

@@ -16,7 +16,9 @@ class DiskFileSystem : public FileSystem {
   FileIdentity IdentityOf(const std::string& path) override;
   bool IsInsideFolder(const std::string& path, const std::string& folder) override;
   FileStamp StampOf(const std::string& path) override;
+  FileKind KindAndStampOf(const std::string& path, FileStamp& stamp) override;
   std::string RealPath(const std::string& path) override;
+  std::optional<std::string> TryRealPath(const std::string& path) override;
 
   // Folder operations (DiskFolderOps.cpp).
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;

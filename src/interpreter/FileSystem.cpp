@@ -19,7 +19,22 @@ FileStamp FileSystem::StampOf(const std::string& path) {
   return stamp;
 }
 
+FileKind FileSystem::KindAndStampOf(const std::string& path, FileStamp& stamp) {
+  const FileKind kind = KindOf(path);
+  if (kind == FileKind::kRegular) stamp = StampOf(path);
+  return kind;
+}
+
 std::string FileSystem::RealPath(const std::string& path) { return path; }
+
+std::optional<std::string> FileSystem::TryRealPath(const std::string& path) {
+  if (KindOf(path) == FileKind::kMissing) return std::nullopt;
+  try {
+    return RealPath(path);
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+}
 
 FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) { RaiseUnsupported(); }
 void FileSystem::CloseFolder(FolderHandle) noexcept {}

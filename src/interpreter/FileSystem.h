@@ -81,9 +81,16 @@ class FileSystem {
   /// The stamp of the file that the path names, links followed. Raises when there is none.
   virtual FileStamp StampOf(const std::string& path);
 
+  /// KindOf and, for a regular file, StampOf in one look.
+  virtual FileKind KindAndStampOf(const std::string& path, FileStamp& stamp);
+
   /// The absolute path of what the path names, every link, "." and ".." resolved, in the
   /// system's own form ("/" between names). Raises when it does not exist.
   virtual std::string RealPath(const std::string& path);
+
+  /// RealPath, or nullopt where RealPath would raise: nothing there, a loop of links, a folder on
+  /// the way that may not be searched.
+  virtual std::optional<std::string> TryRealPath(const std::string& path);
 
   // The operations below work on names inside open folders, never following a link in the last
   // name, so that a commit can neither leave its root nor be redirected while it runs. Each raises

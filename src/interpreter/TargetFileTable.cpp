@@ -4,7 +4,6 @@
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsStore.h"
-#include "interpreter/SettingsStore.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
 
@@ -18,7 +17,25 @@ bool IsBelow(const std::string& path, const std::string& folder) {
          path[folder.size()] == '/';
 }
 
+// The folder itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
+// not a regular file.
+bool IsAtOrBelow(const std::string& path, const std::string& folder) {
+  return path == folder || IsBelow(path, folder);
+}
+
 }  // namespace
+
+void TargetFileEntry::ReplaceContent(std::string changed) {
+  if (modCount == 0) originalContent_ = std::move(content);
+  content = std::move(changed);
+  ++modCount;
+}
+
+void TargetFileEntry::AppendToContent(std::string_view tail) {
+  if (modCount == 0) originalContent_ = content;
+  content.append(tail);
+  ++modCount;
+}
 
 std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -65,23 +82,28 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   FileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = rootPath + "\\" + fileName;
+  const std::string rootFolder = rootPath + "\\";  // so that an empty root path means "\"
   // Command files may come from someone else; what they change is the project, nothing beside
   // it, and they must not learn which files exist beside it, so this comes before the existence
-  // test. The folder is named as the path is built, so that an empty root path means "\".
-  if (!fs.IsInsideFolder(path, rootPath + "\\")) {
-    RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+  // test. A path that resolves below the resolved root is inside; every other one takes the
+  // full test, which also judges paths that do not exist, by their names.
+  std::optional<std::string> realPath = fs.TryRealPath(path);
+  if (realPath && realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
+  if (!realPath || realRoot_.empty() || !IsAtOrBelow(*realPath, realRoot_)) {
+    if (!fs.IsInsideFolder(path, rootFolder)) {
+      RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+    }
   }
-  const FileKind kind = fs.KindOf(path);
+  FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
+  const FileKind kind = fs.KindAndStampOf(path, stamp);
   if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
   if (kind == FileKind::kOther) {
     RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
   }
   // Each real path is resolved once; the commit works below the real root with it.
-  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootPath + "\\");
-  std::string realPath = fs.RealPath(path);
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+  if (!realPath) realPath = fs.RealPath(path);
 
-  // Taken before the read, so that any write after it shows at the commit.
-  const FileStamp stamp = fs.StampOf(path);
   const FileIdentity file = stamp.identity;
   if (const auto it = indexByFile_.find(file); it != indexByFile_.end()) {
     indexByName_.emplace(fileName, it->second);
@@ -94,11 +116,10 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
   const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content = ReadTextFile(fs, path);
-  loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
+  loaded_.push_back(LoadedFile{stamp, std::move(*realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
   entry.name = fileName;
-  entry.content = content;
-  entry.originalContent = std::move(content);
+  entry.content = std::move(content);
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);
   return index;
@@ -148,7 +169,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       change.folder = slash == std::string::npos ? "" : relative.substr(0, slash);
       change.fileName = slash == std::string::npos ? relative : relative.substr(slash + 1);
       change.readStamp = file.stamp;
-      change.oldContent = entry->originalContent;
+      change.oldContent = entry->OriginalContent();
       change.newContent = entry->content;
       request.files.push_back(std::move(change));
     }
@@ -159,7 +180,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     std::vector<WrittenTargetFile> written;
     written.reserve(changed.size());
     for (const TargetFileEntry* entry : changed) {
-      written.push_back(WrittenTargetFile{entry->name, entry->originalContent, entry->content});
+      written.push_back(WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content});
     }
     run.options.onTargetFilesWritten(written);
   }

@@ -35,15 +35,29 @@ inline constexpr std::size_t kMaxTargetFiles = 32767;
 
 /// One target file held in memory during a run.
 struct TargetFileEntry {
-  std::int32_t modCount = 0;    // insertions performed; the commit writes entries above 0
-  std::string name;             // relative to the root path, as the Insert statement gave it
-  std::string content;          // the whole text with every change of the run applied
-  std::string originalContent;  // the text as read, so that a front end can show the changes
+  std::int32_t modCount = 0;  // insertions performed; the commit writes entries above 0
+  std::string name;           // relative to the root path, as the Insert statement gave it
+  std::string content;        // the whole text with every change of the run applied
+
+  /// The text as read, so that the commit and a front end can show the changes.
+  const std::string& OriginalContent() const { return modCount > 0 ? originalContent_ : content; }
+
+  /// Puts a changed text in place of the content and counts the change. The text as read is
+  /// kept from the first change on, moved rather than copied.
+  void ReplaceContent(std::string changed);
+
+  /// Appends to the content and counts the change; the first change keeps a copy of the text as
+  /// read.
+  void AppendToContent(std::string_view tail);
+
   // The content in the duplicate test's normal form, kept because most statements change
   // nothing and the file would otherwise be normalised again for each of them. Valid while
   // modCount equals normalFormOf; every insertion raises modCount.
   std::string normalForm;
   std::int32_t normalFormOf = -1;
+
+ private:
+  std::string originalContent_;  // once modCount is above 0; until then the content is that text
 };
 
 /// A file that the commit wrote, or would have written in a dry run. The texts belong to the

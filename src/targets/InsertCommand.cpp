@@ -190,8 +190,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
     pieceStart = o.pos + anchor.size();
   }
   result.append(content.substr(pieceStart));
-  entry.content = std::move(result);
-  ++entry.modCount;
+  entry.ReplaceContent(std::move(result));
 }
 
 void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
@@ -199,8 +198,7 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   std::string ended;
   AppendIndentedBlock(ended, block, "", lineEnd);
   CheckGrownSize(entry, entry.content.size() + ended.size());
-  entry.content.append(ended);
-  ++entry.modCount;
+  entry.AppendToContent(ended);
 }
 
 void ExecInsert(Run& run) {

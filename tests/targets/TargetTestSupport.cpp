@@ -8,5 +8,8 @@ std::string T(const std::string& notation) {
 }
 
 TargetFileEntry EntryOf(const std::string& content) {
-  return TargetFileEntry{0, "f", content, content, "", -1};
+  TargetFileEntry entry;
+  entry.name = std::string("f");
+  entry.content = content;
+  return entry;
 }

@@ -71,7 +71,7 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
   EXPECT_EQ(table.FindTargetFile("a.php"), 1);
   EXPECT_EQ(table.FindTargetFile("A.php"), -1);  // exact comparison; the load decides
   EXPECT_EQ(table[1].content, "A");
-  EXPECT_EQ(table[1].originalContent, "A");
+  EXPECT_EQ(table[1].OriginalContent(), "A");
   EXPECT_EQ(table[1].modCount, 0);
   table.ResetTargetFiles();
   EXPECT_EQ(table.size(), 0u);
