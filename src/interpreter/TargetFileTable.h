@@ -50,9 +50,12 @@ struct TargetFileEntry {
   /// read.
   void AppendToContent(std::string_view tail);
 
-  // The content in the duplicate test's normal form, kept because most statements change
-  // nothing and the file would otherwise be normalised again for each of them. Valid while
-  // modCount equals normalFormOf; every insertion raises modCount.
+  // What the duplicate test learns of the content, kept because most statements change nothing
+  // and the file would otherwise be examined again for each of them: whether it holds a tab,
+  // and, where it does, its normal form. Each is valid while modCount equals the number beside
+  // it; every insertion raises modCount.
+  bool hasTab = false;
+  std::int32_t hasTabOf = -1;
   std::string normalForm;
   std::int32_t normalFormOf = -1;
 

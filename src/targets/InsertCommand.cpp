@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include <cstring>
+#include <optional>
 #include <vector>
 
 #include "interpreter/FileFailures.h"
@@ -12,6 +12,7 @@
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/TabFreeBlockSearch.h"
 #include "targets/TextSearch.h"
 
 namespace {
@@ -79,11 +80,23 @@ class AnchorLineEnds {
   std::string_view lastEnd_;  // then: the last line end before it
 };
 
-// Whether the block's normal form occurs in a normal form already made.
-bool ContainsNormalBlock(std::string_view normalContent, std::string_view block) {
+bool HasTab(std::string_view text) {
+  return !text.empty() && ::memchr(text.data(), '\t', text.size()) != nullptr;
+}
+
+// Whether the normal form of a block occurs in the content: searched in the content itself
+// where it holds no tab, else in its normal form, made (once) by `normalContent`.
+template <typename NormalContent>
+bool ContainsNormalBlock(std::string_view content, bool contentHasTab, std::string_view block,
+                         NormalContent normalContent) {
   const std::string normalBlock = NormalizeLines(block);
-  if (normalBlock.empty()) return !normalContent.empty();
-  return TextSearcher(normalBlock).Find(normalContent) != TextSearcher::npos;
+  if (normalBlock.empty()) return !normalContent().empty();
+  if (!contentHasTab && normalBlock.find_first_not_of('\n') != std::string::npos) {
+    if (const std::optional<bool> found = FindNormalBlockInTabFreeText(content, normalBlock)) {
+      return *found;
+    }
+  }
+  return TextSearcher(normalBlock).Find(normalContent()) != TextSearcher::npos;
 }
 
 // A target file is held whole in memory; a block inserted above each of many anchors could
@@ -97,43 +110,26 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
 
 }  // namespace
 
-std::string NormalizeLines(std::string_view text) {
-  // The normal form is never longer than the text: written in place into a buffer of that size
-  // and cut to length at the end, without a capacity test per piece.
-  std::string normal(text.size(), '\0');
-  char* out = normal.data();
-  LineSplitter splitter(text);
-  for (TextLine piece; splitter.Next(piece);) {
-    const char* from = piece.text.data();
-    const char* to = from + piece.text.size();
-    while (from < to && *from == ' ') ++from;
-    while (to > from && to[-1] == ' ') --to;
-    // Copied in runs between tabs: most lines hold none, and then they are one copy.
-    while (from < to) {
-      const void* tab = ::memchr(from, '\t', static_cast<std::size_t>(to - from));
-      const char* stop = tab == nullptr ? to : static_cast<const char*>(tab);
-      std::memcpy(out, from, static_cast<std::size_t>(stop - from));
-      out += stop - from;
-      from = stop + 1;
-    }
-    // One line end for both kinds, so that a block from a CR LF command file is found in an LF
-    // file and the other way round.
-    if (!piece.end.empty()) *out++ = '\n';
-  }
-  normal.resize(static_cast<std::size_t>(out - normal.data()));
-  return normal;
-}
-
 bool IsDuplicate(std::string_view content, std::string_view block) {
-  return ContainsNormalBlock(NormalizeLines(content), block);
+  std::string normal;
+  return ContainsNormalBlock(content, HasTab(content), block, [&]() -> const std::string& {
+    NormalizeLinesInto(content, normal);
+    return normal;
+  });
 }
 
 bool IsDuplicate(TargetFileEntry& entry, std::string_view block) {
-  if (entry.normalFormOf != entry.modCount) {
-    entry.normalForm = NormalizeLines(entry.content);
-    entry.normalFormOf = entry.modCount;
+  if (entry.hasTabOf != entry.modCount) {
+    entry.hasTab = HasTab(entry.content);
+    entry.hasTabOf = entry.modCount;
   }
-  return ContainsNormalBlock(entry.normalForm, block);
+  return ContainsNormalBlock(entry.content, entry.hasTab, block, [&]() -> const std::string& {
+    if (entry.normalFormOf != entry.modCount) {
+      NormalizeLinesInto(entry.content, entry.normalForm);
+      entry.normalFormOf = entry.modCount;
+    }
+    return entry.normalForm;
+  });
 }
 
 std::string IndentBlock(std::string_view block, std::string_view indent,

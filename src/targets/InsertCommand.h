@@ -26,6 +26,9 @@ bool IsDuplicate(TargetFileEntry& entry, std::string_view block);
 /// without any tab, each line end made one LF.
 std::string NormalizeLines(std::string_view text);
 
+/// NormalizeLines into `normal`, whose memory is used again.
+void NormalizeLinesInto(std::string_view text, std::string& normal);
+
 /// The block with `indent` in front of each line that holds anything but spaces and tabs, and
 /// `lineEnd` in place of each line end; with an empty `lineEnd` the lines keep their own.
 std::string IndentBlock(std::string_view block, std::string_view indent,

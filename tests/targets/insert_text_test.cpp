@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "TargetTestSupport.h"
@@ -188,8 +189,53 @@ TEST(IsDuplicate, LineEndsOfEitherKindAreEqual) {
   }
 }
 
+// A content without tabs is searched as it is: the block's longest line, then the lines around
+// each place it stands. Beside the rule (the normal form of the block in that of the content)
+// over small alphabets, so that lines, partial lines and near matches abound; one in three
+// blocks is cut from the content itself.
+TEST(IsDuplicate, ContentWithoutTabsAgreesWithTheRule) {
+  std::mt19937 random(3);
+  auto text = [&](std::size_t size) {
+    std::string s;
+    while (s.size() < size) {
+      s += "ab  \r"[random() % 5];
+      if (random() % 3 == 0) s += '\n';
+    }
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string content = text(random() % 60);
+    std::string block = text(random() % 12);
+    if (round % 3 == 0 && !content.empty()) {
+      const std::size_t from = random() % content.size();
+      block = content.substr(from, random() % 20);
+    }
+    if (random() % 2 == 0) block += random() % 2 == 0 ? "\r\n" : "\n";
+    const std::string normalBlock = NormalizeLines(block);
+    const std::string normalContent = NormalizeLines(content);
+    const bool expected = normalBlock.empty()
+                              ? !normalContent.empty()
+                              : normalContent.find(normalBlock) != std::string::npos;
+    ASSERT_EQ(IsDuplicate(content, block), expected)
+        << "content \"" << content << "\" block \"" << block << "\"";
+  }
+}
+
+// Contents of nearly equal lines make the checks around each place found too dear; the search
+// then goes over the normal form, with the same answer.
+TEST(IsDuplicate, ContentOfNearlyEqualLines) {
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "··a↵";
+  std::string nearly;
+  for (int i = 0; i < 100; ++i) nearly += "a¶";
+  EXPECT_FALSE(IsDuplicate(T(lines), T(nearly + "b¶")));
+  EXPECT_TRUE(IsDuplicate(T(lines + "a↵b↵"), T(nearly + "b¶")));
+  EXPECT_TRUE(IsDuplicate(T(lines + "a↵b"), T(nearly + "b")));
+  EXPECT_FALSE(IsDuplicate(T(lines + "a↵b"), T(nearly + "b¶")));
+}
+
 TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
-  TargetFileEntry entry = EntryOf(T("a↵MARK↵"));
+  TargetFileEntry entry = EntryOf(T("→a↵MARK↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
   EXPECT_EQ(entry.normalForm, T("a↵MARK↵"));
   EXPECT_EQ(entry.normalFormOf, 0);
@@ -200,6 +246,20 @@ TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
   EXPECT_EQ(entry.normalFormOf, 1);
   AppendAtEnd(entry, T("r¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r¶")));
+}
+
+TEST(IsDuplicate, EntryWithoutTabsIsSearchedAsItIs) {
+  TargetFileEntry entry = EntryOf(T("a↵··MARK··↵"));
+  EXPECT_FALSE(IsDuplicate(entry, kBlock));
+  InsertAbove(entry, kBlock, "MARK");
+  EXPECT_TRUE(IsDuplicate(entry, kBlock));
+  EXPECT_TRUE(IsDuplicate(entry, T("q¶MARK¶")));
+  // No normal form was made, and the tab seen after the next change brings it in.
+  EXPECT_EQ(entry.normalFormOf, -1);
+  AppendAtEnd(entry, T("→r··→¶"));
+  // The spaces before a tab at a line's end stay in its normal form.
+  EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶")));
+  EXPECT_EQ(entry.normalFormOf, 2);
 }
 
 TEST(IsDuplicate, EmptyBlockIsFoundInEveryNonEmptyNormalForm) {
@@ -228,6 +288,44 @@ TEST(NormalizeLines, Examples) {
       {"·a·␍·¶", "a·␍↵"},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeLines(T(c.text)), T(c.normal)) << c.text;
+}
+
+// The rule written out line by line, beside the normal form as the program makes it, over
+// texts long enough for its 64-byte steps: lines shorter and longer than its 32-byte moves,
+// with and without tabs, CR LF and LF, lone CRs, and texts cut anywhere.
+TEST(NormalizeLines, AgreesWithTheRuleOnLongTexts) {
+  const auto byTheRule = [](const std::string& text) {
+    std::string normal;
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t lf = text.find('\n', start);
+      std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
+      if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
+      line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
+                                                                     : line.find_first_not_of(' '));
+      while (!line.empty() && line.back() == ' ') line.pop_back();
+      std::erase(line, '\t');
+      normal += line;
+      if (lf == std::string::npos) return normal;
+      normal += '\n';
+      start = lf + 1;
+    }
+  };
+  std::mt19937 random(5);
+  for (int round = 0; round < 400; ++round) {
+    const bool withTabs = round % 2 == 0;
+    std::string text;
+    const std::size_t size = random() % 700;
+    while (text.size() < size) {
+      const std::size_t length = random() % (round % 3 == 0 ? 80 : 36);
+      for (std::size_t i = 0; i < length; ++i) {
+        text += withTabs ? "ab  \t\r"[random() % 6] : "ab  \r"[random() % 5];
+      }
+      text += random() % 2 == 0 ? "\n" : "\r\n";
+    }
+    text.resize(size);
+    ASSERT_EQ(NormalizeLines(text), byTheRule(text)) << "round " << round;
+  }
 }
 
 TEST(IndentBlock, Examples) {

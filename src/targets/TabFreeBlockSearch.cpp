@@ -1,0 +1,160 @@
+#include "targets/TabFreeBlockSearch.h"
+
+#include <string.h>
+
+#include <cstring>
+#include <vector>
+
+#include "targets/TextSearch.h"
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// Characters that the checks around the places found may read before the search has paid for
+// them by passing over the content.
+constexpr std::size_t kCheckSlack = 4096;
+
+// One line of the content and, inside it, its normal form.
+struct Line {
+  std::size_t start = 0;        // its first character
+  std::size_t lf = npos;        // the LF that ends it; npos for the last piece
+  std::size_t normalStart = 0;  // its normal form is [normalStart, normalEnd)
+  std::size_t normalEnd = 0;
+
+  bool Ended() const { return lf != npos; }
+};
+
+// Finds lines and counts every character it reads for them.
+class LineReader {
+ public:
+  explicit LineReader(std::string_view content) : content_(content) {}
+
+  // The line that starts at `start`, 0 or just after an LF.
+  Line From(std::size_t start) {
+    Line line;
+    line.start = start;
+    std::size_t end = content_.size();
+    const void* lf = start < end ? ::memchr(content_.data() + start, '\n', end - start) : nullptr;
+    if (lf != nullptr) {
+      line.lf = static_cast<std::size_t>(static_cast<const char*>(lf) - content_.data());
+      end = line.lf;
+      if (end > start && content_[end - 1] == '\r') --end;  // a CR LF pair is the line end
+    }
+    std::size_t from = start;
+    while (from < end && content_[from] == ' ') ++from;
+    while (end > from && content_[end - 1] == ' ') --end;
+    line.normalStart = from;
+    line.normalEnd = end;
+    work_ += (line.Ended() ? line.lf : content_.size()) - start + 1;
+    return line;
+  }
+
+  // The line before `line`, which must not be the first.
+  Line Before(const Line& line) {
+    const std::size_t lf = line.start - 1;
+    const void* earlier = ::memrchr(content_.data(), '\n', lf);
+    const std::size_t start = earlier == nullptr ? 0 : After(earlier);
+    work_ += lf - start;
+    return From(start);
+  }
+
+  // The line that holds `pos`. Positions must not decrease from call to call, so that all
+  // calls together read the content about once.
+  const Line& Holding(std::size_t pos) {
+    if (haveLast_ && (!last_.Ended() || pos < last_.lf)) return last_;
+    const std::size_t from = haveLast_ ? last_.lf + 1 : 0;
+    const void* lf = pos > from ? ::memrchr(content_.data() + from, '\n', pos - from) : nullptr;
+    const std::size_t start = lf == nullptr ? from : After(lf);
+    work_ += pos - from;
+    last_ = From(start);
+    haveLast_ = true;
+    return last_;
+  }
+
+  void AddWork(std::size_t characters) { work_ += characters; }
+  std::size_t work() const { return work_; }
+
+ private:
+  // The position just after the LF at `lf`.
+  std::size_t After(const void* lf) const {
+    return static_cast<std::size_t>(static_cast<const char*>(lf) - content_.data()) + 1;
+  }
+
+  std::string_view content_;
+  Line last_;  // the line of the last Holding call
+  bool haveLast_ = false;
+  std::size_t work_ = 0;
+};
+
+// Whether a line's normal form fits block line `index` of `count`: the first of several ends
+// the line, the last starts it, one between them is the whole line, a single one lies in it.
+bool Fits(std::string_view content, const Line& line, std::string_view piece, std::size_t index,
+          std::size_t count) {
+  const std::string_view normal =
+      content.substr(line.normalStart, line.normalEnd - line.normalStart);
+  if (count == 1) return normal.find(piece) != npos;
+  if (index == 0) return normal.ends_with(piece);
+  if (index == count - 1) return normal.starts_with(piece);
+  return normal == piece;
+}
+
+// Whether the block line `index` found at `pos` of `line` is where the block needs it.
+bool KeyFits(const Line& line, std::size_t pos, std::size_t size, std::size_t index,
+             std::size_t count) {
+  const std::size_t end = pos + size;
+  if (pos < line.normalStart || end > line.normalEnd) return false;
+  const bool startsLine = pos == line.normalStart;
+  const bool endsLine = end == line.normalEnd;
+  if (count == 1) return true;
+  if (index == 0) return endsLine;
+  if (index == count - 1) return startsLine;
+  return startsLine && endsLine;
+}
+
+}  // namespace
+
+std::optional<bool> FindNormalBlockInTabFreeText(std::string_view content,
+                                                 std::string_view normalBlock) {
+  std::vector<std::string_view> pieces;
+  for (std::size_t start = 0;;) {
+    const std::size_t lf = normalBlock.find('\n', start);
+    pieces.push_back(normalBlock.substr(start, lf == npos ? npos : lf - start));
+    if (lf == npos) break;
+    start = lf + 1;
+  }
+  const std::size_t count = pieces.size();
+  std::size_t key = 0;
+  for (std::size_t i = 1; i < count; ++i) {
+    if (pieces[i].size() > pieces[key].size()) key = i;
+  }
+  if (pieces[key].empty()) return std::nullopt;
+
+  // Every place where the key line stands is tried, overlapping ones too: the block's lines
+  // before the key must fit the lines above it, those after it the lines below.
+  const TextSearcher searcher(pieces[key]);
+  LineReader lines(content);
+  for (std::size_t pos = searcher.Find(content); pos != TextSearcher::npos;
+       pos = searcher.Find(content, pos + 1)) {
+    lines.AddWork(pieces[key].size());
+    const Line line = lines.Holding(pos);
+    if (KeyFits(line, pos, pieces[key].size(), key, count)) {
+      bool fits = true;
+      Line above = line;
+      for (std::size_t i = key; fits && i-- > 0;) {
+        fits = above.start > 0;
+        if (fits) above = lines.Before(above);
+        fits = fits && Fits(content, above, pieces[i], i, count);
+      }
+      Line below = line;
+      for (std::size_t i = key + 1; fits && i < count; ++i) {
+        fits = below.Ended();
+        if (fits) below = lines.From(below.lf + 1);
+        fits = fits && Fits(content, below, pieces[i], i, count);
+      }
+      if (fits) return true;
+    }
+    if (lines.work() > pos + kCheckSlack) return std::nullopt;
+  }
+  return false;
+}
