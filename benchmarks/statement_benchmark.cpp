@@ -1,10 +1,12 @@
 // Each Insert statement whose anchor is absent only tests and searches its file, so a whole run
 // should cost per statement about what one search over that file costs. This runs command files
-// of 1,000 to 100,000 such statements over 100 target files of 17 KB, CR LF and LF, and prints
-// beside the time per statement the time of one glibc memmem of each statement's anchor over its
-// file, and the ratio of the two. With 1,000 statements each file serves ten of them, so reading
-// and normalising it once weighs on every one. The heap in use after the run shows that memory does
-// not grow with the number of statements.
+// of 1,000 to 100,000 such statements over 100 target files of 17 KB, CR LF and LF, indented
+// with spaces or with tabs (the duplicate test then searches the file's normal form, made once
+// for each file), and prints beside the time per statement (of the best run) the time of one
+// glibc memmem of each statement's anchor over its file (of the best pass), and the ratio of
+// the two. With 1,000 statements each file serves ten of them, so reading it (and making its
+// normal form) weighs on every one. The heap in use after the run shows that memory does not
+// grow with the number of statements.
 //   cmake --build build --target statement_benchmark && build/benchmarks/statement_benchmark
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -23,11 +25,11 @@ constexpr int kFiles = 100;
 constexpr std::size_t kFileBytes = 17 * 1024;
 constexpr int kStatementsPerPart = 10000;  // 30,000 lines: within the line limit of one file
 
-std::string CodeFile(int number, const std::string& lineEnd) {
+std::string CodeFile(int number, const std::string& lineEnd, const std::string& indent) {
   std::string text;
   for (int line = 0; text.size() < kFileBytes; ++line) {
-    text += "    $value" + std::to_string(number) + " = compute($value, " + std::to_string(line) +
-            ");" + lineEnd;
+    text += indent + "$value" + std::to_string(number) + " = compute($value, " +
+            std::to_string(line) + ");" + lineEnd;
   }
   return text;
 }
@@ -65,10 +67,11 @@ double MemmemMicros(const std::vector<std::string>& files, int statements) {
 void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
   const int statements = static_cast<int>(state.range(0));
   const std::string lineEnd = state.range(1) == 0 ? "\r\n" : "\n";
+  const std::string indent = state.range(2) == 0 ? "    " : "\t";
   RunHarness h;
   std::vector<std::string> files;
   for (int i = 0; i < kFiles; ++i) {
-    files.push_back(CodeFile(i, lineEnd));
+    files.push_back(CodeFile(i, lineEnd, indent));
     h.dir.Write("project/f" + std::to_string(i) + ".php", files.back());
   }
   std::string main = "Proc Bench\r\n";
@@ -83,29 +86,33 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
   const std::string cmd = h.dir.Write("main.tbt", main);
   const std::string root = h.dir.str() + "/project";
 
-  double runSeconds = 0;
+  // The best run, like the best pass of the reference: on a shared machine the other runs
+  // measure the neighbours as well.
+  double bestSeconds = 1e9;
   std::size_t heapBytes = 0;
   for (auto _ : state) {
     h.ui.boxes.clear();
     const auto start = std::chrono::steady_clock::now();
     const RunOutcome outcome = h.Process(cmd, root);
-    runSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    bestSeconds = std::min(bestSeconds, took.count());
     if (outcome != RunOutcome::kSuccess) {
       state.SkipWithError(h.LastBoxText().c_str());
       return;
     }
     heapBytes = mallinfo2().uordblks;  // the run's state is still held: targets, open files
   }
-  const double perStatement = runSeconds * 1e6 / (static_cast<double>(state.iterations()) * statements);
+  const double perStatement = bestSeconds * 1e6 / statements;
   const double memmem = MemmemMicros(files, statements);
   state.counters["us_per_statement"] = perStatement;
   state.counters["us_memmem"] = memmem;
   state.counters["ratio"] = perStatement / memmem;
   state.counters["heap_MB"] = static_cast<double>(heapBytes) / (1 << 20);
-  state.SetLabel(state.range(1) == 0 ? "CR LF" : "LF");
+  state.SetLabel(std::string(state.range(1) == 0 ? "CR LF" : "LF") +
+                 (state.range(2) == 0 ? ", spaces" : ", tabs"));
 }
 BENCHMARK(BM_StatementsOverUnchangedFiles)
-    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}})
+    ->ArgsProduct({{1000, 10000, 100000}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
