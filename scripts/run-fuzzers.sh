@@ -11,7 +11,7 @@ seconds=${2:?seconds per target}
 shift 2
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
-  targets=(config_inc conn_str one_statement run scan_parse)
+  targets=(config_inc conn_str one_statement run scan_parse text_search)
 fi
 
 status=0
