@@ -8,30 +8,11 @@
 
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
+#include "support/NormalFormRule.h"
 #include "targets/InsertCommand.h"
 #include "targets/TextSearch.h"
 
 namespace {
-
-// The normal form by the rule: cut at LF (a CR before it belongs to the line end), the spaces
-// at each line's edges dropped (a tab ends such a run), then every tab, lines joined by LF.
-std::string NormalFormByTheRule(const std::string& text) {
-  std::string normal;
-  if (text.empty()) return normal;
-  for (std::size_t start = 0;;) {
-    const std::size_t lf = text.find('\n', start);
-    std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
-    if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-    const std::size_t first = line.find_first_not_of(' ');
-    line.erase(0, first == std::string::npos ? line.size() : first);
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    std::erase(line, '\t');
-    normal += line;
-    if (lf == std::string::npos) return normal;
-    normal += '\n';
-    start = lf + 1;
-  }
-}
 
 std::string Repeated(const std::string& text, int times) {
   std::string repeated;

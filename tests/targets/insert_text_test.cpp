@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TargetTestSupport.h"
+#include "support/NormalFormRule.h"
 #include "interpreter/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 
@@ -211,8 +212,8 @@ TEST(IsDuplicate, ContentWithoutTabsAgreesWithTheRule) {
       block = content.substr(from, random() % 20);
     }
     if (random() % 2 == 0) block += random() % 2 == 0 ? "\r\n" : "\n";
-    const std::string normalBlock = NormalizeLines(block);
-    const std::string normalContent = NormalizeLines(content);
+    const std::string normalBlock = NormalFormByTheRule(block);
+    const std::string normalContent = NormalFormByTheRule(content);
     const bool expected = normalBlock.empty()
                               ? !normalContent.empty()
                               : normalContent.find(normalBlock) != std::string::npos;
@@ -294,23 +295,6 @@ TEST(NormalizeLines, Examples) {
 // texts long enough for its 64-byte steps: lines shorter and longer than its 32-byte moves,
 // with and without tabs, CR LF and LF, lone CRs, and texts cut anywhere.
 TEST(NormalizeLines, AgreesWithTheRuleOnLongTexts) {
-  const auto byTheRule = [](const std::string& text) {
-    std::string normal;
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t lf = text.find('\n', start);
-      std::string line = text.substr(start, lf == std::string::npos ? lf : lf - start);
-      if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-      line.erase(0, line.find_first_not_of(' ') == std::string::npos ? line.size()
-                                                                     : line.find_first_not_of(' '));
-      while (!line.empty() && line.back() == ' ') line.pop_back();
-      std::erase(line, '\t');
-      normal += line;
-      if (lf == std::string::npos) return normal;
-      normal += '\n';
-      start = lf + 1;
-    }
-  };
   std::mt19937 random(5);
   for (int round = 0; round < 400; ++round) {
     const bool withTabs = round % 2 == 0;
@@ -324,7 +308,7 @@ TEST(NormalizeLines, AgreesWithTheRuleOnLongTexts) {
       text += random() % 2 == 0 ? "\n" : "\r\n";
     }
     text.resize(size);
-    ASSERT_EQ(NormalizeLines(text), byTheRule(text)) << "round " << round;
+    ASSERT_EQ(NormalizeLines(text), NormalFormByTheRule(text)) << "round " << round;
   }
 }
 
