@@ -84,6 +84,22 @@ BENCHMARK(BM_IsDuplicateNearMisses)
     ->ArgsProduct({kSizes, kLineEnds, {255, 2000}})
     ->Unit(benchmark::kMillisecond);
 
+// A file without tabs is searched as it is, for the block's longest line, and each place found
+// is checked against its line: here one line without end holds that line at every third
+// position. Only the place at the line's end can be the block's first line, and the search
+// goes there directly.
+void BM_IsDuplicateKeyAllOverOneLine(benchmark::State& state) {
+  std::string content;
+  while (content.size() < static_cast<std::size_t>(state.range(0))) content += "ab ";
+  for (auto _ : state) benchmark::DoNotOptimize(IsDuplicate(content, "ab\r\nc\r\n"));
+  state.SetBytesProcessed(state.iterations() * state.range(0));
+  state.SetLabel("no line end");
+}
+BENCHMARK(BM_IsDuplicateKeyAllOverOneLine)
+    ->RangeMultiplier(4)
+    ->Range(4 << 20, 64 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 void BM_InsertAboveNearMisses(benchmark::State& state) {
   // A pattern that matches everywhere but in its middle costs the most compared bytes.
   const std::size_t half = static_cast<std::size_t>(state.range(2)) / 2;

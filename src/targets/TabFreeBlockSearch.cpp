@@ -25,27 +25,16 @@ struct Line {
   bool Ended() const { return lf != npos; }
 };
 
-// Finds lines and counts every character it reads for them.
+// Finds lines, and counts the characters it reads for the lines around the places found: the
+// lines that hold those places are read once each, however many places a line holds, but the
+// same line around can be read for many places.
 class LineReader {
  public:
   explicit LineReader(std::string_view content) : content_(content) {}
 
   // The line that starts at `start`, 0 or just after an LF.
   Line From(std::size_t start) {
-    Line line;
-    line.start = start;
-    std::size_t end = content_.size();
-    const void* lf = start < end ? ::memchr(content_.data() + start, '\n', end - start) : nullptr;
-    if (lf != nullptr) {
-      line.lf = static_cast<std::size_t>(static_cast<const char*>(lf) - content_.data());
-      end = line.lf;
-      if (end > start && content_[end - 1] == '\r') --end;  // a CR LF pair is the line end
-    }
-    std::size_t from = start;
-    while (from < end && content_[from] == ' ') ++from;
-    while (end > from && content_[end - 1] == ' ') --end;
-    line.normalStart = from;
-    line.normalEnd = end;
+    const Line line = Read(start);
     work_ += (line.Ended() ? line.lf : content_.size()) - start + 1;
     return line;
   }
@@ -65,9 +54,7 @@ class LineReader {
     if (haveLast_ && (!last_.Ended() || pos < last_.lf)) return last_;
     const std::size_t from = haveLast_ ? last_.lf + 1 : 0;
     const void* lf = pos > from ? ::memrchr(content_.data() + from, '\n', pos - from) : nullptr;
-    const std::size_t start = lf == nullptr ? from : After(lf);
-    work_ += pos - from;
-    last_ = From(start);
+    last_ = Read(lf == nullptr ? from : After(lf));
     haveLast_ = true;
     return last_;
   }
@@ -76,6 +63,24 @@ class LineReader {
   std::size_t work() const { return work_; }
 
  private:
+  Line Read(std::size_t start) const {
+    Line line;
+    line.start = start;
+    std::size_t end = content_.size();
+    const void* lf = start < end ? ::memchr(content_.data() + start, '\n', end - start) : nullptr;
+    if (lf != nullptr) {
+      line.lf = static_cast<std::size_t>(static_cast<const char*>(lf) - content_.data());
+      end = line.lf;
+      if (end > start && content_[end - 1] == '\r') --end;  // a CR LF pair is the line end
+    }
+    std::size_t from = start;
+    while (from < end && content_[from] == ' ') ++from;
+    while (end > from && content_[end - 1] == ' ') --end;
+    line.normalStart = from;
+    line.normalEnd = end;
+    return line;
+  }
+
   // The position just after the LF at `lf`.
   std::size_t After(const void* lf) const {
     return static_cast<std::size_t>(static_cast<const char*>(lf) - content_.data()) + 1;
@@ -112,6 +117,17 @@ bool KeyFits(const Line& line, std::size_t pos, std::size_t size, std::size_t in
   return startsLine && endsLine;
 }
 
+// Where to look for the key next after trying it at `pos` of `line`: a key that must end or
+// start its line fits one place of the line at most, so the search skips the others.
+std::size_t NextPlace(const Line& line, std::size_t pos, std::size_t size, std::size_t index,
+                      std::size_t count, std::size_t contentSize) {
+  const std::size_t nextLine = line.Ended() ? line.lf + 1 : contentSize;
+  if (count == 1) return pos + 1;
+  const std::size_t place = index == 0 ? (line.normalEnd >= size ? line.normalEnd - size : 0)
+                                       : line.normalStart;
+  return pos < place ? place : nextLine;
+}
+
 }  // namespace
 
 std::optional<bool> FindNormalBlockInTabFreeText(std::string_view content,
@@ -135,7 +151,8 @@ std::optional<bool> FindNormalBlockInTabFreeText(std::string_view content,
   const TextSearcher searcher(pieces[key]);
   LineReader lines(content);
   for (std::size_t pos = searcher.Find(content); pos != TextSearcher::npos;
-       pos = searcher.Find(content, pos + 1)) {
+       pos = searcher.Find(content, NextPlace(lines.Holding(pos), pos, pieces[key].size(), key,
+                                              count, content.size()))) {
     lines.AddWork(pieces[key].size());
     const Line line = lines.Holding(pos);
     if (KeyFits(line, pos, pieces[key].size(), key, count)) {
