@@ -3,8 +3,8 @@
 // of 1,000 to 100,000 such statements over 100 target files of 17 KB, CR LF and LF, indented
 // with spaces or with tabs (the duplicate test then searches the file's normal form, made once
 // for each file), and prints beside the time per statement (of the best run) the time of one
-// glibc memmem of each statement's anchor over its file (of the best pass), and the ratio of
-// the two. With 1,000 statements each file serves ten of them, so reading it (and making its
+// glibc memmem of each statement's anchor over its file (of the best pass, one after each run),
+// and the ratio of the two. With 1,000 statements each file serves ten of them, so reading it (and making its
 // normal form) weighs on every one. The heap in use after the run shows that memory does not
 // grow with the number of statements.
 //   cmake --build build --target statement_benchmark && build/benchmarks/statement_benchmark
@@ -42,27 +42,32 @@ std::string Statement(int i) {
          ".php\", \"END\")\r\n  call_" + n + "();\r\nEND\r\n";
 }
 
-// The time of one memmem for each statement, its anchor over its file, in microseconds per
-// statement: the best of a few passes, so that a stray interruption does not count.
-double MemmemMicros(const std::vector<std::string>& files, int statements) {
-  std::vector<std::string> anchors;
-  anchors.reserve(static_cast<std::size_t>(statements));
-  for (int i = 0; i < statements; ++i) anchors.push_back("//ANCHOR" + std::to_string(i));
-  double best = 1e9;
-  std::size_t found = 0;
-  for (int pass = 0; pass < 5; ++pass) {
+// The reference: one memmem for each statement, its anchor over its file.
+class MemmemPass {
+ public:
+  MemmemPass(const std::vector<std::string>& files, int statements) : files_(files) {
+    anchors_.reserve(static_cast<std::size_t>(statements));
+    for (int i = 0; i < statements; ++i) anchors_.push_back("//ANCHOR" + std::to_string(i));
+  }
+
+  // One pass, in microseconds per statement.
+  double Micros() {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < statements; ++i) {
-      const std::string& file = files[static_cast<std::size_t>(i % kFiles)];
-      const std::string& anchor = anchors[static_cast<std::size_t>(i)];
-      found += ::memmem(file.data(), file.size(), anchor.data(), anchor.size()) ? 1 : 0;
+    for (std::size_t i = 0; i < anchors_.size(); ++i) {
+      const std::string& file = files_[i % kFiles];
+      const std::string& anchor = anchors_[i];
+      found_ += ::memmem(file.data(), file.size(), anchor.data(), anchor.size()) ? 1 : 0;
     }
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
-    best = std::min(best, took.count() / statements);
+    benchmark::DoNotOptimize(found_);
+    return took.count() / static_cast<double>(anchors_.size());
   }
-  benchmark::DoNotOptimize(found);
-  return best;
-}
+
+ private:
+  const std::vector<std::string>& files_;
+  std::vector<std::string> anchors_;
+  std::size_t found_ = 0;
+};
 
 void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
   const int statements = static_cast<int>(state.range(0));
@@ -86,9 +91,11 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
   const std::string cmd = h.dir.Write("main.tbt", main);
   const std::string root = h.dir.str() + "/project";
 
-  // The best run, like the best pass of the reference: on a shared machine the other runs
-  // measure the neighbours as well.
+  // Each run is followed by a pass of the reference, so that both see the machine alike, and
+  // the best of each counts: on a shared machine the others measure the neighbours as well.
+  MemmemPass reference(files, statements);
   double bestSeconds = 1e9;
+  double bestMemmem = 1e9;
   std::size_t heapBytes = 0;
   for (auto _ : state) {
     h.ui.boxes.clear();
@@ -101,9 +108,10 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
       return;
     }
     heapBytes = mallinfo2().uordblks;  // the run's state is still held: targets, open files
+    bestMemmem = std::min(bestMemmem, reference.Micros());
   }
   const double perStatement = bestSeconds * 1e6 / statements;
-  const double memmem = MemmemMicros(files, statements);
+  const double memmem = bestMemmem;
   state.counters["us_per_statement"] = perStatement;
   state.counters["us_memmem"] = memmem;
   state.counters["ratio"] = perStatement / memmem;
