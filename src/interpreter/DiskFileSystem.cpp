@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
@@ -23,19 +25,60 @@ std::string ResolvedPath(const std::string& path) {
   return result;
 }
 
-// The absolute path with every link, "." and ".." of its existing part resolved and the rest
-// normalised by its names. A part that cannot be examined (a folder without permission) is
-// taken by its names too rather than reported: a failure here would tell a command file that
-// something exists there.
+// As the system follows links before it gives up: beyond this many, a path is a loop.
+constexpr int kMaxLinksFollowed = 40;
+
+// What a link holds, or nothing when it cannot be read.
+std::optional<std::filesystem::path> LinkTarget(const std::filesystem::path& link) {
+  std::error_code ec;
+  std::filesystem::path target = std::filesystem::read_symlink(link, ec);
+  if (ec) return std::nullopt;
+  return target;
+}
+
+// The absolute path with every link, "." and ".." resolved as far as the path exists, and the
+// rest normalised by its names. A link is followed even where what it names does not exist, so
+// that a link leading out of a folder is out of it whether or not its target exists. A part
+// that cannot be examined (a folder without permission) is taken by its names too rather than
+// reported: a failure here would tell a command file that something exists there.
 std::filesystem::path ResolvedAsFarAsExists(const std::string& path) {
   std::error_code ec;
   std::filesystem::path absolute = std::filesystem::absolute(NativePath(path), ec);
   if (ec) absolute = NativePath(path);  // no working folder: judged by its names alone
-  std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
-  absolute = ec ? absolute.lexically_normal() : resolved;
-  // A folder named with a separator at its end resolves with an empty last name.
-  if (absolute.has_filename() || absolute == absolute.root_path()) return absolute;
-  return absolute.parent_path();
+  // The names still to walk, the next one first; a link puts its own names in front.
+  const std::filesystem::path relative = absolute.relative_path();
+  std::vector<std::filesystem::path> names(relative.begin(), relative.end());
+  std::reverse(names.begin(), names.end());
+  std::filesystem::path resolved = absolute.root_path();
+  const auto byNames = [&](std::filesystem::path rest) {
+    for (; !names.empty(); names.pop_back()) {
+      if (!names.back().empty()) rest /= names.back();  // no empty last name for a separator
+    }
+    return rest.lexically_normal();
+  };
+  for (int links = 0; !names.empty();) {
+    const std::filesystem::path name = names.back();
+    names.pop_back();
+    if (name.empty() || name == ".") continue;
+    // What is resolved so far holds no link, so its parent is the real one.
+    if (name == "..") {
+      resolved = resolved.parent_path();
+      continue;
+    }
+    const std::filesystem::path next = resolved / name;
+    struct stat st {};
+    if (::lstat(next.c_str(), &st) != 0) return byNames(next);
+    if (!S_ISLNK(st.st_mode)) {
+      resolved = next;
+      continue;
+    }
+    const std::optional<std::filesystem::path> target = LinkTarget(next);
+    if (!target || ++links > kMaxLinksFollowed) return byNames(next);
+    if (target->is_absolute()) resolved = target->root_path();
+    const std::filesystem::path targetNames = target->relative_path();
+    for (auto it = targetNames.end(); it != targetNames.begin();) names.push_back(*--it);
+  }
+  return resolved;  // never with an empty last name: a separator at the end adds none
 }
 
 }  // namespace

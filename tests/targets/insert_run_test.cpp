@@ -385,11 +385,17 @@ TEST_F(InsertRun, NamesThatLeadOutOfTheRootAreRefused) {
   fs::create_directories(h.dir.path() / "project");
   fs::create_symlink(h.dir.path() / "outside.php", h.dir.path() / "project/link.php");
   fs::create_directory_symlink(h.dir.path() / "project2", h.dir.path() / "project/dir");
+  // Links that lead out to nothing, directly, through another link and through a folder.
+  fs::create_symlink("../missing.php", h.dir.path() / "project/gone.php");
+  fs::create_symlink(h.dir.path() / "nowhere/x.php", h.dir.path() / "project/gone-absolute.php");
+  fs::create_symlink("gone.php", h.dir.path() / "project/to-gone.php");
+  fs::create_directory_symlink("../nowhere", h.dir.path() / "project/gone-dir");
   for (const std::string name :
        {"..\\outside.php", "../outside.php", "link.php", "dir\\a.php", "..\\project2\\a.php",
         // Whether such a file exists must not show: missing ones get the same answer.
         "..\\missing.php", "dir\\missing.php", "..\\..\\nowhere\\x.php",
-        "nosuch\\..\\..\\outside.php"}) {
+        "nosuch\\..\\..\\outside.php", "gone.php", "gone-absolute.php", "to-gone.php",
+        "gone-dir\\x.php"}) {
     RunHarness& run = h;
     run.ui.boxes.clear();
     EXPECT_EQ(run.RunCmd(Proc({"Insert(Above, \"M\", \"" + name + "\", \"//END\")", "x",

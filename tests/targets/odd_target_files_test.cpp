@@ -48,6 +48,7 @@ class OddTargetRun : public ::testing::Test {
     fs::create_symlink("loop1.php", root / "loop2.php");
     MakeSparse(root / "huge.bin", kMaxTextFileBytes + 1);
     fs::create_symlink("huge.bin", root / "huge.php");
+    fs::create_symlink("none.php", root / "dangling.php");
   }
 
   // Runs a command file that changes a.php, then names `fileName`.
@@ -70,6 +71,7 @@ TEST_F(OddTargetRun, SomethingElseThanARegularFileFailsTheRunAndWritesNothing) {
       {"loop of links", "loop1.php", "File is not a regular file ({path})"},
       {"sparse file behind a link", "huge.php", "File is larger than 1 GiB ({path})"},
       {"missing", "none.php", "File does not exist ({path})"},
+      {"link to a missing file inside", "dangling.php", "File does not exist ({path})"},
   };
   for (const OddTarget& c : cases) {
     if (std::string(c.name) == "device" && !hasDevice) continue;
