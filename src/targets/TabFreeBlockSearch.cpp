@@ -128,6 +128,26 @@ std::size_t NextPlace(const Line& line, std::size_t pos, std::size_t size, std::
   return pos < place ? place : nextLine;
 }
 
+// Whether the block's lines before the key fit the lines above the key's line and those after
+// it the lines below.
+bool LinesAroundFit(LineReader& lines, std::string_view content, const Line& keyLine,
+                    const std::vector<std::string_view>& pieces, std::size_t key) {
+  const std::size_t count = pieces.size();
+  Line above = keyLine;
+  for (std::size_t i = key; i-- > 0;) {
+    if (above.start == 0) return false;
+    above = lines.Before(above);
+    if (!Fits(content, above, pieces[i], i, count)) return false;
+  }
+  Line below = keyLine;
+  for (std::size_t i = key + 1; i < count; ++i) {
+    if (!below.Ended()) return false;
+    below = lines.From(below.lf + 1);
+    if (!Fits(content, below, pieces[i], i, count)) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<bool> FindNormalBlockInTabFreeText(std::string_view content,
@@ -146,32 +166,20 @@ std::optional<bool> FindNormalBlockInTabFreeText(std::string_view content,
   }
   if (pieces[key].empty()) return std::nullopt;
 
-  // Every place where the key line stands is tried, overlapping ones too: the block's lines
-  // before the key must fit the lines above it, those after it the lines below.
-  const TextSearcher searcher(pieces[key]);
+  // Every place where the key line stands is tried, overlapping ones too, but for those that
+  // cannot fit.
+  const std::string_view keyLine = pieces[key];
+  const TextSearcher searcher(keyLine);
   LineReader lines(content);
-  for (std::size_t pos = searcher.Find(content); pos != TextSearcher::npos;
-       pos = searcher.Find(content, NextPlace(lines.Holding(pos), pos, pieces[key].size(), key,
-                                              count, content.size()))) {
-    lines.AddWork(pieces[key].size());
+  for (std::size_t pos = searcher.Find(content); pos != TextSearcher::npos;) {
+    lines.AddWork(keyLine.size());
     const Line line = lines.Holding(pos);
-    if (KeyFits(line, pos, pieces[key].size(), key, count)) {
-      bool fits = true;
-      Line above = line;
-      for (std::size_t i = key; fits && i-- > 0;) {
-        fits = above.start > 0;
-        if (fits) above = lines.Before(above);
-        fits = fits && Fits(content, above, pieces[i], i, count);
-      }
-      Line below = line;
-      for (std::size_t i = key + 1; fits && i < count; ++i) {
-        fits = below.Ended();
-        if (fits) below = lines.From(below.lf + 1);
-        fits = fits && Fits(content, below, pieces[i], i, count);
-      }
-      if (fits) return true;
+    if (KeyFits(line, pos, keyLine.size(), key, count) &&
+        LinesAroundFit(lines, content, line, pieces, key)) {
+      return true;
     }
     if (lines.work() > pos + kCheckSlack) return std::nullopt;
+    pos = searcher.Find(content, NextPlace(line, pos, keyLine.size(), key, count, content.size()));
   }
   return false;
 }
