@@ -74,8 +74,9 @@ class FileSystem {
   virtual FileIdentity IdentityOf(const std::string& path) = 0;
 
   /// Whether what the path names lies inside the folder, with every link and every "." and ".."
-  /// resolved in both. Neither needs to exist: the part that exists is resolved on disk, the
-  /// rest by its names, so the answer for a missing file is the one it would get if it existed.
+  /// resolved in both. Neither needs to exist: the part that exists is resolved on disk (a link
+  /// followed even where its target is missing), the rest by its names, so the answer for a
+  /// missing file is the one it would get if it existed.
   virtual bool IsInsideFolder(const std::string& path, const std::string& folder) = 0;
 
   /// The stamp of the file that the path names, links followed. Raises when there is none.
