@@ -93,7 +93,9 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
 
   // Each run is followed by a pass of the reference, so that both see the machine alike, and
   // the best of each counts: on a shared machine the others measure the neighbours as well.
+  const std::size_t heapBeforeReference = mallinfo2().uordblks;
   MemmemPass reference(files, statements);
+  const std::size_t referenceBytes = mallinfo2().uordblks - heapBeforeReference;
   double bestSeconds = 1e9;
   double bestMemmem = 1e9;
   std::size_t heapBytes = 0;
@@ -107,7 +109,9 @@ void BM_StatementsOverUnchangedFiles(benchmark::State& state) {
       state.SkipWithError(h.LastBoxText().c_str());
       return;
     }
-    heapBytes = mallinfo2().uordblks;  // the run's state is still held: targets, open files
+    // The run's state is still held (targets, open files); the reference's anchors do not
+    // count.
+    heapBytes = mallinfo2().uordblks - referenceBytes;
     bestMemmem = std::min(bestMemmem, reference.Micros());
   }
   const double perStatement = bestSeconds * 1e6 / statements;
