@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "interpreter/FileFailures.h"
@@ -16,10 +17,11 @@
 
 namespace {
 
-// The absolute path with every link, "." and ".." resolved.
-std::string ResolvedPath(const std::string& path) {
+// The absolute path with every link, "." and ".." resolved; nullopt with errno set when the
+// system cannot resolve it.
+std::optional<std::string> ResolvedPath(const std::string& path) {
   char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
-  if (resolved == nullptr) RaiseFileError("Resolving", path, errno);
+  if (resolved == nullptr) return std::nullopt;
   std::string result(resolved);
   std::free(resolved);
   return result;
@@ -215,12 +217,12 @@ FileKind DiskFileSystem::KindAndStampOf(const std::string& path, FileStamp& stam
   return FileKind::kRegular;
 }
 
-std::string DiskFileSystem::RealPath(const std::string& path) { return ResolvedPath(path); }
+std::string DiskFileSystem::RealPath(const std::string& path) {
+  std::optional<std::string> resolved = ResolvedPath(path);
+  if (!resolved) RaiseFileError("Resolving", path, errno);
+  return std::move(*resolved);
+}
 
 std::optional<std::string> DiskFileSystem::TryRealPath(const std::string& path) {
-  char* resolved = ::realpath(NativePath(path).c_str(), nullptr);
-  if (resolved == nullptr) return std::nullopt;
-  std::string result(resolved);
-  std::free(resolved);
-  return result;
+  return ResolvedPath(path);
 }
