@@ -40,7 +40,7 @@ void VariableList::Fill(const std::string& argList) {
       const ValueOrigin origin = value != assigned ? ValueOrigin::kRemembered
                                  : known           ? ValueOrigin::kAssigned
                                                    : ValueOrigin::kUnset;
-      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned});
+      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned, known, {}});
     }
     if (comma == std::string::npos) break;
     begin = comma + 1;
@@ -78,6 +78,15 @@ void VariableList::SetUseDefaults(bool checked) {
         row.value = std::move(remembered);
       }
     }
+  }
+}
+
+void VariableList::UseCommandFileValues() {
+  useDefaults_ = true;
+  for (VariableRow& row : rows_) {
+    if (row.origin == ValueOrigin::kRemembered) row.rememberedUnused = row.value;
+    row.value = row.assigned;
+    row.origin = row.known ? ValueOrigin::kAssigned : ValueOrigin::kUnset;
   }
 }
 

@@ -23,6 +23,9 @@ std::string Proc(const std::vector<std::string>& body) {
 
 std::string Success() { return "'P' has been processed successfully."; }
 
+// The length limit of the original, which the setting brings back.
+constexpr std::size_t kOriginalLengthLimit = 22657;
+
 class InsertRun : public ::testing::Test {
  protected:
   // The error report of a failure raised at `lineNo`, whose text is `line`.
@@ -231,9 +234,10 @@ TEST_F(InsertRun, EmptyBlockAfterProceedWritesTheFileBackUnchanged) {
 }
 
 TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
-  // After the insertion of "x¶" the file is kMaxTargetFileLength long, or one more.
-  for (const std::size_t length : {kMaxTargetFileLength, kMaxTargetFileLength + 1}) {
+  // After the insertion of "x¶" the file is as long as the limit, or one more.
+  for (const std::size_t length : {kOriginalLengthLimit, kOriginalLengthLimit + 1}) {
     RunHarness run;
+    run.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
     const std::string big(length - 5, 'a');
     run.Write("1.php", T("1¶"));
     run.Write("2.php", big + "\r\n");  // a file over the limit is read without complaint
@@ -244,7 +248,7 @@ TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
         "Insert(Above, EOF, \"2.php\", \"//END\")", "x", "//END",
         "Insert(Above, EOF, \"3.php\", \"//END\")", "x", "//END",
     }));
-    if (length == kMaxTargetFileLength) {
+    if (length == kOriginalLengthLimit) {
       EXPECT_EQ(outcome, RunOutcome::kSuccess);
       EXPECT_TRUE(run.Read("2.php") == big + "\r\nx\r\n");
       EXPECT_EQ(run.Read("3.php"), T("3¶x¶"));
@@ -271,7 +275,8 @@ TEST_F(InsertRun, LengthLimitComesFromTheOptionsOrTheSettings) {
     RunOutcome outcome;
     const char* detail;                 // the informative text, or the error report
   } cases[] = {
-      {"default", std::nullopt, nullptr, RunOutcome::kIndexOverflow,
+      {"default: no limit", std::nullopt, nullptr, RunOutcome::kSuccess, ""},
+      {"setting brings the original's back", std::nullopt, "22657", RunOutcome::kIndexOverflow,
        "big.php would be 30005 characters, more than the 22657 that can be written"},
       {"setting raises it", std::nullopt, "30005", RunOutcome::kSuccess, ""},
       {"setting lowers it", std::nullopt, " 30004 ", RunOutcome::kIndexOverflow,
@@ -346,7 +351,8 @@ TEST_F(InsertRun, FailureInAnLfCommandFileShowsTheLineWithoutItsLineEnd) {
 }
 
 TEST_F(InsertRun, UnchangedFileOverTheLimitIsNoProblem) {
-  h.Write("big.php", std::string(kMaxTargetFileLength + 10, 'a'));
+  h.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
+  h.Write("big.php", std::string(kOriginalLengthLimit + 10, 'a'));
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"big.php\", \"//END\")", "x", "//END"})),
             RunOutcome::kSuccess);
 }
@@ -465,7 +471,8 @@ TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
   EXPECT_EQ(listed, (std::vector<std::string>{T("b.php|b¶|b¶y¶"), T("a.php|M¶|x¶z¶M¶")}));
 
   // The limit holds in a dry run too.
-  h.Write("big.php", std::string(kMaxTargetFileLength, 'a'));
+  h.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
+  h.Write("big.php", std::string(kOriginalLengthLimit, 'a'));
   listed.clear();
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, EOF, \"big.php\", \"//END\")", "y", "//END"})),
             RunOutcome::kIndexOverflow);
