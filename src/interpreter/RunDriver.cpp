@@ -32,7 +32,6 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.stats.Reset();
   run.srcStack.ResetSrcStack(run.scanner);
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
-  CheckRootPath(run.fs(), rootPath);
   run.rootPath = rootPath;
   run.cmdFilePath = cmdFilePath;
   run.lastBackupName.clear();
@@ -41,6 +40,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.maxPlaceholders = ReadMaxPlaceholders(run);
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
+  CheckRootPath(run.fs(), rootPath);
   RunProc(run);
   run.targets.CommitTargetFiles(run);
 }

@@ -98,6 +98,7 @@ VariablePrompt VariableList::EditPrompt(std::size_t row) const {
 void VariableList::SetValue(std::size_t row, const std::string& value) {
   rows_.at(row).value = value;
   rows_.at(row).origin = ValueOrigin::kEdited;
+  rows_.at(row).rememberedUnused.reset();
 }
 
 void VariableList::ApplyOk() {

@@ -53,19 +53,23 @@ TEST_F(InsertCli, RunChangesTheFilesAndReports) {
 }
 
 TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
-  static constexpr const char* kQuitNotice =
-      "patchloom-run: the file ( \"a.php\" ) already contains the code to insert; quitting "
-      "(--on-duplicate=quit)\nCanceled By User\n";
+  const std::string found =
+      "patchloom-run: the file ( \"a.php\" ) already contains the code to insert, found at line 1";
+  const std::string quit = found + "; quitting (--on-duplicate=quit)\nCanceled By User\n";
   const struct {
     const char* option;
     int exitCode;
-    const char* err;
+    std::string err;
     const char* a;  // a.php afterwards
   } cases[] = {
-      {"--on-duplicate=proceed", 0, "", "item();\r\nitem();\r\n//MENU\r\n"},
-      {"--on-duplicate=skip", 0, "", "item();\r\n//MENU\r\n"},
-      {"--on-duplicate=quit", 1, kQuitNotice, "item();\r\n//MENU\r\n"},
-      {nullptr, 1, kQuitNotice, "item();\r\n//MENU\r\n"},  // no terminal: quit
+      {"--on-duplicate=proceed", 0, found + "; inserted anyway (--on-duplicate=proceed)\n",
+       "item();\r\nitem();\r\n//MENU\r\n"},
+      {"--on-duplicate=skip", 0, found + "; skipped (--on-duplicate=skip)\n",
+       "item();\r\n//MENU\r\n"},
+      {"--on-duplicate=quit", 1, quit, "item();\r\n//MENU\r\n"},
+      {nullptr, 1, quit, "item();\r\n//MENU\r\n"},  // no terminal: quit
+      // A whole-line find is not answered by the option for finds after other text.
+      {"--on-partial-duplicate=proceed", 1, quit, "item();\r\n//MENU\r\n"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -81,10 +85,51 @@ TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
   }
 }
 
+TEST_F(InsertCli, CommentedOutCopyIsAnsweredApartAndByDefaultFailsTheRun) {
+  // A one-line block and a line that holds it after "// ": the duplicate test finds it, but it
+  // is not the code, and skipping it would leave the plugin off while the run succeeds.
+  const std::string config = "<?php\r\n$plugins = [\r\n  // 'archive',\r\n  //PLUGINS\r\n];\r\n";
+  const std::string enabled =
+      "<?php\r\n$plugins = [\r\n  // 'archive',\r\n  'archive',\r\n  //PLUGINS\r\n];\r\n";
+  const std::string found =
+      "patchloom-run: the file ( \"config.php\" ) already contains the code to insert, found at "
+      "line 3, after other text: `// 'archive',`";
+  const struct {
+    std::vector<std::string> options;
+    int exitCode;
+    std::string err;
+    std::string config;  // config.php afterwards
+  } cases[] = {
+      {{"--on-duplicate=skip"}, 1,
+       found + "; quitting (--on-partial-duplicate=quit)\nCanceled By User\n", config},
+      {{"--on-duplicate=skip", "--on-partial-duplicate=proceed"}, 0,
+       found + "; inserted anyway (--on-partial-duplicate=proceed)\n", enabled},
+      {{"--on-duplicate=proceed", "--on-partial-duplicate=skip"}, 0,
+       found + "; skipped (--on-partial-duplicate=skip)\n", config},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("project/config.php", config);
+    const std::string cmd = dir.Write("cmd.tbt",
+                                      "Proc Plugins\r\n"
+                                      "Insert(Above, \"//PLUGINS\", \"config.php\", \"END\")\r\n"
+                                      "'archive',\r\n"
+                                      "END\r\n"
+                                      "End Proc\r\n");
+    std::vector<std::string> args = c.options;
+    args.push_back(cmd);
+    args.push_back(dir.str() + "/project");
+    const ProgramResult r = program_.Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.options.back();
+    EXPECT_EQ(r.err, c.err) << c.options.back();
+    EXPECT_EQ(dir.Read("project/config.php"), c.config) << c.options.back();
+  }
+}
+
 TEST_F(InsertCli, AskShowsTheBlockAndReadsTheAnswer) {
   const std::string warning =
       "Possible Duplication: the file ( \"a.php\" ) already contains the code you are about to "
-      "insert:\nitem();\n";
+      "insert, found at line 1:\nitem();\n";
   const std::string prompt = "[p]roceed, [s]kip or [q]uit? ";
   const struct {
     const char* input;
@@ -131,14 +176,16 @@ const char* kDiff =
     "\\ No newline at end of file\n"
     "+yz\r\n";
 
-TEST_F(InsertCli, DiffComesBeforeTheReportWithOrWithoutWriting) {
+TEST_F(InsertCli, DiffIsAloneOnStandardOutputWithOrWithoutWriting) {
   for (const bool dryRun : {true, false}) {
     SetUp();
     std::vector<std::string> options = {"--diff"};
     if (dryRun) options.push_back("--dry-run");
     const ProgramResult r = Run(options);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, std::string(kDiff) + "'Menu' has been processed successfully.\n");
+    // Standard output is the diff alone, for patch; the report goes to standard error.
+    EXPECT_EQ(r.out, kDiff);
+    EXPECT_EQ(r.err, "'Menu' has been processed successfully.\n");
     EXPECT_EQ(dir_.Read("project/a.php"), dryRun ? "<?php\r\n  //MENU\r\n" : kChanged[0]);
   }
 }
@@ -161,8 +208,7 @@ TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
             "--- a/inc/b.php\n"
             "+++ b/inc/b.php\n"
             "@@ -0,0 +1 @@\n"
-            "+z\r\n"
-            "'Menu' has been processed successfully.\n");
+            "+z\r\n");
 }
 
 TEST_F(InsertCli, MaxFileLengthNamesTheFileThatIsTooLong) {
