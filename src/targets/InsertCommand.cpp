@@ -267,9 +267,11 @@ void ExecInsert(Run& run) {
   InsertCounts& counts = run.stats.ForTarget(index);
   if (finds.occurrences == 0) {
     ++counts.anchorNotFound;
-    const std::string missing = "anchor \"" + anchor + "\" occurs nowhere in " + fileName;
-    if (run.options.requireAnchors) RaiseScriptError("Cmd", "The " + missing);
-    run.ui().Note(StatementPlace(run) + "the " + missing + "; nothing was inserted");
+    if (run.options.requireAnchors) {
+      RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
+    }
+    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor + "\" occurs nowhere in " +
+                  fileName + "; nothing was inserted");
     return;
   }
   ++counts.inserted;
