@@ -114,6 +114,70 @@ TEST_F(InsertRun, QuitInTheWarningCancelsTheRunWithoutWriting) {
   EXPECT_EQ(h.ui.boxes[0].style, 48);
 }
 
+TEST_F(InsertRun, TheWarningSaysWhereTheBlockWasFound) {
+  h.Write("config.php", T("<?php¶··//·'archive',¶··//PLUGINS¶"));
+  h.Write("menu.php", T("a¶··<li>x</li>¶MARK¶"));
+  h.ui.dupAnswers = {DupAnswer::kSkip, DupAnswer::kSkip};
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"//PLUGINS\", \"config.php\", \"//END\")", "'archive',",
+                           "//END", "Insert(Above, \"MARK\", \"menu.php\", \"//END\")",
+                           "<li>x</li>", "//END"})),
+            RunOutcome::kSuccess);
+  ASSERT_EQ(h.ui.dupWarnings.size(), 2u);
+  EXPECT_EQ(h.ui.dupWarnings[0].find.Describe(),
+            "found at line 2, after other text: `// 'archive',`");
+  EXPECT_EQ(h.ui.dupWarnings[1].find.Describe(), "found at line 2");
+  // The report keeps each find with its answer.
+  ASSERT_EQ(h.run.stats.CountsOf(0).duplicates.size(), 1u);
+  EXPECT_TRUE(h.run.stats.CountsOf(0).duplicates[0].find.afterOtherText);
+  EXPECT_EQ(h.run.stats.CountsOf(0).duplicates[0].answer, DupAnswer::kSkip);
+}
+
+TEST_F(InsertRun, AnchorThatMatchesNothingIsNotedOrFailsTheRun) {
+  // The statement stands on line 3 of the command file, after an assignment.
+  const std::string cmd = Proc({"#A# = \"wp_haed();\"",
+                                "Insert(Above, #A#, \"header.php\", \"//END\")", "x();", "//END",
+                                "Insert(Above, EOF, \"footer.php\", \"//END\")", "y();", "//END"});
+  for (const bool require : {false, true}) {
+    RunHarness run;
+    run.Write("header.php", T("<?php·wp_head();·?>¶"));
+    run.Write("footer.php", T("f¶"));
+    run.run.options.requireAnchors = require;
+    const auto before = run.SnapshotProject();
+    const std::string description =
+        "The anchor \"wp_haed();\" occurs nowhere in header.php";
+    if (!require) {
+      EXPECT_EQ(run.RunCmd(cmd), RunOutcome::kSuccess);
+      EXPECT_EQ(run.ui.notes, (std::vector<std::string>{
+                                  "Insert at line 3 of " + run.cmdPath +
+                                  ": the anchor \"wp_haed();\" occurs nowhere in header.php; "
+                                  "nothing was inserted"}));
+      EXPECT_EQ(run.Read("footer.php"), T("f¶y();¶"));
+    } else {
+      EXPECT_EQ(run.RunCmd(cmd), RunOutcome::kFailed);
+      EXPECT_EQ(run.LastBoxText(), description + "\r\n\r\n>>> //END\r\n\r\n" + run.cmdPath +
+                                       ", line 5");
+      EXPECT_TRUE(run.SnapshotProject() == before);  // nothing written, footer.php neither
+    }
+    EXPECT_EQ(run.run.stats.CountsOf(0).anchorNotFound, 1);
+  }
+}
+
+TEST_F(InsertRun, AnchorAfterOtherTextOnItsLineIsNoted) {
+  h.Write("header.php", T("<head>¶<?php·wp_head();·?>¶··MARK¶··MARK¶"));
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"wp_head();\", \"header.php\", \"//END\")", "x();",
+                           "//END", "Insert(Above, \"MARK\", \"header.php\", \"//END\")", "y",
+                           "//END"})),
+            RunOutcome::kSuccess);
+  // The text before the anchor went before the block line, as the rule says; the note says so.
+  // Indentation by blanks alone is no note.
+  EXPECT_EQ(h.Read("header.php"),
+            T("<head>¶<?php·x();¶<?php·wp_head();·?>¶··y¶··MARK¶··y¶··MARK¶"));
+  EXPECT_EQ(h.ui.notes, (std::vector<std::string>{
+                            "Insert at line 2 of " + h.cmdPath +
+                            ": the anchor \"wp_head();\" stands after other text on line 2 of "
+                            "header.php; \"<?php \" was put before each line of the block"}));
+}
+
 TEST_F(InsertRun, ReportOfAnInsertFailureShowsTheEndLineOfItsBlock) {
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"inc\\menu.php\", \"//END\")", "a", "b",
                            "  //END of block"})),
