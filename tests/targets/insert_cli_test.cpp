@@ -283,4 +283,78 @@ TEST_F(InsertCli, FailedRunPrintsNoDiff) {
                        ", line 6\n");
 }
 
+TEST_F(InsertCli, TerminalPromptShowsAnLfBlockAsLinesAndWhereItWasFound) {
+  // A command file saved with LF, on a file that holds its two-line block.
+  dir_.Write("project/a.php", "<?php\n  one();\n  two();\n  //MENU\n");
+  dir_.Write("cmd.tbt",
+             "Proc Menu\nInsert(Above, \"//MENU\", \"a.php\", \"//END\")\none();\ntwo();\n//END\n"
+             "End Proc\n");
+  const ProgramResult r = program_.RunOnTerminal({cmd_, root()}, "s\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "Possible Duplication: the file ( \"a.php\" ) already contains the code you are about to "
+            "insert, found at line 2:\none();\ntwo();\n[p]roceed, [s]kip or [q]uit? "
+            "'Menu' has been processed successfully.\n");
+}
+
+TEST_F(InsertCli, MisspeltAnchorIsNotedOrFailsWithRequireAnchors) {
+  dir_.Write("cmd.tbt",
+             "Proc Menu\r\n"
+             "Insert(Above, EOF, \"inc\\b.php\", \"//END\")\r\n"
+             "z\r\n"
+             "//END\r\n"
+             "Insert(Above, \"//MNEU\", \"a.php\", \"//END\")\r\n"
+             "item();\r\n"
+             "//END\r\n"
+             "End Proc\r\n");
+  const std::string note = "patchloom-run: Insert at line 5 of " + cmd_ +
+                           ": the anchor \"//MNEU\" occurs nowhere in a.php; nothing was inserted\n";
+  const ProgramResult noted = Run({"--summary"});
+  EXPECT_EQ(noted.exitCode, 0);
+  EXPECT_EQ(noted.err, note + "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns "
+                              "added\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\nyz\r\n");
+
+  SetUp();
+  dir_.Write("cmd.tbt", "Proc Menu\r\nInsert(Above, EOF, \"inc\\b.php\", \"//END\")\r\nz\r\n//END\r\n"
+                        "Insert(Above, \"//MNEU\", \"a.php\", \"//END\")\r\nitem();\r\n//END\r\n"
+                        "End Proc\r\n");
+  const ProgramResult failed = Run({"--require-anchors", "--summary"});
+  EXPECT_EQ(failed.exitCode, 1);
+  // The summary counts what was written: the block put into b.php in memory was not.
+  EXPECT_EQ(failed.err, "The anchor \"//MNEU\" occurs nowhere in a.php\n\n>>> //END\n\n" + cmd_ +
+                            ", line 7\n0 files changed, 0 blocks inserted, 0 skipped as "
+                            "duplicates, 0 columns added\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
+}
+
+TEST_F(InsertCli, MissingRootPathFailsBeforeAnyList) {
+  dir_.Write("cmd.tbt", "Proc Menu\r\nEdit(\"Menu\", \"#Label#\")\r\nEnd Proc\r\n");
+  const std::string missing = dir_.str() + "/no such project";
+  const ProgramResult r = program_.Run({cmd_, missing});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  // No variable list was confirmed: the error report is all.
+  EXPECT_EQ(r.err, "Root path does not exist (" + missing + ")\n");
+}
+
+TEST_F(InsertCli, NewAnswersAndLimitsAreCheckedAsUsage) {
+  const struct {
+    const char* option;
+    const char* first;  // the first line of standard error
+  } cases[] = {
+      {"--on-partial-duplicate=maybe",
+       "patchloom-run: --on-partial-duplicate takes ask, proceed, skip or quit"},
+      {"--max-placeholders=18x",
+       "patchloom-run: --max-placeholders takes a number of placeholders, 0 for no limit (got "
+       "18x)"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Run({c.option});
+    EXPECT_EQ(r.exitCode, 2) << c.option;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first) << c.option;
+  }
+}
+
 }  // namespace
+
