@@ -11,6 +11,12 @@ description:
   - Check mode runs with C(--dry-run) (files and database are left alone; the connection is still
     opened); diff mode passes C(--diff) and returns each target file's unified diff.
   - A failed or cancelled run fails the task with the program's error report as the message.
+  - Runs are reproducible. A variable list takes the command file's values and C(variables), not
+    values remembered by earlier runs on the host (unless C(use_remembered)). A misspelt anchor
+    (C(require_anchors)) and a block found only behind other text on its line
+    (C(on_partial_duplicate)) fail the task by default.
+  - Every note of the run (a variable name no list showed, a duplicate skipped, an anchor inside
+    its line) is reported as a warning.
 options:
   cmd_file:
     description: The command file to run, on the target host.
