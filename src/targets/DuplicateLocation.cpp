@@ -38,8 +38,9 @@ DuplicateFind LocateDuplicate(std::string_view content, std::string_view block) 
       whole != TextSearcher::npos) {
     linesBefore = static_cast<std::size_t>(
         std::count(normal.begin(), normal.begin() + static_cast<std::ptrdiff_t>(whole) + 1, '\n'));
-  } else if (const std::size_t inLine =
-                 normalBlock.empty() ? TextSearcher::npos : TextSearcher(normalBlock).Find(normal, 1);
+  } else if (const std::size_t inLine = normalBlock.empty()
+                                             ? TextSearcher::npos
+                                             : TextSearcher(normalBlock).Find(normal, 1);
              inLine != TextSearcher::npos) {
     find.afterOtherText = true;
     linesBefore = static_cast<std::size_t>(

@@ -175,9 +175,9 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
   for (const Occurrence& o : occurrences) {
     const std::string_view before = content.substr(o.lineStart, o.pos - o.lineStart);
     if (IsBlank(before)) continue;
-    finds.lineAfterText = 1 + static_cast<std::size_t>(std::count(
-                                  content.begin(),
-                                  content.begin() + static_cast<std::ptrdiff_t>(o.lineStart), '\n'));
+    const auto lineStart = content.begin() + static_cast<std::ptrdiff_t>(o.lineStart);
+    finds.lineAfterText =
+        1 + static_cast<std::size_t>(std::count(content.begin(), lineStart, '\n'));
     finds.textBefore = std::string(before);
     break;
   }

@@ -36,7 +36,9 @@ DuplicateFind FindByTheRule(const std::string& content, const std::string& block
   std::string line = content.substr(start, content.find('\n', start) - start);
   if (!line.empty() && line.back() == '\r' && start + line.size() < content.size()) line.pop_back();
   const std::size_t begin = line.find_first_not_of(" \t");
-  line = begin == std::string::npos ? "" : line.substr(begin, line.find_last_not_of(" \t") + 1 - begin);
+  line = begin == std::string::npos
+             ? ""
+             : line.substr(begin, line.find_last_not_of(" \t") + 1 - begin);
   find.lineText = line;
   return find;
 }
@@ -104,11 +106,10 @@ TEST(LocateDuplicate, AgreesWithThePlainRule) {
     ++found;
     const DuplicateFind expected = FindByTheRule(content, block);
     const DuplicateFind find = LocateDuplicate(content, block);
-    ASSERT_EQ(find.line, expected.line) << "content \"" << content << "\" block \"" << block << "\"";
-    ASSERT_EQ(find.afterOtherText, expected.afterOtherText)
-        << "content \"" << content << "\" block \"" << block << "\"";
-    ASSERT_EQ(find.lineText, expected.lineText)
-        << "content \"" << content << "\" block \"" << block << "\"";
+    const std::string shown = "content \"" + content + "\" block \"" + block + "\"";
+    ASSERT_EQ(find.line, expected.line) << shown;
+    ASSERT_EQ(find.afterOtherText, expected.afterOtherText) << shown;
+    ASSERT_EQ(find.lineText, expected.lineText) << shown;
   }
   EXPECT_GT(found, 1000);  // the random texts do reach the cases compared
 }

@@ -50,9 +50,10 @@ DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& in
     return *given;
   }
 
-  const std::string shown = "Possible Duplication: " + ForTerminal("the file ( \"" + path) +
-                            ForTerminal("\" ) already contains the code you are about to insert, ") +
-                            EscapeControls(find.Describe()) + ":\n" + ForTerminalLines(insTxt);
+  const std::string shown =
+      ForTerminal("Possible Duplication: the file ( \"" + path +
+                  "\" ) already contains the code you are about to insert, ") +
+      EscapeControls(find.Describe()) + ":\n" + ForTerminalLines(insTxt);
   std::fwrite(shown.data(), 1, shown.size(), err_);
   for (;;) {
     std::fputs("[p]roceed, [s]kip or [q]uit? ", err_);

@@ -187,8 +187,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     const std::string text = FromQt(parser.value(*option));
     *limit = ParseLengthLimit(text);
     if (!*limit) {
-      result.output = "patchloom-run: --" + FromQt(option->names().front()) + " takes a number of " +
-                      unit + ", 0 for no limit (got " + text + ")\n\n" + usage;
+      result.output = "patchloom-run: --" + FromQt(option->names().front()) +
+                      " takes a number of " + unit + ", 0 for no limit (got " + text + ")\n\n" +
+                      usage;
       result.exitCode = 2;
       return result;
     }
