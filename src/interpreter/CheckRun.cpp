@@ -44,16 +44,17 @@ bool HoldsEndText(const std::string& line, const std::string& endText) {
   return endText.empty() ? !line.empty() : line.find(endText) != std::string::npos;
 }
 
-// The end text a statement that did not parse meant: its last argument as far as the line can
-// be scanned (or the command's name when it has none), so that the lines of its block are not
-// read as statements, each one a false error.
+// The end text a statement that did not parse meant: its last argument before the ")" that
+// closes the list, as far as the line can be scanned (or the command's name when it has none),
+// so that the lines of its block are not read as statements, each one a false error.
 std::string MeantEndText(const std::string& line) {
   Scanner scanner;
   scanner.LoadLine(line);
   std::string endText;
   try {
     scanner.ReadChar();
-    for (scanner.ScanToken(); scanner.CurTokenKind() != tkEOL; scanner.ScanToken()) {
+    for (scanner.ScanToken(); scanner.CurTokenKind() != tkEOL && scanner.CurTokenKind() != tkRParen;
+         scanner.ScanToken()) {
       const TokenKind kind = scanner.CurTokenKind();
       if (kind == tkIdent || kind == tkString || kind == tkPlaceholder) {
         endText = scanner.CurTokenText();
