@@ -143,6 +143,8 @@ TEST_F(CheckTest, AStatementThatFailsIsSkippedWithItsBlock) {
       "Insert(Above, EOF, \"a.php\", \"END\") x\r\n"  // 10: text after the statement
       "$x = 1;\r\n"
       "END\r\n"
+      "#1 = \"x\"\r\n"                              // 13: fails at its first token
+      "Edit(\"a\")\r\n"                             // 14: not taken for a block line
       "End Proc\r\n");
   const ProgramResult r = Check({"--report=json"}, false);
   EXPECT_EQ(Findings(r), (std::vector<std::string>{
@@ -152,6 +154,8 @@ TEST_F(CheckTest, AStatementThatFailsIsSkippedWithItsBlock) {
                              "8 error: Unknown command( 'Frobnicate' )",
                              "9 error: Wrong Number of Argument in Edit",
                              "10 error: End of line expected",
+                             "13 error: Invalid Character(\"1\") in Placeholder Name",
+                             "14 error: Wrong Number of Argument in Edit",
                          }))
       << r.out;
 }
