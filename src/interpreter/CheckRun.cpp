@@ -13,30 +13,38 @@
 
 namespace {
 
+// The place where the run is, as a finding shows it.
+void PlaceAt(const Run& run, CheckFinding& finding) {
+  if (!run.srcStack.HasPosition()) return;
+  finding.commandFile = run.srcStack.CurSrcFileName();
+  finding.lineNumber = std::stoi(run.srcStack.CurSrcLineNo());
+  finding.lineText = run.scanner.CurLine();
+}
+
 // Runs `step`; a failure goes into the log, as the run driver would have reported it. Returns
-// whether the step succeeded.
+// the failure, placed, or nothing when the step succeeded.
 template <typename Step>
-bool Logged(Run& run, CheckLog& log, Step step) {
-  std::string source;
-  std::string description;
+std::optional<CheckFinding> FailureOf(Run& run, CheckLog& log, Step step) {
+  CheckFinding failure;
   try {
     step();
     log.Place(run);
-    return true;
+    return std::nullopt;
   } catch (const IndexOverflowStop&) {
     log.Place(run);  // the interaction has noted what did not fit
-    return false;
-  } catch (const RunFailure& failure) {
-    source = failure.source();
-    description = failure.description();
+    return std::nullopt;
+  } catch (const RunFailure& caught) {
+    failure.source = caught.source();
+    failure.description = caught.description();
   } catch (const std::bad_alloc&) {
-    description = "Out of memory";
-  } catch (const std::exception& failure) {
-    description = failure.what();
+    failure.description = "Out of memory";
+  } catch (const std::exception& caught) {
+    failure.description = caught.what();
   }
-  log.Add(CheckFinding::Kind::kError, source, description);
+  log.Add(CheckFinding::Kind::kError, failure.source, failure.description);
   log.Place(run);
-  return false;
+  PlaceAt(run, failure);
+  return failure;
 }
 
 // An empty end text is found in every line except an empty one, as the parser finds it.
@@ -89,6 +97,13 @@ void CheckStatement(Run& run, bool haveRoot) {
   ExecStatement(run);
 }
 
+// What a finding is and where, to tell a repeated one.
+std::string KeyOf(const CheckFinding& finding) {
+  return std::to_string(static_cast<int>(finding.kind)) + '\n' + finding.source + '\n' +
+         finding.description + '\n' + finding.commandFile + '\n' +
+         std::to_string(finding.lineNumber);
+}
+
 }  // namespace
 
 void CheckLog::Add(CheckFinding::Kind kind, std::string source, std::string description) {
@@ -99,19 +114,23 @@ void CheckLog::Add(CheckFinding::Kind kind, std::string source, std::string desc
 }
 
 void CheckLog::DropFrom(std::size_t index) {
-  if (index >= findings_.size()) return;
-  findings_.resize(index);
-  if (placed_ > index) placed_ = index;
+  for (std::size_t i = index; i < placed_ && i < findings_.size(); ++i) {
+    placedKeys_.erase(KeyOf(findings_[i]));
+  }
+  if (index < findings_.size()) findings_.resize(index);
+  if (placed_ > findings_.size()) placed_ = findings_.size();
 }
 
 void CheckLog::Place(const Run& run) {
-  for (; placed_ < findings_.size(); ++placed_) {
-    CheckFinding& finding = findings_[placed_];
-    if (!run.srcStack.HasPosition()) continue;
-    finding.commandFile = run.srcStack.CurSrcFileName();
-    finding.lineNumber = std::stoi(run.srcStack.CurSrcLineNo());
-    finding.lineText = run.scanner.CurLine();
+  std::size_t kept = placed_;
+  for (std::size_t i = placed_; i < findings_.size(); ++i) {
+    CheckFinding finding = std::move(findings_[i]);
+    PlaceAt(run, finding);
+    if (!placedKeys_.insert(KeyOf(finding)).second) continue;
+    findings_[kept++] = std::move(finding);
   }
+  findings_.resize(kept);
+  placed_ = kept;
 }
 
 void CheckCmdFile(Run& run, const std::string& cmdFilePath,
@@ -132,10 +151,10 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
 
-  if (!Logged(run, log, [&] { run.srcStack.PushSrcFile(run.fs(), cmdFilePath); })) return;
+  if (FailureOf(run, log, [&] { run.srcStack.PushSrcFile(run.fs(), cmdFilePath); })) return;
   bool haveRoot = rootPath.has_value();
   if (haveRoot) {
-    haveRoot = Logged(run, log, [&] { CheckRootPath(run.fs(), *rootPath); });
+    haveRoot = !FailureOf(run, log, [&] { CheckRootPath(run.fs(), *rootPath); });
   }
 
   std::string lastFailure;  // a failure that leaves the reading where it was ends the check
@@ -143,8 +162,16 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   // takes one: when the next line is no statement either, it is taken for the block's first.
   std::optional<std::string> unknownEndText;
   for (bool first = true;; first = false) {
+    if (log.Full()) {
+      log.Add(CheckFinding::Kind::kNote, "",
+              "The check stopped here after " + std::to_string(CheckLog::kMaxFindings) +
+                  " findings");
+      log.Place(run);
+      return;
+    }
     const std::size_t before = log.findings().size();
-    if (!Logged(run, log, [&] { ParseStatement(run); })) {
+    if (const std::optional<CheckFinding> failure =
+            FailureOf(run, log, [&] { ParseStatement(run); })) {
       if (run.srcStack.PastEndOfMainFile()) return;
       if (unknownEndText) {
         log.DropFrom(before);
@@ -157,17 +184,15 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
         }
         continue;
       }
-      const CheckFinding& failure = log.findings()[before];
-      const std::string key = failure.commandFile + "\n" + std::to_string(failure.lineNumber) +
-                              "\n" + failure.description;
+      const std::string key = KeyOf(*failure);
       if (key == lastFailure) return;
       lastFailure = key;
-      if (IsUnknownCommand(failure)) {
+      if (IsUnknownCommand(*failure)) {
         unknownEndText = MeantEndText(run.scanner.CurLine());
       } else if (run.stmt.command != nullptr && run.stmt.command->capturesBlock) {
         // The statement failed before its block was read: the block's lines are no statements.
         const std::string endText = MeantEndText(run.scanner.CurLine());
-        Logged(run, log, [&] { SkipToEndLine(run, endText, false); });
+        FailureOf(run, log, [&] { SkipToEndLine(run, endText, false); });
         if (run.srcStack.PastEndOfMainFile()) return;
       }
       continue;
@@ -178,7 +203,7 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
       log.Place(run);
       continue;
     }
-    Logged(run, log, [&] { CheckStatement(run, haveRoot); });
+    FailureOf(run, log, [&] { CheckStatement(run, haveRoot); });
     if (run.stmt.form == StatementForm::kEnd) return;
   }
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 class Run;
@@ -27,10 +28,17 @@ struct CheckFinding {
 /// a run makes them; the check gives each finding the place where the run was.
 class CheckLog {
  public:
+  /// The most findings a check lists: a command file that includes itself under ever new
+  /// names fails once in a run, but at every depth again in a check that goes on.
+  static constexpr std::size_t kMaxFindings = 500;
+
   void Add(CheckFinding::Kind kind, std::string source, std::string description);
 
-  /// Gives every finding added since the last call the run's current place.
+  /// Gives every finding added since the last call the run's current place, and drops each one
+  /// that repeats an earlier finding at the same place (a part included several times).
   void Place(const Run& run);
+
+  bool Full() const { return findings_.size() >= kMaxFindings; }
 
   /// Forgets the findings from `index` on.
   void DropFrom(std::size_t index);
@@ -40,6 +48,7 @@ class CheckLog {
  private:
   std::vector<CheckFinding> findings_;
   std::size_t placed_ = 0;  // findings before this one have their place
+  std::unordered_set<std::string> placedKeys_;  // what and where each placed finding is
 };
 
 /// Reads the command file and its includes as a run does and reports every error it can find

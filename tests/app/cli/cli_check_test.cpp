@@ -160,6 +160,26 @@ TEST_F(CheckTest, AStatementThatFailsIsSkippedWithItsBlock) {
       << r.out;
 }
 
+// A part included twice holds its fault once, however often the check reads it; a part that
+// includes itself under ever new names stops at the depth a run can open.
+TEST_F(CheckTest, AFaultOfAPartIncludedTwiceIsReportedOnce) {
+  const std::string part = dir_.Write("cmd/part.tbt", "Edit(\"a\")\r\n");
+  WriteCmd("Proc P\r\n% include \"part.tbt\"\r\n% include \"part.tbt\"\r\nEnd Proc\r\n");
+  const ProgramResult r = Check({"--report=json"}, false);
+  EXPECT_EQ(Findings(r), (std::vector<std::string>{"1 error: Wrong Number of Argument in Edit"}));
+  EXPECT_EQ(Json(r)["findings"].toArray()[0].toObject()["commandFile"].toString().toStdString(),
+            dir_.str() + "/cmd\\part.tbt");
+
+  WriteCmd("Proc P\r\n% include \"main.tbt\"\r\n% include \"/main.tbt\"\r\nEnd Proc\r\n");
+  const ProgramResult self = Check({"--report=json"}, false);
+  EXPECT_EQ(self.exitCode, 1);
+  const QJsonArray findings = Json(self)["findings"].toArray();
+  ASSERT_FALSE(findings.isEmpty());
+  EXPECT_LE(findings.size(), 501);
+  EXPECT_EQ(findings[0].toObject()["description"].toString().toStdString(),
+            "Circular reference in #include (" + dir_.str() + "/cmd\\main.tbt)");
+}
+
 TEST_F(CheckTest, WithARootPathBlocksAlreadyPresentAndAnchorsAfterTextAreReported) {
   dir_.Write("site/menu.php", "<ul>\r\n  <li>Home</li>\r\n  //MENU\r\n</ul>\r\n");
   dir_.Write("site/theme.php", "<?php wp_head(); ?>\r\n// <li>Old</li>\r\n");
