@@ -75,7 +75,7 @@ std::string MeantEndText(const std::string& line) {
 }
 
 // Passes over the lines of a block up to its end line, the line being read first when
-// `fromCurrent`. Returns false when the main file ended first (failing as the parser would).
+// `fromCurrent`. Raises as the parser does when the main file ends first.
 void SkipToEndLine(Run& run, const std::string& endText, bool fromCurrent) {
   if (fromCurrent && HoldsEndText(run.scanner.CurLine(), endText)) return;
   do {
