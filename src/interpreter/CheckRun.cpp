@@ -31,7 +31,10 @@ std::optional<CheckFinding> FailureOf(Run& run, CheckLog& log, Step step) {
     log.Place(run);
     return std::nullopt;
   } catch (const IndexOverflowStop&) {
-    log.Place(run);  // the interaction has noted what did not fit
+    // The interaction has noted what did not fit. A run stops there; the check goes on without
+    // the limit, so that it says so once.
+    run.maxPlaceholders = 0;
+    log.Place(run);
     return std::nullopt;
   } catch (const RunFailure& caught) {
     failure.source = caught.source();

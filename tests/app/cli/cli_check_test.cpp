@@ -288,6 +288,14 @@ TEST_F(CheckTest, OpensNoDatabaseAndWritesNothing) {
   EXPECT_GT(site.size(), 3u) << "the cut-off run left its temporary file";
 }
 
+TEST_F(CheckTest, APlaceholderLimitIsReportedWhereARunStops) {
+  WriteCmd("Proc P\r\n#A# = \"1\"\r\n#B# = \"2\"\r\n#C# = \"3\"\r\nEnd Proc\r\n");
+  EXPECT_EQ(Findings(Check({"--report=json", "--max-placeholders=2"}, false)),
+            (std::vector<std::string>{
+                "3 error: Index Overflow: the placeholder #B# did not fit: one run holds at most "
+                "2 placeholders, %SelfPath% included"}));
+}
+
 TEST_F(CheckTest, UsageErrors) {
   EXPECT_EQ(program_.Run({"--check"}).exitCode, 2);
   const ProgramResult three = program_.Run({"--check", "a", "b", "c"});
