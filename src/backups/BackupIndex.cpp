@@ -192,11 +192,13 @@ std::vector<BackupSummary> ListBackups(FileSystem& fs, const BackupStore& store)
   const std::vector<std::string> names = store.Names(fs);
   if (names.empty()) return backups;
   const std::map<std::string, BackupIndexEntry> index = ReadBackupIndex(fs, store);
-  for (const std::string& name : names) {
+  const std::vector<BackupState> states = store.StatesOf(fs, names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     try {
       BackupSummary b;
       b.name = name;
-      b.state = store.StateOf(fs, name);
+      b.state = states[i];
       if (b.state == BackupState::kUnderWay) {
         // Not finished (or running now): only its manifest, if any yet, tells what it is.
         b.manifest = store.ReadManifest(fs, name);

@@ -119,6 +119,25 @@ BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const 
   return BackupState::kUnderWay;
 }
 
+std::vector<BackupState> BackupStore::StatesOf(FileSystem& fs,
+                                               const std::vector<std::string>& names) const {
+  std::vector<BackupState> states;
+  if (names.empty()) return states;
+  OpenFolders folders(fs, folder_);
+  const FolderHandle store = folders.Get("");
+  for (const std::string& name : names) {
+    // One look for each mark: a store of many backups is asked at every start.
+    BackupState state = BackupState::kUnderWay;
+    if (fs.StampAt(store, JoinPath(name, kDoneMark))) {
+      state = BackupState::kDone;
+    } else if (fs.StampAt(store, JoinPath(name, kRolledBackMark))) {
+      state = BackupState::kRolledBack;
+    }
+    states.push_back(state);
+  }
+  return states;
+}
+
 std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) const {
   fs.MakeFolders(folder_);
   char base[64];

@@ -45,6 +45,10 @@ class BackupStore {
   /// The state of the backup from its marks.
   BackupState StateOf(FileSystem& fs, const std::string& name) const;
 
+  /// The states of the backups `names`, the store opened once for all; a backup that is gone
+  /// counts as under way.
+  std::vector<BackupState> StatesOf(FileSystem& fs, const std::vector<std::string>& names) const;
+
   /// Creates the store's folder when needed and a new empty backup folder named after `local`;
   /// returns its name.
   std::string CreateBackupFolder(FileSystem& fs, const std::tm& local) const;
