@@ -53,8 +53,8 @@ double Timed(const PatchloomRunProgram& program, const std::vector<std::string>&
 void FillStore(const PatchloomRunProgram& program, TempDir& dir) {
   std::string cmd = "Proc Big\r\n";
   for (int f = 0; f < kBigProjectFiles; ++f) {
-    const std::string name = "dir" + std::to_string(f / kFilesPerFolder) + "/file" +
-                             std::to_string(f) + ".php";
+    const std::string name =
+        "dir" + std::to_string(f / kFilesPerFolder) + "/file" + std::to_string(f) + ".php";
     std::string text;
     while (text.size() < kFileBytes) text += "  $value = compute(" + std::to_string(f) + ");\r\n";
     dir.Write("big/" + name, text);
@@ -86,9 +86,9 @@ int main(int argc, char** argv) {
   FillStore(full, dir);
 
   dir.Write("small/index.php", "<?php\r\n");
-  const std::string cmd =
-      dir.Write("small.tbt", "Proc Small\r\nInsert(Above, EOF, \"index.php\", \"//END\")\r\n"
-                             "  added();\r\n//END\r\nEnd Proc\r\n");
+  const std::string cmd = dir.Write("small.tbt",
+                                    "Proc Small\r\nInsert(Above, EOF, \"index.php\", \"//END\")\r\n"
+                                    "  added();\r\n//END\r\nEnd Proc\r\n");
   const std::vector<std::string> runArgs = {cmd, (dir.path() / "small").string()};
   // The file as it was before each run, so that the block is never there yet.
   const auto run = [&](const PatchloomRunProgram& program) {

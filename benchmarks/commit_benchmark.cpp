@@ -50,8 +50,8 @@ std::string OriginalText(int seed, std::size_t bytes) {
       text += "  //ANCHOR\r\n";
       anchored = true;
     }
-    text += "  $value" + std::to_string(line) + " = compute(" + std::to_string(seed) +
-            ", $input);\r\n";
+    text +=
+        "  $value" + std::to_string(line) + " = compute(" + std::to_string(seed) + ", $input);\r\n";
   }
   return text;
 }
@@ -84,10 +84,12 @@ int OpenFolder(const fs::path& path) {
 }
 
 // The floor: the unavoidable I/O of a durable commit that keeps each old file, nothing else.
-void KeepFloor(const fs::path& root, const fs::path& backup, const std::vector<std::string>& newTexts) {
+void KeepFloor(const fs::path& root, const fs::path& backup,
+               const std::vector<std::string>& newTexts) {
   const int files = static_cast<int>(newTexts.size());
   std::vector<int> folders;
-  for (int f = 0; f < files; f += kFilesPerFolder) folders.push_back(OpenFolder(root / FolderName(f)));
+  for (int f = 0; f < files; f += kFilesPerFolder)
+    folders.push_back(OpenFolder(root / FolderName(f)));
   std::size_t sink = 0;
   for (int f = 0; f < files; ++f) {
     const int folder = folders[f / kFilesPerFolder];
@@ -111,8 +113,8 @@ void KeepFloor(const fs::path& root, const fs::path& backup, const std::vector<s
   }
   for (int f = 0; f < files; ++f) {
     const std::string name = FileName(f);
-    if (::linkat(folders[f / kFilesPerFolder], name.c_str(),
-                 backupFolders[1 + f / kFilesPerFolder], name.c_str(), 0) != 0) {
+    if (::linkat(folders[f / kFilesPerFolder], name.c_str(), backupFolders[1 + f / kFilesPerFolder],
+                 name.c_str(), 0) != 0) {
       std::abort();
     }
   }
@@ -244,16 +246,17 @@ int main(int argc, char** argv) {
   }
   if (cases.empty()) cases = all;
   const char* tmp = std::getenv("TMPDIR");
-  std::printf("Whole runs (backups included) beside the floor of a commit that keeps the old "
-              "files, median of %d rounds under %s\n",
-              rounds, tmp != nullptr ? tmp : "/tmp");
+  std::printf(
+      "Whole runs (backups included) beside the floor of a commit that keeps the old "
+      "files, median of %d rounds under %s\n",
+      rounds, tmp != nullptr ? tmp : "/tmp");
   std::printf("%-28s %12s %12s %8s\n", "changed files", "patchloom", "floor", "ratio");
   for (const Case& c : cases) {
     const Result r = Measure(c, rounds);
-    const std::string what = std::to_string(c.files) + (c.files == 1 ? " file of " : " files of ") +
-                             (c.fileBytes >= 1024 * 1024
-                                  ? std::to_string(c.fileBytes / (1024 * 1024)) + " MB"
-                                  : std::to_string(c.fileBytes / 1024) + " KB");
+    const std::string what =
+        std::to_string(c.files) + (c.files == 1 ? " file of " : " files of ") +
+        (c.fileBytes >= 1024 * 1024 ? std::to_string(c.fileBytes / (1024 * 1024)) + " MB"
+                                    : std::to_string(c.fileBytes / 1024) + " KB");
     std::printf("%-28s %9.1f ms %9.1f ms %8.2f\n", what.c_str(), r.ours * 1000, r.floor * 1000,
                 r.ours / r.floor);
     std::fflush(stdout);

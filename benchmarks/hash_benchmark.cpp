@@ -30,8 +30,8 @@ double OursMBs(std::size_t bytes) {
 // What `openssl speed` reports for the size: the last field of its result line, in 1000s of
 // bytes per second.
 double OpensslMBs(std::size_t bytes) {
-  const std::string command = "openssl speed -evp sha256 -seconds 2 -bytes " +
-                              std::to_string(bytes) + " 2>/dev/null";
+  const std::string command =
+      "openssl speed -evp sha256 -seconds 2 -bytes " + std::to_string(bytes) + " 2>/dev/null";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return 0;
   char line[512];
@@ -39,7 +39,7 @@ double OpensslMBs(std::size_t bytes) {
   while (std::fgets(line, sizeof line, pipe) != nullptr) {
     const std::string text(line);
     if (text.rfind("sha256", 0) != 0) continue;
-    const std::size_t last = text.find_last_of(' ', text.find_last_not_of(" \nk") );
+    const std::size_t last = text.find_last_of(' ', text.find_last_not_of(" \nk"));
     kbs = std::atof(text.c_str() + last + 1);
   }
   ::pclose(pipe);

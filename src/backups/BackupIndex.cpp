@@ -179,9 +179,7 @@ BackupIndexEntry DescribeBackup(FileSystem& fs, const BackupStore& store, const 
   }
   // Made before backups had summaries: the head of the manifest, and the files as they are.
   const BackupManifest head = store.ReadManifest(fs, name, false);
-  BackupIndexEntry entry{name,          0,
-                         0,             head.realRoot,
-                         head.rootPath, head.cmdFilePath,
+  BackupIndexEntry entry{name,          0,        0, head.realRoot, head.rootPath, head.cmdFilePath,
                          head.procName, head.time};
   if (fs.StampAt(backup.Get(""), kFilesFolder)) AddUp(fs, backup, kFilesFolder, entry);
   return entry;
