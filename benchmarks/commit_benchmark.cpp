@@ -30,6 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kFilesPerFolder = 100;
+constexpr int kStatementsPerPart = 10000;
 
 struct Case {
   std::string label;
@@ -175,12 +176,20 @@ Result Measure(const Case& c, int rounds) {
   Program program((dir.path() / "store").string());
   program.run.options.maxTargetFileLength = 0;  // the big file is over the default limit
   std::vector<std::string> originals;
+  // The statements in parts of 10,000 (30,000 lines: within the line limit of one file).
   std::string cmd = "Proc Bench\r\n";
+  std::string part;
   for (int f = 0; f < c.files; ++f) {
     if (f % kFilesPerFolder == 0) fs::create_directories(root / FolderName(f));
     originals.push_back(OriginalText(f, c.fileBytes));
-    cmd += "Insert(Above, \"//ANCHOR\", \"" + FolderName(f) + "\\" + FileName(f) +
-           "\", \"//END\")\r\n  added(" + std::to_string(f) + ");\r\n//END\r\n";
+    part += "Insert(Above, \"//ANCHOR\", \"" + FolderName(f) + "\\" + FileName(f) +
+            "\", \"//END\")\r\n  added(" + std::to_string(f) + ");\r\n//END\r\n";
+    if ((f + 1) % kStatementsPerPart == 0 || f + 1 == c.files) {
+      const std::string name = "part" + std::to_string(f / kStatementsPerPart) + ".tbt";
+      dir.Write(name, part);
+      cmd += "% include \"" + name + "\"\r\n";
+      part.clear();
+    }
   }
   cmd += "End Proc\r\n";
   const std::string cmdPath = dir.Write("bench.tbt", cmd);
