@@ -6,7 +6,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <filesystem>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,8 +14,6 @@
 #include "support/TempDir.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 QJsonObject Json(const ProgramResult& r) {
   QJsonParseError error{};
@@ -263,9 +261,12 @@ TEST_F(CheckTest, OpensNoDatabaseAndWritesNothing) {
   ASSERT_FALSE(config.empty());
 
   const std::string trace = dir_.str() + "/trace";
+  // LeakSanitizer cannot work in a traced program: under the sanitizers it is left out there.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   const ProgramResult r = program_.RunUnder(
-      "/usr/bin/strace",
-      {"-f", "-qq", "-o", trace, "-e",
+      "/usr/bin/env",
+      {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0",
+       "/usr/bin/strace", "-f", "-qq", "-o", trace, "-e",
        "trace=open,openat,creat,mkdir,mkdirat,rename,renameat,renameat2,unlink,unlinkat,link,"
        "linkat,symlink,symlinkat"},
       {"--check", cmd_, Root()});
