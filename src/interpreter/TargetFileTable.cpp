@@ -147,6 +147,19 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
   }
 
+  // The review sees the files exactly as the commit would write them; No writes none of them.
+  if (run.options.writeTargetFiles && run.options.reviewBeforeWriting && !changed.empty()) {
+    std::vector<WrittenTargetFile> toWrite;
+    toWrite.reserve(changed.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const TargetFileEntry& entry = entries_[i];
+      if (entry.modCount == 0) continue;
+      toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
+                                          run.stats.CountsOf(i).inserted});
+    }
+    if (!run.ui().ReviewTargetFiles(toWrite)) RaiseCanceledByUser();
+  }
+
   if (run.options.writeTargetFiles && !changed.empty()) {
     CommitRequest request;
     request.rootPath = run.GetRootPath();
@@ -173,6 +186,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       change.newContent = entry->content;
       request.files.push_back(std::move(change));
     }
+    run.ui().WritingFiles(request.files.size());
     run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
   }
 

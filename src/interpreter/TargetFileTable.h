@@ -69,6 +69,7 @@ struct WrittenTargetFile {
   std::string_view name;        // as the Insert statement that first named the file gave it
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
+  int blocksInserted = 0;       // blocks the run's Insert statements put into it
 };
 
 /// The target files of a run, in the order in which they were first named. A file on disk is

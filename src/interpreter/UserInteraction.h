@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 class VariableList;
+struct WrittenTargetFile;
 
 /// Message box styles, as numbers of the windowing platform.
 enum MsgBoxStyle : int {
@@ -31,6 +34,12 @@ enum class DupAnswer {
   kQuit,     // cancel the run
 };
 
+/// How far a run has come, for a front end's progress line.
+struct RunProgress {
+  std::size_t statements = 0;   // statements executed so far
+  std::size_t targetFiles = 0;  // target files read so far
+};
+
 /// Everything a run shows the user and every answer it takes, in one place: the Qt windows,
 /// the headless front end and the tests each implement it.
 class UserInteraction {
@@ -55,6 +64,21 @@ class UserInteraction {
   /// A remark on what the run does while it goes on (an AddField left out, for instance), for
   /// front ends that keep a log; the windows show none.
   virtual void Note(const std::string& text) { (void)text; }
+
+  /// Called after every statement. A front end that lets the user cancel a run raises the
+  /// cancellation here (RaiseCanceledByUser), so that the run ends between two statements.
+  virtual void Progress(const RunProgress& progress) { (void)progress; }
+
+  /// Called when every check has passed and the commit is about to replace `count` files; from
+  /// here on the run is not cancelled any more.
+  virtual void WritingFiles(std::size_t count) { (void)count; }
+
+  /// The review of a run that asked for one (RunOptions::reviewBeforeWriting): the files the
+  /// commit is about to write, old and new content. True to write them, false to cancel the run.
+  virtual bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) {
+    (void)files;
+    return true;
+  }
 };
 
 /// The question asked before a run is cancelled from a dialog, in every front end: its text and

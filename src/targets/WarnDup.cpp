@@ -1,5 +1,6 @@
 #include "targets/WarnDup.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
@@ -21,6 +22,12 @@ namespace {
 
 // Room left on the screen for the window manager's frame around the window.
 constexpr int kFrameRoomPixels = 64;
+
+// The client area as drawn, and the row below the buttons that holds the check box for the
+// rest of the run.
+constexpr int kClientWidth = 6600;
+constexpr int kDrawnHeight = 4524;
+constexpr int kForTheRestRow = 360;
 
 }  // namespace
 
@@ -61,11 +68,24 @@ WarnDup::WarnDup(QWidget* parent)
   btnQuit_ = new QPushButton("Quit", this);
   btnQuit_->setObjectName("btnQuit");
 
+  // Beside the code box's caption, so that the window keeps its drawn arrangement.
+  lblFound_ = new QLabel(this);
+  lblFound_->setObjectName("lblFound");
+  lblFound_->setTextFormat(Qt::PlainText);
+  lblFound_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  cbForTheRest_ = new QCheckBox("Do the same for the rest of this run", this);
+  cbForTheRest_->setObjectName("cbForTheRest");
+
+  tbInsTxt_->setAccessibleName("Duplicated code");
+  lblInst_->setAccessibleName("Instruction");
+
   FitInstruction();  // the layout as drawn, for the empty label
 
   setTabOrder(tbInsTxt_, btnProceed_);
   setTabOrder(btnProceed_, btnSkip_);
   setTabOrder(btnSkip_, btnQuit_);
+  setTabOrder(btnQuit_, cbForTheRest_);
 
   connect(btnProceed_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kProceed); });
   connect(btnSkip_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kSkip); });
@@ -85,8 +105,20 @@ std::string WarnDup::InstructionText(const std::string& path) {
          "* To quit the procedure, click [Quit].";
 }
 
+std::string WarnDup::FoundSoFarText(int foundSoFar) {
+  return "Duplicate " + std::to_string(foundSoFar) + " of those found so far in this run";
+}
+
+bool WarnDup::sameForTheRest() const { return cbForTheRest_->isChecked(); }
+
 DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
+  return OpenDlg(path, insTxt, 0);
+}
+
+DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt, int foundSoFar) {
+  lblFound_->setText(foundSoFar > 0 ? ToQt(FoundSoFarText(foundSoFar)) : QString());
   result_ = DupAnswer::kQuit;
+  cbForTheRest_->setChecked(false);
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ToQt(insTxt));
   lblInst_->setText(ToQt(InstructionText(path)));
@@ -97,24 +129,30 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
 }
 
 void WarnDup::FitInstruction() {
-  // The layout as drawn (client area 6600 x 4524 twips), everything below the label moved down
-  // by what the label lacks.
+  // The layout as drawn (client area 6600 x 4524 twips, and a row for the check box), everything
+  // below the label moved down by what the label lacks.
   const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
   int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
   // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
   // of characters) loses its end rather than the window its buttons.
   if (const QScreen* shown = screen()) {
     const int room = shown->availableGeometry().height() - kFrameRoomPixels -
-                     TwipsSize(6600, 4524, this).height();
+                     TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this).height();
     grow = std::min(grow, std::max(0, room));
   }
   lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
   label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
+  lblFound_->setGeometry(TwipsRect(2400, 1680, 3972, 252, this).translated(0, grow));
   tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));
   btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, grow));
   btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, grow));
   btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, grow));
-  setFixedSize(TwipsSize(6600, 4524, this) + QSize(0, grow));
+  const QSize box = cbForTheRest_->sizeHint();
+  cbForTheRest_->setGeometry(QRect(TwipsToPixels(1014, this), TwipsToPixels(4380, this),
+                                   std::max(box.width(), TwipsToPixels(4572, this)),
+                                   box.height())
+                                 .translated(0, grow));
+  setFixedSize(TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this) + QSize(0, grow));
 }
 
 void WarnDup::Choose(DupAnswer answer) {
@@ -134,7 +172,23 @@ void WarnDup::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt) {
+namespace {
+
+SingleWindow<WarnDup>& TheWarnDup() {
   static SingleWindow<WarnDup> theWindow;
-  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
+  return theWindow;
+}
+
+}  // namespace
+
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt) {
+  return TheWarnDup().Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
+}
+
+DupWarningAnswer ShowRunWarnDup(const std::string& path, const std::string& insTxt,
+                                int foundSoFar) {
+  return TheWarnDup().Use([&](WarnDup& w) {
+    const DupAnswer answer = w.OpenDlg(path, insTxt, foundSoFar);
+    return DupWarningAnswer{answer, w.sameForTheRest()};
+  });
 }

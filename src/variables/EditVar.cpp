@@ -76,6 +76,7 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
 
   lvVarList_ = new QTreeWidget(this);
   lvVarList_->setObjectName("lvVarList");
+  lvVarList_->setAccessibleName("Variables");
   lvVarList_->setGeometry(TwipsRect(252, 240, 3360, 3012, this));
   lvVarList_->setColumnCount(2);
   lvVarList_->setHeaderLabels({"Variables", "Value"});

@@ -38,6 +38,7 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
 
   tbVal_ = new QLineEdit(this);
   tbVal_->setObjectName("tbVal");
+  tbVal_->setAccessibleName("Value");
   // Qt's default limit of 32767 characters would cut a longer value short without a word.
   tbVal_->setMaxLength(std::numeric_limits<int>::max());
   tbVal_->setGeometry(TwipsRect(120, 1440, 4332, 288, this));
@@ -70,6 +71,7 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   closedThroughFrame_ = false;
   SetLiteralWindowTitle(this, title);
   lblMsg_->setText(ToQt(msg));
+  initVal_ = initVal;
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
   tbVal_->setFocus();
@@ -77,7 +79,11 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   return ok_;
 }
 
-std::string Prompt::GetValue() const { return FromQt(tbVal_->text()); }
+std::string Prompt::GetValue() const {
+  // A value that was not edited is handed back byte for byte, whatever the field made of it.
+  if (!tbVal_->isModified()) return initVal_;
+  return FromQt(tbVal_->text());
+}
 
 bool Prompt::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) tbVal_->setFocus(Qt::ActiveWindowFocusReason);
