@@ -177,7 +177,8 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
 
   // The drawn width is the narrowest one (more when the desktop's font needs it); the window
   // can be widened, and its height is what its controls need.
-  setMinimumWidth(std::max(TwipsSize(7104, 2184, this).width(), layout->totalMinimumSize().width()));
+  setMinimumWidth(
+      std::max(TwipsSize(7104, 2184, this).width(), layout->totalMinimumSize().width()));
   setFixedHeight(layout->totalSizeHint().height());
   resize(minimumWidth(), height());
 
@@ -434,7 +435,7 @@ void Main::TakeDroppedPath(const QString& path, QWidget* target) {
 
 void Main::BackupsClicked() {
   if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
-  // The list comes back after each restore, which made a backup of its own.
+  // The list comes back after each restore, which made a backup of its own, and each delete.
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
@@ -443,13 +444,37 @@ void Main::BackupsClicked() {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
     }
-    const std::string name = backupList_->OpenDlg(backups);
-    if (name.empty()) return;
+    const BackupChoice choice = backupList_->Choose(backups);
+    if (choice.action == BackupChoice::Action::kNone) return;
     for (const BackupSummary& backup : backups) {
-      if (backup.name != name) continue;
+      if (backup.name != choice.name) continue;
+      if (choice.action == BackupChoice::Action::kDelete) {
+        DeleteBackup(backup);
+        continue;
+      }
       // A restore reads and writes every file of the backup: off the window's thread too.
       OffTheWindowThread(
           [&] { RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup); });
     }
+  }
+}
+
+void Main::DeleteBackup(const BackupSummary& backup) {
+  const std::string& name = backup.name;
+  // An unfinished run's backup is what undoes it at the next start: it is never deleted here.
+  if (backup.state == BackupState::kUnderWay) {
+    ui_.MsgBox("Backup " + name +
+                   " belongs to a run that has not finished; it is kept so that the run can be "
+                   "undone.",
+               "Delete Backup", kMsgExclamation);
+    return;
+  }
+  const std::string question = "Do you want to delete backup " + name +
+                               "? The files of that run can then no longer be restored.";
+  if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
+  try {
+    services_.backups.RemoveBackup(fs_, name);
+  } catch (const RunFailure& failure) {
+    ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }
 }

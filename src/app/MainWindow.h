@@ -11,6 +11,7 @@
 
 class BackupListDlg;
 class BackupStore;
+struct BackupSummary;
 class DbConnector;
 class PathPickers;
 class QCheckBox;
@@ -88,6 +89,8 @@ class Main : public QWidget {
   void SelectRootPathClicked();
   void RunCmdFileClicked();
   void BackupsClicked();
+  /// Asks (No by default) and deletes the backup.
+  void DeleteBackup(const BackupSummary& backup);
   void CancelClicked();
   /// Runs `work` on a thread of its own and returns when it has ended, taking the window's
   /// events in the meantime.

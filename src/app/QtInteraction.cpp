@@ -75,6 +75,12 @@ bool QtInteraction::MsgBox(const std::string& text, const std::string& title, in
       [&] { return ShowMessageBox(QApplication::activeWindow(), text, title, style); });
 }
 
+void QtInteraction::Report(const std::string& text, const std::string& title, int style,
+                           const std::string& detail) {
+  OnWindowThread(
+      [&] { return ShowMessageBox(QApplication::activeWindow(), text, title, style, detail); });
+}
+
 void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   OnWindowThread([&] {
     // The text and title stay those of every size limit; what did not fit goes beside them.
@@ -82,7 +88,7 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
                     QStringLiteral("Index Overflow"), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName("msgBox");
-    box.setInformativeText(ToQt(IndexOverflowText(cause)));
+    box.setInformativeText(ShownText(IndexOverflowText(cause)));
     FitTitle(box);
     box.exec();
   });

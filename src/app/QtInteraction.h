@@ -19,6 +19,10 @@ class QtInteraction : public UserInteraction {
   /// A box of the style's icon and buttons over the active window.
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
 
+  /// The run's report: the box of MsgBox with the detail as its informative text.
+  void Report(const std::string& text, const std::string& title, int style,
+              const std::string& detail) override;
+
   /// The box "Index Overflow" with what did not fit, and how to raise the limit, as its
   /// informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;

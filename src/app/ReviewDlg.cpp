@@ -142,8 +142,8 @@ bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
   lvFiles_->clear();
   for (const ReviewRow& row : rows_) {
     auto* item = new QTreeWidgetItem(lvFiles_);
-    item->setText(kPath, ToQt(row.path));
-    item->setToolTip(kPath, ToQt(row.path));
+    item->setText(kPath, ShownText(row.path));
+    item->setToolTip(kPath, ShownText(row.path));
     item->setText(kBlocks, QString::number(row.blocksInserted));
     item->setText(kLines, QString::number(row.linesAdded));
     item->setText(kLineEnds, ToQt(row.lineEnds));
@@ -160,7 +160,7 @@ void ReviewDlg::ShowDiff(int row) {
   tbDiff_->clear();
   if (row < 0 || static_cast<std::size_t>(row) >= rows_.size()) return;
   QTextCursor cursor(tbDiff_->document());
-  const QStringList lines = ToQt(rows_[static_cast<std::size_t>(row)].diff).split('\n');
+  const QStringList lines = ShownText(rows_[static_cast<std::size_t>(row)].diff).split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (i + 1 == lines.size() && lines[i].isEmpty()) break;
     cursor.insertText(lines[i], FormatOf(lines[i], tbDiff_->palette()));

@@ -187,6 +187,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       request.files.push_back(std::move(change));
     }
     run.ui().WritingFiles(request.files.size());
+    run.stats.commitBegun = true;
     run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
   }
 

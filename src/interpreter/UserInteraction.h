@@ -14,7 +14,12 @@ enum MsgBoxStyle : int {
   kMsgQuestionYesNo = 36, // question icon, Yes and No
   kMsgExclamation = 48,   // exclamation icon, OK
   kMsgInformation = 64,   // information icon, OK
+  kMsgDefaultNo = 256,    // added to 36: No is the default button (for a question whose Yes
+                          // loses something)
 };
+
+/// Whether a box of this style asks Yes or No (36, with either default button).
+inline bool IsQuestionStyle(int style) { return (style & ~kMsgDefaultNo) == kMsgQuestionYesNo; }
 
 /// What stopped a run at one of its size limits.
 struct IndexOverflowCause {
@@ -46,9 +51,18 @@ class UserInteraction {
  public:
   virtual ~UserInteraction() = default;
 
-  /// Shows a modal message box and returns when it is closed. For style 36 the result is true
-  /// only when the user chose Yes; for the other styles it is true.
+  /// Shows a modal message box and returns when it is closed. For style 36 (and 36 with
+  /// kMsgDefaultNo) the result is true only when the user chose Yes; for the other styles it is
+  /// true.
   virtual bool MsgBox(const std::string& text, const std::string& title, int style) = 0;
+
+  /// The run's final report: the box of MsgBox, with `detail` (what the run changed, or that it
+  /// changed nothing) shown beside the text where the front end has room for it.
+  virtual void Report(const std::string& text, const std::string& title, int style,
+                      const std::string& detail) {
+    (void)detail;
+    MsgBox(text, title, style);
+  }
 
   /// The orderly stop at a size limit: the box "Index Overflow" titled "Error" (style 0), which
   /// says what did not fit (and how to raise the limit where it can be raised) beside its text.

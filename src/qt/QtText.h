@@ -117,6 +117,20 @@ inline std::string FromQt(const QString& s) {
   return out;
 }
 
+/// A text of the run as a window shows it to be read, not edited (a caption, a message, a
+/// read-only box): UTF-8 decoded, and each byte outside valid UTF-8 read as Latin-1, so that the
+/// text of an old Latin-1 file reads as it did in its own editor.
+inline QString ShownText(const std::string& s) {
+  QString text = ToQt(s);
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= qt_text_detail::kEscapeBase + 0x80 && u <= qt_text_detail::kEscapeBase + 0xFF) {
+      c = QChar(static_cast<char16_t>(u - qt_text_detail::kEscapeBase));
+    }
+  }
+  return text;
+}
+
 /// The bytes by which the file system names a path that Qt found (a picked file or folder):
 /// what QFile::encodeName gives (UTF-8 here), except that the escape characters of ToQt become
 /// their bytes again rather than "?".

@@ -120,8 +120,8 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt, i
   result_ = DupAnswer::kQuit;
   cbForTheRest_->setChecked(false);
   closedThroughFrame_ = false;
-  tbInsTxt_->setPlainText(ToQt(insTxt));
-  lblInst_->setText(ToQt(InstructionText(path)));
+  tbInsTxt_->setPlainText(ShownText(insTxt));
+  lblInst_->setText(ShownText(InstructionText(path)));
   FitInstruction();
   tbInsTxt_->setFocus();
   exec();

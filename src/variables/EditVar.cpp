@@ -139,7 +139,7 @@ void EditVar::ShowRows() {
   lvVarList_->clear();
   QList<QTreeWidgetItem*> items;
   for (const VariableRow& row : list_->rows()) {
-    auto* item = new QTreeWidgetItem({ToQt(row.name), ToQt(row.value)});
+    auto* item = new QTreeWidgetItem({ShownText(row.name), ShownText(row.value)});
     item->setToolTip(0, PlainToolTip(item->text(0)));
     item->setToolTip(1, PlainToolTip(item->text(1)));
     items.append(item);
@@ -155,7 +155,7 @@ void EditVar::ShowValues() {
   const std::vector<VariableRow>& rows = list_->rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     QTreeWidgetItem* item = lvVarList_->topLevelItem(static_cast<int>(i));
-    item->setText(1, ToQt(rows[i].value));
+    item->setText(1, ShownText(rows[i].value));
     item->setToolTip(1, PlainToolTip(item->text(1)));
   }
 }

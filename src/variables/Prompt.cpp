@@ -70,7 +70,7 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   ok_ = false;
   closedThroughFrame_ = false;
   SetLiteralWindowTitle(this, title);
-  lblMsg_->setText(ToQt(msg));
+  lblMsg_->setText(ShownText(msg));
   initVal_ = initVal;
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
