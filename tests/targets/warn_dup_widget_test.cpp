@@ -38,7 +38,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
   const std::string path = "admin\\my [old] page.php";
   OnWarning([&](QWidget* dlg) {
     EXPECT_EQ(FromQt(dlg->windowTitle()), "Possible Duplication");
-    EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524, dlg));
+    EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524 + 360, dlg));  // and the check box row
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
     const Qt::WindowFlags flags = dlg->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
@@ -127,7 +127,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
       EXPECT_GE(inst->height(), inst->heightForWidth(inst->width()));
       // Everything below moved down by as much, inside a window grown by as much.
       const int grow = inst->height() - drawn.height();
-      EXPECT_EQ(w->height(), TwipsSize(6600, 4524, w).height() + grow);
+      EXPECT_EQ(w->height(), TwipsSize(6600, 4524 + 360, w).height() + grow);
       EXPECT_EQ(w->minimumSize(), w->maximumSize());
       EXPECT_EQ(Child<QWidget>(w, "Label1")->y(), TwipsRect(120, 1680, 6252, 252, w).y() + grow);
       EXPECT_EQ(Child<QWidget>(w, "tbInsTxt")->y(), TwipsRect(120, 1920, 6252, 1812, w).y() + grow);
@@ -142,7 +142,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
   // A short path afterwards gets the layout as drawn again.
   OnWarning([](QWidget* w) {
     EXPECT_EQ(Child<QWidget>(w, "lblInst")->geometry(), TwipsRect(120, 120, 6252, 1332, w));
-    EXPECT_EQ(w->size(), TwipsSize(6600, 4524, w));
+    EXPECT_EQ(w->size(), TwipsSize(6600, 4524 + 360, w));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     Click(w, "btnSkip");
   });
