@@ -163,8 +163,12 @@ void ReviewDlg::ShowDiff(int row) {
   const QStringList lines = ShownText(rows_[static_cast<std::size_t>(row)].diff).split('\n');
   for (qsizetype i = 0; i < lines.size(); ++i) {
     if (i + 1 == lines.size() && lines[i].isEmpty()) break;
-    cursor.insertText(lines[i], FormatOf(lines[i], tbDiff_->palette()));
-    if (i + 1 < lines.size()) cursor.insertText(QStringLiteral("\n"), QTextCharFormat());
+    if (i > 0) cursor.insertText(QStringLiteral("\n"), QTextCharFormat());
+    // A text box would show the CR of a CR LF line as a line break of its own; the list's Line
+    // Ends column says which line ends the file has.
+    QString line = lines[i];
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    cursor.insertText(line, FormatOf(line, tbDiff_->palette()));
   }
   tbDiff_->moveCursor(QTextCursor::Start);
 }
