@@ -188,19 +188,21 @@ TEST_F(WindowRunTest, ADuplicateAnswerCanStandForTheRestOfTheRun) {
   EXPECT_EQ(dir.Read("site/page.php"), "x\r\nx\r\nx\r\nx\r\n");
 }
 
-// A command file that runs long: one insert, then millions of assignments through includes.
-std::string LongCmdFile(TempDir& dir, int includes) {
+// A command file that runs long: one insert, then millions of assignments through includes, and
+// with `lastList` a variable list at the end, which a run that was not stopped would open.
+std::string LongCmdFile(TempDir& dir, int includes, bool lastList = false) {
   std::string part;
   for (int i = 0; i < 30000; ++i) part += "#A# = \"v\"\r\n";
   dir.Write("long/part.tbt", part);
   std::string cmd = "Proc Long\r\nInsert(Above, EOF, \"page.php\", \"END\")\r\nnew\r\nEND\r\n";
   for (int i = 0; i < includes; ++i) cmd += "% include \"part.tbt\"\r\n";
+  if (lastList) cmd += "Edit(\"Last\", \"#A#\")\r\n";
   return dir.Write("long/long.tbt", cmd + "End Proc\r\n");
 }
 
 TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   dir.Write("site/page.php", "old\r\n");
-  const std::string cmd = LongCmdFile(dir, 200);
+  const std::string cmd = LongCmdFile(dir, 200, true);
   Start();
   CmdField()->setText(ToQt(cmd));
   RootField()->setText(ToQt(dir.str() + "/site"));
@@ -233,6 +235,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   EXPECT_TRUE(cancelShown);
   EXPECT_EQ(cursor, Qt::BusyCursor);
   EXPECT_EQ(question, kCancelQuestion);
+  // The run ended at the statement after the Yes: the variable list at its end never opened.
   EXPECT_EQ(report.box, (SeenBox{"Canceled By User", "Error", QMessageBox::Warning}));
   EXPECT_EQ(report.detail, "No file was written.");
   EXPECT_EQ(dir.Read("site/page.php"), "old\r\n");
