@@ -43,9 +43,8 @@ int AnswerInfoOption(int argc, char** argv) {
       return 0;
     }
     if (std::strcmp(argv[i], "--version") == 0 || std::strcmp(argv[i], "-v") == 0) {
-      std::printf("patchloom %s\n", MainCaption(PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR)
-                                         .substr(std::strlen("Patchloom v"))
-                                         .c_str());
+      // As patchloom-run prints it.
+      std::printf("Patchloom %d.%d\n", PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR);
       return 0;
     }
   }

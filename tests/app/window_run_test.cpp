@@ -470,7 +470,7 @@ TEST(PatchloomProgram, HelpAndVersionPrintAndExit) {
   EXPECT_EQ(help.out.rfind("Usage: patchloom ", 0), 0u) << help.out;
   const ProgramResult version = RunProgram(PATCHLOOM_PROGRAM, {"-style", "Fusion", "--version"});
   EXPECT_EQ(version.exitCode, 0);
-  EXPECT_EQ(version.out, "patchloom " + std::to_string(PATCHLOOM_VERSION_MAJOR) + "." +
+  EXPECT_EQ(version.out, "Patchloom " + std::to_string(PATCHLOOM_VERSION_MAJOR) + "." +
                              std::to_string(PATCHLOOM_VERSION_MINOR) + "\n");
 }
 
