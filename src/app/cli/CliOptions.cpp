@@ -40,6 +40,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  const QCommandLineOption review(
+      "review", "Before writing, show the changes (through $PAGER or less on a terminal) and "
+                "ask whether to write the files.");
   const QCommandLineOption recover(
       "recover", "Undo every run that did not finish (also done at every start), then exit.");
   const QCommandLineOption listBackups(
@@ -67,6 +70,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "summary", "After the report, print on standard error how many files, blocks and "
                  "columns the run changed.");
   parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
+                     review,
                      maxFileLength, existingColumn, report, summary, recover, listBackups,
                      restore, force});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
@@ -187,6 +191,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cancelEdit = parser.isSet(cancelEdit);
   options.dryRun = parser.isSet(dryRun);
   options.diff = parser.isSet(diff);
+  options.review = parser.isSet(review);
   result.options = std::move(options);
   return result;
 }

@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
   Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  run.options.reviewBeforeWriting = options.review;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 
