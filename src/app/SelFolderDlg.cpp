@@ -71,7 +71,9 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
   tbPath_ = new QLineEdit(this);
   tbPath_->setObjectName("tbPath");
   tbPath_->setAccessibleName("Folder path");
-  tbPath_->setGeometry(TwipsRect(240, 120, 3492, 288, this).adjusted(0, 0, 0, 2));
+  const QRect drawnPath = TwipsRect(240, 120, 3492, 288, this);
+  tbPath_->setGeometry(drawnPath.adjusted(
+      0, 0, 0, std::max(0, tbPath_->minimumSizeHint().height() - drawnPath.height())));
 
   dir1_ = new QTreeWidget(this);
   dir1_->setObjectName("Dir1");

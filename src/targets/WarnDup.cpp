@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "qt/QtText.h"
@@ -134,25 +135,37 @@ void WarnDup::FitInstruction() {
   const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
   int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
   // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
-  // of characters) loses its end rather than the window its buttons.
+  // of characters) loses its end rather than the window its buttons. On a screen lower than the
+  // drawn window (a small one at a large scale) the code box gives up height, down to a few
+  // lines, so that the title bar and the buttons stay on it.
+  const QRect codeBox = TwipsRect(120, 1920, 6252, 1812, this);
+  int shrink = 0;
   if (const QScreen* shown = screen()) {
     const int room = shown->availableGeometry().height() - kFrameRoomPixels -
                      TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this).height();
     grow = std::min(grow, std::max(0, room));
+    const int fewestLines = 4 * tbInsTxt_->fontMetrics().lineSpacing() +
+                            tbInsTxt_->horizontalScrollBar()->sizeHint().height();
+    if (room < 0) shrink = std::clamp(-room, 0, std::max(0, codeBox.height() - fewestLines));
   }
+  const int below = grow - shrink;  // how far the controls under the code box move
   lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
-  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
-  lblFound_->setGeometry(TwipsRect(2400, 1680, 3972, 252, this).translated(0, grow));
-  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));
-  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, grow));
-  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, grow));
-  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, grow));
+  // The caption ends where the code box begins (drawn 12 twips into it), and the count of
+  // duplicates takes the rest of its row.
+  const QRect caption = TwipsRect(120, 1680, 6252, 240, this).translated(0, grow);
+  const int captionWidth = std::min(caption.width() / 2, label1_->sizeHint().width());
+  label1_->setGeometry(caption.adjusted(0, 0, captionWidth - caption.width(), 0));
+  lblFound_->setGeometry(caption.adjusted(captionWidth + TwipsToPixels(120, this), 0, 0, 0));
+  tbInsTxt_->setGeometry(codeBox.translated(0, grow).adjusted(0, 0, 0, -shrink));
+  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, below));
+  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, below));
+  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, below));
   const QSize box = cbForTheRest_->sizeHint();
   cbForTheRest_->setGeometry(QRect(TwipsToPixels(1014, this), TwipsToPixels(4380, this),
                                    std::max(box.width(), TwipsToPixels(4572, this)),
                                    box.height())
-                                 .translated(0, grow));
-  setFixedSize(TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this) + QSize(0, grow));
+                                 .translated(0, below));
+  setFixedSize(TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this) + QSize(0, below));
 }
 
 void WarnDup::Choose(DupAnswer answer) {

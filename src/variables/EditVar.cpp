@@ -31,6 +31,22 @@ class WrappingCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
+  /// The size of the caption wrapped at the box's width, beside the indicator.
+  QSize minimumSizeHint() const override {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    const QStringList lines = Wrapped(text(), fontMetrics(), width() - indicator).split('\n');
+    int widest = 0;
+    for (const QString& line : lines) {
+      widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    }
+    const int height = static_cast<int>(lines.size()) * fontMetrics().lineSpacing();
+    return QSize(indicator + widest,
+                 std::max(height, style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)));
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 #include "qt/QtText.h"
@@ -41,7 +42,10 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   tbVal_->setAccessibleName("Value");
   // Qt's default limit of 32767 characters would cut a longer value short without a word.
   tbVal_->setMaxLength(std::numeric_limits<int>::max());
-  tbVal_->setGeometry(TwipsRect(120, 1440, 4332, 288, this));
+  // As drawn, but never lower than its text needs (some styles draw a taller frame).
+  const QRect drawnVal = TwipsRect(120, 1440, 4332, 288, this);
+  tbVal_->setGeometry(drawnVal.adjusted(
+      0, 0, 0, std::max(0, tbVal_->minimumSizeHint().height() - drawnVal.height())));
 
   btnOK_ = new QPushButton("OK", this);
   btnOK_->setObjectName("btnOK");

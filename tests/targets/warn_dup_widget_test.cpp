@@ -60,9 +60,17 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
     for (const auto& c : controls) {
       QWidget* w = dlg->findChild<QWidget*>(c.name);
       ASSERT_NE(w, nullptr) << c.name;
-      EXPECT_EQ(w->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
-                                         c.twips.height(), dlg))
-          << c.name;
+      const QRect drawn =
+          TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height(), dlg);
+      if (std::string(c.name) == "Label1") {
+        // The caption starts as drawn but ends where the code box begins, and leaves the rest
+        // of its row to the count of duplicates.
+        EXPECT_EQ(w->geometry().topLeft(), drawn.topLeft());
+        EXPECT_LE(w->geometry().bottom(), dlg->findChild<QWidget*>("tbInsTxt")->y());
+        EXPECT_LT(w->geometry().right(), dlg->findChild<QWidget*>("lblFound")->x());
+      } else {
+        EXPECT_EQ(w->geometry(), drawn) << c.name;
+      }
       if (auto* label = qobject_cast<QLabel*>(w); label && c.text) {
         EXPECT_EQ(FromQt(label->text()), c.text);
       }
