@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/ReviewDlg.h"
+#include "interpreter/RunLimits.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TargetFileTable.h"
 #include "qt/QtText.h"
@@ -61,10 +62,11 @@ auto OnWindowThread(Show&& show) -> decltype(show()) {
 // can be raised, where.
 std::string IndexOverflowText(const IndexOverflowCause& cause) {
   std::string text = cause.detail + ".";
-  if (cause.limit == IndexOverflowCause::kTargetFileLength) {
-    text += std::string(" The limit is the setting ") + kMaxTargetFileLengthKey +
-            " in the section " + kLimitsSection + " (0 for no limit).";
-  }
+  const char* key = cause.limit == IndexOverflowCause::kTargetFileLength
+                        ? kMaxTargetFileLengthKey
+                        : kMaxPlaceholdersKey;
+  text += std::string(" The limit is the setting ") + key + " in the section " + kLimitsSection +
+          " (0 for no limit).";
   return text;
 }
 
@@ -94,12 +96,13 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   });
 }
 
-DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
+DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt,
+                                 const DuplicateFind& find) {
   ++duplicatesFound_;
   if (answerForTheRest_) return *answerForTheRest_;
   const int found = duplicatesFound_;
   const DupWarningAnswer answer =
-      OnWindowThread([&] { return ShowRunWarnDup(path, insTxt, found); });
+      OnWindowThread([&] { return ShowRunWarnDup(path, insTxt, find.Describe(), found); });
   if (answer.forTheRest) answerForTheRest_ = answer.answer;
   return answer.answer;
 }

@@ -27,10 +27,11 @@ class QtInteraction : public UserInteraction {
   /// informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;
 
-  /// The window WarnDup, with the number of duplicates found so far in the run. An answer given
-  /// with "Do the same for the rest of this run" ticked answers every later duplicate of the run
-  /// without a window.
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
+  /// The window WarnDup, with where the code was found and the number of duplicates found so
+  /// far in the run. An answer given with "Do the same for the rest of this run" ticked answers
+  /// every later duplicate of the run without a window.
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                    const DuplicateFind& find) override;
 
   /// The window EditVar; true for OK.
   bool EditVar(const std::string& title, VariableList& list) override;

@@ -93,11 +93,15 @@ WarnDup::WarnDup(QWidget* parent)
   connect(btnQuit_, &QPushButton::clicked, this, &WarnDup::OnQuit);
 }
 
-std::string WarnDup::InstructionText(const std::string& path) {
+std::string WarnDup::InstructionText(const std::string& path, const std::string& where) {
+  // Where the code was found tells a real copy from one behind other text on its line, such as
+  // a comment, which the user may well want to insert after all.
+  const std::string found = where.empty() ? "" : "\r\n\r\nThe code was " + where + ".";
   return "The file ( \"" + path +
          "\" ) already contains the code "
          "you are about to insert. You may be accidentally "
-         "inserting the same code twice."
+         "inserting the same code twice." +
+         found +
          "\r\n\r\n"
          "* To insert the code anyway, click [Proceed]."
          "\r\n"
@@ -112,17 +116,14 @@ std::string WarnDup::FoundSoFarText(int foundSoFar) {
 
 bool WarnDup::sameForTheRest() const { return cbForTheRest_->isChecked(); }
 
-DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
-  return OpenDlg(path, insTxt, 0);
-}
-
-DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt, int foundSoFar) {
+DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
+                           const std::string& where, int foundSoFar) {
   lblFound_->setText(foundSoFar > 0 ? ToQt(FoundSoFarText(foundSoFar)) : QString());
   result_ = DupAnswer::kQuit;
   cbForTheRest_->setChecked(false);
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ShownText(insTxt));
-  lblInst_->setText(ShownText(InstructionText(path)));
+  lblInst_->setText(ShownText(InstructionText(path, where)));
   FitInstruction();
   tbInsTxt_->setFocus();
   exec();
@@ -194,14 +195,15 @@ SingleWindow<WarnDup>& TheWarnDup() {
 
 }  // namespace
 
-DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt) {
-  return TheWarnDup().Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
+                      const std::string& where) {
+  return TheWarnDup().Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt, where); });
 }
 
 DupWarningAnswer ShowRunWarnDup(const std::string& path, const std::string& insTxt,
-                                int foundSoFar) {
+                                const std::string& where, int foundSoFar) {
   return TheWarnDup().Use([&](WarnDup& w) {
-    const DupAnswer answer = w.OpenDlg(path, insTxt, foundSoFar);
+    const DupAnswer answer = w.OpenDlg(path, insTxt, where, foundSoFar);
     return DupWarningAnswer{answer, w.sameForTheRest()};
   });
 }

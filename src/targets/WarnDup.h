@@ -21,13 +21,13 @@ class WarnDup : public QDialog {
  public:
   explicit WarnDup(QWidget* parent = nullptr);
 
-  /// Shows `path` in the instruction text and `insTxt` in the text box, runs the window modally
-  /// and returns the answer of the button clicked: Proceed, Skip or Quit (also for any close).
-  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt);
-
-  /// OpenDlg for the `foundSoFar`th duplicate of a run, which the window names (0: none named);
-  /// the check box "Do the same for the rest of this run" starts unticked at every opening.
-  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt, int foundSoFar);
+  /// Shows `path` and where the code was found (`where`, as DuplicateFind::Describe gives it;
+  /// nothing when empty) in the instruction text and `insTxt` in the text box, runs the window
+  /// modally and returns the answer of the button clicked: Proceed, Skip or Quit (also for any
+  /// close). `foundSoFar` names the duplicate's number in its run (0: none named); the check
+  /// box "Do the same for the rest of this run" starts unticked at every opening.
+  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt,
+                    const std::string& where = "", int foundSoFar = 0);
 
   /// Whether the check box "Do the same for the rest of this run" was ticked at the answer.
   bool sameForTheRest() const;
@@ -39,8 +39,8 @@ class WarnDup : public QDialog {
   /// confirmed; such a window is not shown again.
   bool closedThroughFrame() const { return closedThroughFrame_; }
 
-  /// The text of lblInst for the file `path`.
-  static std::string InstructionText(const std::string& path);
+  /// The text of lblInst for the file `path` and the place `where`.
+  static std::string InstructionText(const std::string& path, const std::string& where = "");
 
  protected:
   /// A close from the window frame (the system's close keystroke) asks the cancel question and
@@ -78,8 +78,9 @@ struct DupWarningAnswer {
 
 /// The duplicate warning of the program: one window, created on first use and again after the
 /// user closed it through its frame. Returns the answer of WarnDup::OpenDlg.
-DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt);
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
+                      const std::string& where = "");
 
 /// ShowWarnDup for the `foundSoFar`th duplicate of a run, with the state of the check box.
 DupWarningAnswer ShowRunWarnDup(const std::string& path, const std::string& insTxt,
-                                int foundSoFar);
+                                const std::string& where, int foundSoFar);
