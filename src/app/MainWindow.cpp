@@ -332,6 +332,11 @@ void Main::SetBusy(bool busy) {
 
 void Main::ShowProgress() {
   const QtInteraction::Snapshot now = ui_.Progressed();
+  if (now.ended) {
+    lblProgress_->clear();
+    btnCancel_->setEnabled(false);
+    return;
+  }
   if (now.writing > 0) {
     lblProgress_->setText(QStringLiteral("Writing %1 file%2...")
                               .arg(now.writing)

@@ -79,6 +79,7 @@ bool QtInteraction::MsgBox(const std::string& text, const std::string& title, in
 
 void QtInteraction::Report(const std::string& text, const std::string& title, int style,
                            const std::string& detail) {
+  ended_ = true;
   OnWindowThread(
       [&] { return ShowMessageBox(QApplication::activeWindow(), text, title, style, detail); });
 }
@@ -134,6 +135,7 @@ void QtInteraction::BeginRun() {
   statements_ = 0;
   targetFiles_ = 0;
   writing_ = 0;
+  ended_ = false;
   duplicatesFound_ = 0;
   answerForTheRest_.reset();
 }
@@ -144,5 +146,5 @@ bool QtInteraction::RequestCancel() {
 }
 
 QtInteraction::Snapshot QtInteraction::Progressed() const {
-  return Snapshot{statements_, targetFiles_, writing_};
+  return Snapshot{statements_, targetFiles_, writing_, ended_};
 }

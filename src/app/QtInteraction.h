@@ -57,6 +57,7 @@ class QtInteraction : public UserInteraction {
     std::size_t statements = 0;
     std::size_t targetFiles = 0;
     std::size_t writing = 0;  // files the commit is writing; 0 before the commit
+    bool ended = false;       // the run's report is shown: nothing is going on any more
   };
   Snapshot Progressed() const;
 
@@ -66,6 +67,7 @@ class QtInteraction : public UserInteraction {
   std::atomic<std::size_t> statements_{0};
   std::atomic<std::size_t> targetFiles_{0};
   std::atomic<std::size_t> writing_{0};
+  std::atomic<bool> ended_{false};
   int duplicatesFound_ = 0;                    // the run's thread only
   std::optional<DupAnswer> answerForTheRest_;  // the run's thread only
 };
