@@ -135,7 +135,7 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
-  // The order of the Parts, then the controls added after them (Cancel shows only in a run).
+  // The order as drawn, then the controls added after them (Cancel shows only in a run).
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
                          "btnBackups", "cbReview", "tb_CmdFilePath"};
   for (const char* name : order) {
