@@ -16,7 +16,6 @@
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
 #include "ui/MessageBoxes.h"
-#include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
@@ -65,7 +64,6 @@ int main(int argc, char** argv) {
 
   QApplication::setOrganizationName("Patchloom");
   QApplication::setApplicationName("Patchloom");
-  UseLayoutFont();
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;

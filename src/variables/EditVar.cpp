@@ -113,7 +113,11 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
 
   cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
   cbDefaults_->setObjectName("cbDefaults");
-  cbDefaults_->setGeometry(TwipsRect(3840, 1920, 1332, 552, this));
+  // As drawn, and as tall as its wrapped caption needs in the desktop's font.
+  const QRect drawnDefaults = TwipsRect(3840, 1920, 1332, 552, this);
+  cbDefaults_->setGeometry(drawnDefaults);
+  cbDefaults_->resize(drawnDefaults.width(),
+                      std::max(drawnDefaults.height(), cbDefaults_->minimumSizeHint().height()));
 
   setTabOrder(lvVarList_, btnEdit_);
   setTabOrder(btnEdit_, btnOK_);

@@ -112,7 +112,6 @@ class LayoutInvariants : public ::testing::TestWithParam<bool> {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(dir.str() + "/config"));
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    UseLayoutFont();  // as the program does
     QApplication::setPalette(GetParam() ? DarkPalette() : QApplication::style()->standardPalette());
   }
   void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
