@@ -37,6 +37,12 @@ void TargetFileEntry::AppendToContent(std::string_view tail) {
   ++modCount;
 }
 
+std::string& TargetFileEntry::ChangeInPlace() {
+  if (modCount == 0) originalContent_ = content;
+  ++modCount;
+  return content;
+}
+
 std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   if (first == std::string_view::npos) return std::nullopt;

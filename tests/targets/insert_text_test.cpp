@@ -7,6 +7,7 @@
 #include "support/NormalFormRule.h"
 #include "interpreter/TargetFileTable.h"
 #include "targets/InsertCommand.h"
+#include "targets/TabPlaces.h"
 
 namespace {
 
@@ -236,31 +237,89 @@ TEST(IsDuplicate, ContentOfNearlyEqualLines) {
 }
 
 TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
-  TargetFileEntry entry = EntryOf(T("→a↵MARK↵"));
+  // A tab inside a line: the normal form is made, and kept for this version of the content.
+  TargetFileEntry entry = EntryOf(T("x→a↵MARK↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("a↵MARK↵"));
+  EXPECT_EQ(entry.normalForm, T("xa↵MARK↵"));
   EXPECT_EQ(entry.normalFormOf, 0);
   InsertAbove(entry, kBlock, "MARK");
   // The insertion makes the kept form stale; the next test sees the block.
   EXPECT_TRUE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("a↵p↵q↵MARK↵"));
+  EXPECT_EQ(entry.normalForm, T("xa↵p↵q↵MARK↵"));
   EXPECT_EQ(entry.normalFormOf, 1);
   AppendAtEnd(entry, T("r¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r¶")));
+  EXPECT_TRUE(IsDuplicate(entry, T("xa¶p¶")));
 }
 
-TEST(IsDuplicate, EntryWithoutTabsIsSearchedAsItIs) {
+TEST(IsDuplicate, EntryWithTabsOnlyAtLineEdgesIsSearchedAsItIs) {
   TargetFileEntry entry = EntryOf(T("a↵··MARK··↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
   InsertAbove(entry, kBlock, "MARK");
   EXPECT_TRUE(IsDuplicate(entry, kBlock));
   EXPECT_TRUE(IsDuplicate(entry, T("q¶MARK¶")));
-  // No normal form was made, and the tab seen after the next change brings it in.
-  EXPECT_EQ(entry.normalFormOf, -1);
-  AppendAtEnd(entry, T("→r··→¶"));
-  // The spaces before a tab at a line's end stay in its normal form.
+  // Tabs before and after the other characters of a line need no normal form either: the
+  // spaces between tabs at its edges stay in its normal form.
+  AppendAtEnd(entry, T("→r··→¶→·→s¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶")));
-  EXPECT_EQ(entry.normalFormOf, 2);
+  EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r¶")));
+  EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶→·s¶")));
+  EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r··→¶s¶")));
+  EXPECT_EQ(entry.normalFormOf, -1);
+  // A tab between the other characters of a line brings the normal form in.
+  AppendAtEnd(entry, T("t→u¶"));
+  EXPECT_TRUE(IsDuplicate(entry, T("·s¶tu¶")));
+  EXPECT_EQ(entry.normalFormOf, 3);
+}
+
+// The tab places that an insertion carries over to the new content are those that a pass over
+// it finds, whatever the block, the anchor's line and the file's line ends.
+TEST(IsDuplicate, TabPlacesCarriedOverAgreeWithAFreshLook) {
+  const struct {
+    const char* content;
+    const char* block;
+    const char* anchor;
+  } cases[] = {
+      {"→a↵→MARK↵", "p¶→q¶", "MARK"},       // tabs at the start stay there
+      {"a↵→MARK↵", "p→q¶", "MARK"},         // the block brings a tab inside a line
+      {"a↵x→MARK↵", "p¶", "MARK"},          // the indentation does
+      {"→MARK·MARK↵", "p¶", "MARK"},        // a line cut between two anchors
+      {"a↵··MARK→↵", "p", "MARK"},          // a block without a line end joins the anchor
+      {"a·→MARK", "p→¶", "MARK"},           // no line end at all
+      {"a→", "p¶", "EOF"},                  // appended to a last line without line end
+      {"a↵", "→p→·q¶", "EOF"},
+      {"a¶→b·→¶", "→p¶", "EOF"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.content));
+    EXPECT_FALSE(IsDuplicate(entry, T("zz¶")));  // learns the tab places
+    if (std::string(c.anchor) == "EOF") {
+      AppendAtEnd(entry, T(c.block));
+    } else {
+      InsertAbove(entry, T(c.block), c.anchor);
+    }
+    if (entry.tabsOf == entry.modCount) {
+      EXPECT_EQ(entry.tabs, FindTabPlaces(entry.content)) << c.content << " " << c.block;
+    }
+  }
+}
+
+TEST(FindTabPlaces, Examples) {
+  const struct {
+    const char* text;
+    TabPlaces places;
+  } cases[] = {
+      {"", TabPlaces::kNone},
+      {"a·b¶", TabPlaces::kNone},
+      {"→a¶→→b·→¶", TabPlaces::kLineEdges},
+      {"→·→¶a", TabPlaces::kLineEdges},     // a blank line
+      {"a→¶", TabPlaces::kLineEdges},       // the CR of the line end is no character
+      {"a→␍·↵", TabPlaces::kInsideLines},   // a lone CR is one
+      {"a→␍", TabPlaces::kInsideLines},
+      {"→a→b", TabPlaces::kInsideLines},
+      {"a¶b¶··c·→·d¶", TabPlaces::kInsideLines},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindTabPlaces(T(c.text)), c.places) << c.text;
 }
 
 TEST(IsDuplicate, EmptyBlockIsFoundInEveryNonEmptyNormalForm) {
