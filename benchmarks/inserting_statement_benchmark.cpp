@@ -100,7 +100,8 @@ class Floor {
       found_ += Find(text, at + 1, kAnchor) != nullptr ? 1 : 0;
       const void* lf = ::memrchr(text.data(), '\n', at);
       const std::size_t lineStart =
-          lf == nullptr ? 0 : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+          lf == nullptr ? 0
+                        : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
       const std::string_view indent(text.data() + lineStart, at - lineStart);
       std::string& out = spare[p.file];
       out.clear();

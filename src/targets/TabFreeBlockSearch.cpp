@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,21 @@ class LineReader {
     last_ = Read(lf == nullptr ? from : After(lf));
     haveLast_ = true;
     return last_;
+  }
+
+  // Where the line `back` lines above `line` starts (the first line's start when there are
+  // fewer), for a search that goes back there. Later positions may then lie before earlier
+  // ones once.
+  std::size_t StartBefore(const Line& line, std::size_t back) {
+    std::size_t start = line.start;
+    for (; back > 0 && start > 0; --back) {
+      const void* lf = start > 1 ? ::memrchr(content_.data(), '\n', start - 1) : nullptr;
+      const std::size_t before = lf == nullptr ? 0 : After(lf);
+      work_ += start - before;
+      start = before;
+    }
+    haveLast_ = false;
+    return start;
   }
 
   void AddWork(std::size_t characters) { work_ += characters; }
@@ -171,6 +187,48 @@ std::size_t NextPlace(const Line& line, std::size_t pos, std::size_t size, std::
   return pos < place ? place : nextLine;
 }
 
+// Which block line is the key, changed when it fails too often (see its use).
+class KeyChoice {
+ public:
+  explicit KeyChoice(const std::vector<std::size_t>& keys) : keys_(keys) {}
+
+  std::size_t Current() const { return keys_[current_]; }
+
+  // Counts a place of the key, at `pos`, that did not fit; true when the key is to change, which
+  // Current then gives.
+  bool Failed(std::size_t pos) {
+    if (settled_ || keys_.size() == 1) return false;
+    if (++failures_ < kFailuresPerTurn) return false;
+    const double rate = static_cast<double>(failures_) / static_cast<double>(pos - from_ + 1);
+    if (rate < bestRate_) {
+      bestRate_ = rate;
+      best_ = current_;
+    }
+    if (current_ + 1 < keys_.size()) {
+      ++current_;
+    } else {
+      settled_ = true;
+      current_ = best_;
+    }
+    failures_ = 0;
+    return true;
+  }
+
+  // The search with the new key starts at `from`.
+  void StartsAt(std::size_t from) { from_ = from; }
+
+ private:
+  static constexpr std::size_t kFailuresPerTurn = 16;
+
+  const std::vector<std::size_t>& keys_;
+  std::size_t current_ = 0;
+  std::size_t failures_ = 0;
+  std::size_t from_ = 0;
+  bool settled_ = false;
+  std::size_t best_ = 0;
+  double bestRate_ = 1e300;
+};
+
 // Whether the block's lines before the key fit the lines above the key's line and those after
 // it the lines below.
 bool LinesAroundFit(LineReader& lines, const Line& keyLine,
@@ -210,26 +268,43 @@ std::optional<bool> FindNormalBlockInText(std::string_view content, std::string_
            (tabs == TabPlaces::kNone || (piece.front() != ' ' && piece.back() != ' '));
   };
   const std::size_t count = pieces.size();
-  std::size_t key = npos;
+  std::vector<std::size_t> keys;  // the block lines that can be searched for, longest first
   for (std::size_t i = 0; i < count; ++i) {
-    if (searchable(pieces[i]) && (key == npos || pieces[i].size() > pieces[key].size())) key = i;
+    if (searchable(pieces[i])) keys.push_back(i);
   }
-  if (key == npos) return std::nullopt;
+  if (keys.empty()) return std::nullopt;
+  std::stable_sort(keys.begin(), keys.end(), [&](std::size_t a, std::size_t b) {
+    return pieces[a].size() > pieces[b].size();
+  });
 
   // Every place where the key line stands is tried, overlapping ones too, but for those that
-  // cannot fit.
-  const std::string_view keyLine = pieces[key];
-  const TextSearcher searcher(keyLine);
+  // cannot fit. A key that the content holds in many places that do not fit, like a line that
+  // every block put in before shares, gives way to the next one, and once each has had its
+  // turn, to the one that failed least often for the ground it covered; so the keys change at
+  // most once more than there are.
+  KeyChoice choice(keys);
+  std::size_t key = choice.Current();
+  TextSearcher searcher(pieces[key]);
   LineReader lines(content);
   for (std::size_t pos = searcher.Find(content); pos != TextSearcher::npos;) {
-    lines.AddWork(keyLine.size());
+    const std::size_t size = pieces[key].size();
+    lines.AddWork(size);
     const Line line = lines.Holding(pos);
-    if (KeyFits(line, pos, keyLine.size(), key, count) &&
-        LinesAroundFit(lines, line, pieces, key)) {
+    if (KeyFits(line, pos, size, key, count) && LinesAroundFit(lines, line, pieces, key)) {
       return true;
     }
     if (lines.work() > pos + kCheckSlack) return std::nullopt;
-    pos = searcher.Find(content, NextPlace(line, pos, keyLine.size(), key, count, content.size()));
+    if (choice.Failed(pos)) {
+      // A block around the new key could start that many lines above this one.
+      const std::size_t linesBack = key > choice.Current() ? key - choice.Current() : 0;
+      const std::size_t from = lines.StartBefore(line, linesBack);
+      key = choice.Current();
+      searcher = TextSearcher(pieces[key]);
+      choice.StartsAt(from);
+      pos = searcher.Find(content, from);
+      continue;
+    }
+    pos = searcher.Find(content, NextPlace(line, pos, size, key, count, content.size()));
   }
   return false;
 }

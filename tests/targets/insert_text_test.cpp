@@ -223,6 +223,101 @@ TEST(IsDuplicate, ContentWithoutTabsAgreesWithTheRule) {
   }
 }
 
+// A content whose tabs stand at the edges of lines is searched as it is too, for a block line
+// that starts and ends with another character; one whose lines hold tabs inside is searched in
+// its normal form. Beside the rule over small alphabets with tabs, mostly at line edges.
+TEST(IsDuplicate, ContentWithTabsAgreesWithTheRule) {
+  std::mt19937 random(9);
+  auto text = [&](std::size_t size, bool tabsInside) {
+    std::string s;
+    while (s.size() < size) {
+      if (random() % 3 == 0) s += "\t \t"[random() % 3];
+      const std::size_t length = random() % 4;
+      const char* letters = tabsInside ? "ab \t\r" : "ab \r";
+      for (std::size_t i = 0; i < length; ++i) s += letters[random() % 5];
+      if (random() % 3 == 0) s += " \t"[random() % 2];
+      s += random() % 2 == 0 ? "\n" : "\r\n";
+    }
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string content = text(random() % 60, round % 5 == 0);
+    std::string block = text(random() % 12, round % 7 == 0);
+    if (round % 3 == 0 && !content.empty()) {
+      const std::size_t from = random() % content.size();
+      block = content.substr(from, random() % 20);
+    }
+    const std::string normalBlock = NormalFormByTheRule(block);
+    const std::string normalContent = NormalFormByTheRule(content);
+    const bool expected = normalBlock.empty()
+                              ? !normalContent.empty()
+                              : normalContent.find(normalBlock) != std::string::npos;
+    ASSERT_EQ(IsDuplicate(content, block), expected)
+        << "content \"" << content << "\" block \"" << block << "\"";
+  }
+}
+
+// When the block's longest line stands in many places that do not fit, the search turns to
+// another block line, starting as far back as a block around it could start. Files made of a
+// few kinds of lines, each many times, and blocks of them, beside the rule.
+TEST(IsDuplicate, BlockWhoseLongestLineIsEverywhereAgreesWithTheRule) {
+  std::mt19937 random(13);
+  const char* kinds[] = {"if·($feature_enabled)·{", "··if·($feature_enabled)·{", "run(1);",
+                         "→run(2);", "}", "x·}", "if·($feature_enabled)·{·}", ""};
+  auto lines = [&](std::size_t count, std::size_t kindCount) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) {
+      s += T(kinds[random() % kindCount]) + (random() % 4 == 0 ? "\n" : "\r\n");
+    }
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t kindCount = 3 + random() % 6;
+    const std::string content = lines(random() % 400, kindCount);
+    std::string block = lines(1 + random() % 4, kindCount);
+    if (round % 2 == 0 && content.size() > 10) {
+      // Mostly a block that the content holds only at its very end, or nearly.
+      const std::size_t length = 1 + random() % std::min<std::size_t>(60, content.size() - 1);
+      block = content.substr(content.size() - length);
+    }
+    const std::string normalBlock = NormalFormByTheRule(block);
+    const std::string normalContent = NormalFormByTheRule(content);
+    const bool expected = normalBlock.empty()
+                              ? !normalContent.empty()
+                              : normalContent.find(normalBlock) != std::string::npos;
+    ASSERT_EQ(IsDuplicate(content, block), expected)
+        << "round " << round << " block \"" << block << "\"";
+  }
+}
+
+// A file that changes again and again is changed in place once it has room: it ends up as one
+// changed each time from a fresh copy, with any number of anchors and either line end.
+TEST(InsertAbove, RepeatedChangesInPlaceAgreeWithFreshOnes) {
+  const struct {
+    const char* content;
+    const char* block;
+  } cases[] = {
+      {"a¶··MARK¶b¶MARK¶", "p¶q¶"},
+      {"→MARK·MARK↵x↵··MARK", "p↵¶··¶q¶"},
+      {"MARKMARK", "MARK·p¶"},  // each change finds the anchors of the copies before it
+      {"··MARK↵", ""},
+      // The block before a long indentation is shorter than it: the indentation is read where
+      // it was moved to, not where that block now stands.
+      {"MARK¶abcdefgh//MARK¶", "p¶q¶"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.content));
+    for (int round = 0; round < 6; ++round) {
+      TargetFileEntry fresh = EntryOf(entry.content);
+      InsertAbove(entry, T(c.block), "MARK");
+      InsertAbove(fresh, T(c.block), "MARK");
+      ASSERT_EQ(entry.content, fresh.content) << c.content << ", round " << round;
+    }
+    EXPECT_EQ(entry.OriginalContent(), T(c.content));
+    EXPECT_EQ(entry.modCount, 6);
+  }
+}
+
 // Contents of nearly equal lines make the checks around each place found too dear; the search
 // then goes over the normal form, with the same answer.
 TEST(IsDuplicate, ContentOfNearlyEqualLines) {
