@@ -6,7 +6,8 @@
 //
 // Each case runs a command file (dry run, no length limit) and then the floor, written out
 // below, over copies of the same files that grow the same way, and prints the time per
-// statement of both (the best of the runs) and their ratio. The cases:
+// statement of both (the best of the runs) and their ratio: us_per_statement, us_floor and ratio,
+// and beside the stricter floor of reads, us_reads and ratio_reads. The cases:
 // - BM_ManyInsertsPerFile: 200,000 and 1,000,000 statements over 100 files of 17 KB, each
 //   inserting above the one anchor of its file a block of its own: one line (call(N);), or
 //   three lines whose longest is the same in every block (if (...) { run(N); }). With 10,000
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -71,11 +73,14 @@ std::string Statement(int i, BlockShape shape) {
 
 // The floor, statement by statement: a memmem over the file for the block's own line (with the
 // line end, as the file would hold it), memmem for the anchor to the end of the file, and the
-// text moved once into a buffer kept from the statement before, with the block in place.
+// text moved once into a buffer kept from the statement before, with the block in place. The
+// stricter floor reads the file in place of each search, with a memchr for a byte that it does
+// not hold: no search can pass over the file faster.
 class Floor {
  public:
   Floor(const std::vector<std::string>& files, int statements, BlockShape shape)
       : original_(files) {
+    for (const std::string& file : files) anchorStart_.push_back(file.find(kAnchor));
     for (int i = 0; i < statements; ++i) {
       Prepared p;
       p.file = static_cast<std::size_t>(i % kFiles);
@@ -87,17 +92,25 @@ class Floor {
   }
 
   // One pass over fresh copies of the files, in microseconds per statement.
-  double Micros() {
+  double Micros(bool readsOnly = false) {
     std::vector<std::string> files = original_;
     std::vector<std::string> spare(files.size());
+    anchorAt_ = anchorStart_;
     const auto start = std::chrono::steady_clock::now();
     for (const Prepared& p : statements_) {
       std::string& text = files[p.file];
-      found_ += ::memmem(text.data(), text.size(), p.key.data(), p.key.size()) ? 1 : 0;
-      const char* anchor = Find(text, 0, kAnchor);
-      if (anchor == nullptr) continue;
+      const char* anchor = nullptr;
+      if (readsOnly) {
+        found_ += std::memchr(text.data(), '\x01', text.size()) != nullptr ? 1 : 0;
+        found_ += std::memchr(text.data(), '\x01', text.size()) != nullptr ? 1 : 0;
+        anchor = text.data() + anchorAt_[p.file];
+      } else {
+        found_ += ::memmem(text.data(), text.size(), p.key.data(), p.key.size()) ? 1 : 0;
+        anchor = Find(text, 0, kAnchor);
+        if (anchor == nullptr) continue;
+        found_ += Find(text, static_cast<std::size_t>(anchor - text.data()) + 1, kAnchor) ? 1 : 0;
+      }
       const std::size_t at = static_cast<std::size_t>(anchor - text.data());
-      found_ += Find(text, at + 1, kAnchor) != nullptr ? 1 : 0;
       const void* lf = ::memrchr(text.data(), '\n', at);
       const std::size_t lineStart =
           lf == nullptr ? 0
@@ -113,6 +126,7 @@ class Floor {
       }
       out.append(text, lineStart);
       text.swap(out);
+      anchorAt_[p.file] = at + text.size() - out.size();  // the block went in before it
     }
     const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(found_);
@@ -133,6 +147,8 @@ class Floor {
   };
   const std::vector<std::string>& original_;
   std::vector<Prepared> statements_;
+  std::vector<std::size_t> anchorStart_;  // where each file holds the anchor
+  std::vector<std::size_t> anchorAt_;     // and during a pass of reads only
   std::size_t found_ = 0;
 };
 
@@ -165,6 +181,7 @@ void RunBeside(benchmark::State& state, int statements, std::size_t fileBytes,
   Floor floor(files, statements, shape);
   double bestSeconds = 1e9;
   double bestFloor = 1e9;
+  double bestReads = 1e9;
   for (auto _ : state) {
     h.ui.boxes.clear();
     const auto start = std::chrono::steady_clock::now();
@@ -176,11 +193,14 @@ void RunBeside(benchmark::State& state, int statements, std::size_t fileBytes,
     }
     bestSeconds = std::min(bestSeconds, took.count());
     bestFloor = std::min(bestFloor, floor.Micros());
+    bestReads = std::min(bestReads, floor.Micros(true));
   }
   const double perStatement = bestSeconds * 1e6 / statements;
   state.counters["us_per_statement"] = perStatement;
   state.counters["us_floor"] = bestFloor;
   state.counters["ratio"] = perStatement / bestFloor;
+  state.counters["us_reads"] = bestReads;
+  state.counters["ratio_reads"] = perStatement / bestReads;
 }
 
 void BM_ManyInsertsPerFile(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // The searches in target files against the rules written out plainly: the text search finds
 // what std::string::find finds, the normal form is made line by line as the rule says, and the
 // duplicate test finds the block's normal form in the content's exactly when the plain search
-// of the two normal forms does, whether the content holds tabs or not, where they stand. The
+// of the two normal forms does, whether the content holds tabs or not, where they stand (found
+// as the rule says). The
 // pattern is also the anchor of insertions (an empty one appends): a target file changed again
 // and again, in place once it has room, ends up as one changed each time from a fresh copy, the
 // tab places it carries over are those a fresh look finds, and the duplicate test of the
@@ -83,6 +84,8 @@ void Check(const std::string& pattern, const std::string& text, const std::strin
     }
   }
   FUZZ_CHECK(NormalizeLines(text) == NormalFormByTheRule(text), "normal form differs");
+  FUZZ_CHECK(static_cast<int>(FindTabPlaces(text)) == TabPlacesByTheRule(text),
+             "tab places differ");
   FUZZ_CHECK(IsDuplicate(text, block) == DuplicateByTheRule(text, block),
              "duplicate test differs");
   CheckChanges(pattern, text, block);

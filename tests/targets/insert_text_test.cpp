@@ -399,6 +399,32 @@ TEST(IsDuplicate, TabPlacesCarriedOverAgreeWithAFreshLook) {
   }
 }
 
+// Beside the rule over texts long enough for the 64-byte steps: lines of blanks, tabs at either
+// edge, CR LF and LF, lone CRs, long and short lines, and in most texts one tab more put in
+// anywhere, so that the one tab that decides stands at any place of a step.
+TEST(FindTabPlaces, AgreesWithTheRuleOnLongTexts) {
+  std::mt19937 random(17);
+  int inside = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const std::size_t size = random() % 400;
+    while (text.size() < size) {
+      for (std::size_t i = random() % 4; i > 0; --i) text += " \t"[random() % 2];
+      for (std::size_t i = random() % (round % 2 == 0 ? 90 : 12); i > 0; --i) {
+        text += "ab \r"[random() % 4];
+      }
+      for (std::size_t i = random() % 3; i > 0; --i) text += " \t"[random() % 2];
+      text += random() % 2 == 0 ? "\n" : "\r\n";
+    }
+    text.resize(size);
+    if (round % 4 != 0 && !text.empty()) text.insert(random() % text.size(), "\t");
+    const int expected = TabPlacesByTheRule(text);
+    inside += expected == 2 ? 1 : 0;
+    ASSERT_EQ(static_cast<int>(FindTabPlaces(text)), expected) << "round " << round;
+  }
+  EXPECT_GT(inside, 1000);
+}
+
 TEST(FindTabPlaces, Examples) {
   const struct {
     const char* text;
