@@ -208,8 +208,15 @@ void BM_ManyInsertsPerFile(benchmark::State& state) {
   RunBeside(state, static_cast<int>(state.range(0)), 17 * 1024, "    ", shape);
   state.SetLabel(shape == BlockShape::kOneLine ? "one line" : "three lines, longest shared");
 }
+// The best of three runs where a run takes seconds, of one where it takes minutes.
 BENCHMARK(BM_ManyInsertsPerFile)
-    ->ArgsProduct({{200000, 1000000}, {0, 1}})
+    ->ArgsProduct({{200000}, {0, 1}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_ManyInsertsPerFile)
+    ->ArgsProduct({{1000000}, {0, 1}})
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
@@ -218,7 +225,12 @@ void BM_InsertsIntoLargeFiles(benchmark::State& state) {
   RunBeside(state, 10000, 1 << 20, tabs ? "\t" : "  ", BlockShape::kOneLine);
   state.SetLabel(tabs ? "tabs" : "spaces");
 }
-BENCHMARK(BM_InsertsIntoLargeFiles)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertsIntoLargeFiles)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 
