@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -54,9 +55,11 @@ struct RunHarness {
     return ProcessCmdFile(run, cmdFilePath, rootPath);
   }
 
-  /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project.
+  /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project,
+  /// which exists, empty, if no file was written into it.
   RunOutcome RunCmd(const std::string& content) {
     cmdPath = dir.Write("cmd.tbt", content);
+    std::filesystem::create_directories(dir.path() / "project");
     return Process(cmdPath, root());
   }
 

@@ -65,13 +65,15 @@ int main(int argc, char** argv) {
     return ExitStatus(RunBackupCommand(options, fs, backups, *settings, stdout, stderr));
   }
 
-  // With the JSON report, standard output holds the report alone.
-  std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
+  // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
+  std::FILE* sqlOut = options.jsonReport ? nullptr : options.diff ? stderr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
   JournalledCommit journal(backups, *settings);
   Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  run.options.maxPlaceholders = options.maxPlaceholders;
+  run.options.requireAnchors = options.requireAnchors;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 
