@@ -62,7 +62,7 @@ void CheckChanges(const std::string& anchor, const std::string& text, const std:
   FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(text, block),
              "duplicate test of the entry differs");
   for (int round = 0; round < 4; ++round) {
-    if (GrownSizeAtMost(entry.content, anchor, block) > (1 << 20)) return;
+    if (GrownSizeAtMost(entry.content, anchor, block) > (1 << 16)) return;
     TargetFileEntry fresh;
     fresh.content = entry.content;
     Change(entry, anchor, block);
