@@ -26,7 +26,9 @@
 
 #include "app/FileUrl.h"
 #include "app/PathPickers.h"
+#include "backups/BackupIndex.h"
 #include "backups/BackupListDlg.h"
+#include "backups/BackupRetention.h"
 #include "backups/Restore.h"
 #include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
@@ -280,7 +282,13 @@ void Main::RunCmdFile() {
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run_.options.reviewBeforeWriting = cbReview_->isChecked();
-  OffTheWindowThread([&] { ProcessCmdFile(run_, cmdFilePath, rootPath); });
+  OffTheWindowThread([&] {
+    ProcessCmdFile(run_, cmdFilePath, rootPath);
+    // The report has been shown: old backups go now, at no cost to the run.
+    if (!run_.lastBackupName.empty()) {
+      KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+    }
+  });
   // The files a run held can be large; nothing of them is needed once the report is closed.
   run_.targets.ResetTargetFiles();
 #if defined(__GLIBC__)
@@ -439,12 +447,25 @@ void Main::TakeDroppedPath(const QString& path, QWidget* target) {
 }
 
 void Main::BackupsClicked() {
-  if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
+  if (backupList_ == nullptr) {
+    backupList_ = new BackupListDlg(this);
+    backupList_->SetFileLister([this](const std::string& name) {
+      std::vector<std::string> files;
+      try {
+        for (const BackupEntry& file : services_.backups.ReadManifest(fs_, name).files) {
+          files.push_back(file.relative);
+        }
+      } catch (const RunFailure&) {
+        // A backup that cannot be read shows no files; restoring it says why.
+      }
+      return files;
+    });
+  }
   // The list comes back after each restore, which made a backup of its own, and each delete.
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
-      backups = services_.backups.List(fs_);
+      backups = ListBackups(fs_, services_.backups);
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
@@ -458,8 +479,11 @@ void Main::BackupsClicked() {
         continue;
       }
       // A restore reads and writes every file of the backup: off the window's thread too.
-      OffTheWindowThread(
-          [&] { RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup); });
+      OffTheWindowThread([&] {
+        if (RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
+          KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+        }
+      });
     }
   }
 }
@@ -479,6 +503,7 @@ void Main::DeleteBackup(const BackupSummary& backup) {
   if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
   try {
     services_.backups.RemoveBackup(fs_, name);
+    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);  // and its index entry
   } catch (const RunFailure& failure) {
     ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }

@@ -113,7 +113,7 @@ BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
     item->setText(kProcedure, ShownText(b.manifest.procName));
     item->setText(kRoot, ShownText(b.manifest.rootPath));
     item->setToolTip(kRoot, ShownText(b.manifest.rootPath));
-    item->setText(kFiles, QString::number(b.manifest.files.size()));
+    item->setText(kFiles, QString::number(b.fileCount));
   }
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
   const bool any = !lvBackups_->selectedItems().isEmpty();
@@ -131,9 +131,14 @@ void BackupListDlg::ShowFiles() {
   if (selected.isEmpty()) return;
   const int row = lvBackups_->indexOfTopLevelItem(selected.front());
   if (row < 0 || static_cast<std::size_t>(row) >= backups_.size()) return;
-  for (const BackupEntry& file : backups_[static_cast<std::size_t>(row)].manifest.files) {
+  const BackupSummary& backup = backups_[static_cast<std::size_t>(row)];
+  std::vector<std::string> files;
+  for (const BackupEntry& file : backup.manifest.files) files.push_back(file.relative);
+  // The list holds the summaries alone; the files come from the backup when it is selected.
+  if (files.empty() && fileLister_) files = fileLister_(backup.name);
+  for (const std::string& file : files) {
     auto* item = new QTreeWidgetItem(lvFiles_);
-    item->setText(0, ShownText(file.relative));
+    item->setText(0, ShownText(file));
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class BackupListDlg : public QDialog {
   /// Shows the backups modally and returns the choice.
   BackupChoice Choose(const std::vector<BackupSummary>& backups);
 
+  /// Where the files of a selected backup come from when its summary lists none: the names
+  /// below the root of the files of the backup of that name (empty when it cannot be read).
+  void SetFileLister(std::function<std::vector<std::string>(const std::string&)> lister) {
+    fileLister_ = std::move(lister);
+  }
+
   /// The text of the name column: the name and the backup's state, "(restored)" when another
   /// backup of the list is the restore of it.
   static std::string NameText(const BackupSummary& backup,
@@ -46,6 +53,7 @@ class BackupListDlg : public QDialog {
   void ShowFiles();
 
   std::vector<BackupSummary> backups_;
+  std::function<std::vector<std::string>(const std::string&)> fileLister_;
   QTreeWidget* lvBackups_;
   QTreeWidget* lvFiles_;
   QPushButton* btnRestore_;

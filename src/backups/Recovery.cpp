@@ -82,9 +82,16 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
     ~Unlock() { fs.UnlockFile(lock); }
   } unlock{fs, lock};
 
-  for (const std::string& name : names) {
+  std::vector<BackupState> states;
+  try {
+    states = store.StatesOf(fs, names);
+  } catch (const RunFailure&) {
+    return recovered;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     try {
-      if (store.StateOf(fs, name) != BackupState::kUnderWay) continue;
+      if (states[i] != BackupState::kUnderWay) continue;
       OpenFolders backup(fs, JoinPath(store.folder(), name));
       if (!fs.StampAt(backup.Get(""), kManifestName)) {
         // Cut off before its manifest: no temporary was written and no file replaced yet.

@@ -36,6 +36,12 @@ void TargetFileEntry::AppendToContent(std::string_view tail) {
   ++modCount;
 }
 
+std::string& TargetFileEntry::ChangeInPlace() {
+  if (modCount == 0) originalContent_ = content;
+  ++modCount;
+  return content;
+}
+
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();

@@ -248,7 +248,9 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
 
 TEST_F(WindowRunTest, NoAnswersTheCancelQuestionAndTheRunGoesOn) {
   dir.Write("site/page.php", "old\r\n");
-  const std::string cmd = LongCmdFile(dir, 20);
+  // Long enough that the run is still going when the question has been answered, also on a
+  // loaded machine: a report that came first would be taken for the question.
+  const std::string cmd = LongCmdFile(dir, 200);
   Start();
   CmdField()->setText(ToQt(cmd));
   RootField()->setText(ToQt(dir.str() + "/site"));

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "backups/BackupRetention.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
@@ -51,8 +52,17 @@ struct RunHarness {
       : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit, commands}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
+  /// As the programs do, old backups go once the report is out; a "crash" there ends the
+  /// "process" after its report.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
-    return ProcessCmdFile(run, cmdFilePath, rootPath);
+    const RunOutcome outcome = ProcessCmdFile(run, cmdFilePath, rootPath);
+    if (!run.lastBackupName.empty() && !fs.crashed) {
+      try {
+        KeepBackupsWithinLimits(fs, backups, settings);
+      } catch (const SimulatedCrash&) {
+      }
+    }
+    return outcome;
   }
 
   /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project,

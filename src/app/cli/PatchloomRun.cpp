@@ -16,6 +16,7 @@
 #include "app/cli/CliSettings.h"
 #include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
+#include "backups/BackupRetention.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
@@ -85,5 +86,7 @@ int main(int argc, char** argv) {
     PrintText(stdout, JsonReport(run, outcome, options, commit, exitStatus));
   }
   if (options.summary) PrintText(stderr, SummaryLine(run, commit));
+  // The report is out: old backups go now, at no cost to the run.
+  if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(fs, backups, *settings);
   return ExitStatus(exitStatus);
 }
