@@ -6,6 +6,7 @@
 #include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
+#include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
@@ -58,8 +59,8 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
   std::string description;
   try {
     ExecCmdFile(run, cmdFilePath, rootPath);
-    run.ui().MsgBox("'" + run.procName + "' has been processed successfully.", "Success",
-                    kMsgInformation);
+    run.ui().Report("'" + run.procName + "' has been processed successfully.", "Success",
+                    kMsgInformation, SuccessDetail(run));
     return RunOutcome::kSuccess;
   } catch (const IndexOverflowStop&) {
     return RunOutcome::kIndexOverflow;
@@ -74,6 +75,7 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
     description = "Unknown failure";
   }
   run.stats.failure = EndingFailure{source, description};
-  run.ui().MsgBox(ComposeErrorReport(run, source, description), "Error", kMsgExclamation);
+  run.ui().Report(ComposeErrorReport(run, source, description), "Error", kMsgExclamation,
+                  FailureDetail(run));
   return RunOutcome::kFailed;
 }

@@ -59,6 +59,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  const QCommandLineOption review(
+      "review", "Before writing, show the changes (through $PAGER or less on a terminal) and "
+                "ask whether to write the files.");
   const QCommandLineOption recover(
       "recover", "Undo every run that did not finish (also done at every start), then exit.");
   const QCommandLineOption listBackups(
@@ -91,8 +94,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "missing target files, anchors, blocks already present and Config.inc, without carrying "
       "anything out; exit 1 when anything was found.");
   parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
-                     useRemembered, cancelEdit, dryRun, diff, requireAnchors, maxFileLength,
-                     maxPlaceholders, existingColumn, report, summary, recover, listBackups,
+                     useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
+                     maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
+                     listBackups,
                      restore, force});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
@@ -231,6 +235,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cancelEdit = parser.isSet(cancelEdit);
   options.dryRun = parser.isSet(dryRun);
   options.diff = parser.isSet(diff);
+  options.review = parser.isSet(review);
   result.options = std::move(options);
   return result;
 }
