@@ -18,6 +18,7 @@ packages=(
   xvfb xauth
   clang-14 libclang-rt-14-dev
   strace
+  acl attr
 )
 
 missing=()

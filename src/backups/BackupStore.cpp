@@ -106,7 +106,15 @@ BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name
     }
     throw;
   }
-  return ParseManifest(fs.ReadAt(backup, kManifestName), name, withFiles);
+  std::string text;
+  try {
+    text = fs.ReadAt(backup, kManifestName);
+  } catch (const RunFailure& failure) {
+    // A crash can lose the rename of a manifest that was complete on the disk.
+    if (failure.code() != ENOENT) throw;
+    text = fs.ReadAt(backup, kManifestPartName);
+  }
+  return ParseManifest(text, name, withFiles);
 }
 
 BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const {

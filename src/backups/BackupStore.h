@@ -71,6 +71,7 @@ class BackupStore {
 
 // Names inside a backup folder.
 inline constexpr const char* kManifestName = "manifest";
+inline constexpr const char* kManifestPartName = "manifest.part";  // until it is on the disk
 inline constexpr const char* kFilesFolder = "files";
 inline constexpr const char* kDoneMark = "done";
 inline constexpr const char* kRolledBackMark = "rolled-back";

@@ -25,6 +25,9 @@ class DiskFileSystem : public FileSystem {
   void CloseFolder(FolderHandle folder) noexcept override;
   std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
   bool MayWriteAt(FolderHandle folder, const std::string& name) override;
+  int WriteRefusalAt(FolderHandle folder, const std::string& name) override;
+  void CopyAttributesAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                        const std::string& to) override;
   std::string ReadAt(FolderHandle folder, const std::string& name) override;
   void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
                     const FileStamp& like) override;
@@ -42,6 +45,7 @@ class DiskFileSystem : public FileSystem {
   void SyncFileSystem(FolderHandle folder) override;
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
   void UnlockFile(int lock) noexcept override;
+  void WriteLockNote(int lock, const std::string& text) override;
 };
 
 /// The path text as the file system takes it: every backslash becomes "/".

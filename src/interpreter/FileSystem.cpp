@@ -42,6 +42,11 @@ std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
   RaiseUnsupported();
 }
 bool FileSystem::MayWriteAt(FolderHandle, const std::string&) { return false; }
+int FileSystem::WriteRefusalAt(FolderHandle folder, const std::string& name) {
+  return MayWriteAt(folder, name) ? 0 : EACCES;
+}
+void FileSystem::CopyAttributesAt(FolderHandle, const std::string&, FolderHandle,
+                                  const std::string&) {}
 std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::CreateFileAt(FolderHandle, const std::string&, const std::string&,
                               const FileStamp&) {
@@ -65,3 +70,4 @@ void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
 void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
 int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) { RaiseUnsupported(); }
 void FileSystem::UnlockFile(int) noexcept {}
+void FileSystem::WriteLockNote(int, const std::string&) {}

@@ -73,6 +73,7 @@ class Run {
   std::string rootPath;            // exactly as passed to the run
   std::string cmdFilePath;         // exactly as passed to the run
   std::string lastBackupName;      // the backup the commit made; "" when it made none
+  std::vector<std::string> commitNotes;  // what the commit had to tell beyond its success
   std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position

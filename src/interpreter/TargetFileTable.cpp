@@ -94,6 +94,12 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
       RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
     }
   }
+  // From the first file read to the end of the commit no other program writes below the root,
+  // so that what is read is what the commit replaces.
+  if (run.options.writeTargetFiles) {
+    if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
+    if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
+  }
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
   if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
@@ -174,6 +180,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       request.files.push_back(std::move(change));
     }
     run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
+    run.commitNotes = run.commit().CommitNotes();
   }
 
   if (run.options.onTargetFilesWritten) {

@@ -29,7 +29,9 @@ class BackupsCli : public ::testing::Test {
 
   ProgramResult Run(const std::vector<std::string>& args) { return program_.Run(args); }
   // The program under strace, which kills it at the `when`th rename of the commit.
+  // Killed at the rename of the commit's `when`-th target file (the manifest's own comes first).
   ProgramResult RunKilledAtRename(int when) {
+    ++when;
     return program_.RunUnder("/usr/bin/strace",
                              {"-f", "-qq", "-o", "/dev/null", "-e",
                               "inject=rename,renameat,renameat2:signal=KILL:when=" +
@@ -116,7 +118,7 @@ TEST_F(BackupsCli, AConflictRestoresNothingUnlessForced) {
 
 TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  // The second rename of the commit kills the program, as a crash or a power cut would.
+  // The second target's rename kills the program, as a crash or a power cut would.
   const ProgramResult killed = RunKilledAtRename(2);
   if (killed.err.find("PTRACE") != std::string::npos || killed.exitCode == 1) {
     GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
