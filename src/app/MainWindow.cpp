@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,15 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
       run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
   setObjectName("Main");
   setFixedSize(TwipsSize(7104, 2184, this));
+  // A run waits for another program on the same project as long as it takes; the title says
+  // why the window does not answer meanwhile.
+  RootWaiting waiting;
+  waiting.seconds = std::nullopt;
+  waiting.onWaiting = [this](const std::string& text) {
+    setWindowTitle(ToQt(text + "..."));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  };
+  commit_.SetWaiting(std::move(waiting));
 
   frame2_ = new QGroupBox("Command File Path :", this);
   frame2_->setObjectName("Frame2");
@@ -166,7 +176,9 @@ void Main::RunCmdFile() {
       services_.settings.Read(kAddFieldSection, kExistingColumnKey, "fail");
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  const QString title = windowTitle();
   ProcessCmdFile(run_, cmdFilePath, rootPath);
+  setWindowTitle(title);  // after a wait for another program
 }
 
 void Main::BackupsClicked() {

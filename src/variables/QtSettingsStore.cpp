@@ -1,6 +1,7 @@
 #include "variables/QtSettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,6 +64,31 @@ std::string SetAside(const std::string& path) {
   }
   return "";
 }
+
+// The lock of the settings file between programs, held from the read of a write to its end:
+// QSettings merges its changes into the file as it finds it, but it can miss a change that
+// another program made in the same millisecond, and lose that program's values. The kernel
+// ends the lock with the process, however it ends.
+class SettingsFileLock {
+ public:
+  explicit SettingsFileLock(const std::string& settingsPath) {
+    const std::string folder = settingsPath.substr(0, settingsPath.rfind('/'));
+    QDir().mkpath(QFile::decodeName(folder.c_str()));
+    fd_ = ::open((settingsPath + ".flock").c_str(),
+                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    // Without a lock file (a folder that may not be written) the write fails on its own.
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~SettingsFileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SettingsFileLock(const SettingsFileLock&) = delete;
+  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -168,6 +194,7 @@ void QtSettingsStore::WriteAll(const std::string& section,
   if (mode_ == Mode::kReadOnly) {
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
   }
+  const SettingsFileLock lock(file);
   const std::unique_ptr<QSettings> settings = Open(true);
   for (const auto& [key, value] : entries) settings->setValue(KeyOf(section, key), ToQt(value));
   settings->sync();
