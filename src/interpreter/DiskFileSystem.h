@@ -22,6 +22,13 @@ class DiskFileSystem : public FileSystem {
 
   // Folder operations (DiskFolderOps.cpp).
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
+  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
+                                         const std::string& shown, std::uint64_t maxBytes,
+                                         FileStamp& opened) override;
+
+  /// False makes OpenFolder and ReadBeneath walk name by name, as on kernels without openat2
+  /// (a seam for tests; such kernels are not at hand).
+  bool useOpenat2 = true;
   void CloseFolder(FolderHandle folder) noexcept override;
   std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
   bool MayWriteAt(FolderHandle folder, const std::string& name) override;

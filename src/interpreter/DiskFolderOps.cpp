@@ -69,7 +69,9 @@ FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::stri
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   const char* name = relative.empty() ? "." : relative.c_str();
-  int fd = static_cast<int>(::syscall(SYS_openat2, baseFd, name, &how, sizeof how));
+  int fd = -1;
+  errno = ENOSYS;
+  if (useOpenat2) fd = static_cast<int>(::syscall(SYS_openat2, baseFd, name, &how, sizeof how));
   if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
     const int pathFd = OpenBeneathByNames(baseFd, relative);
     fd = pathFd < 0 ? -1 : ::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -83,6 +85,57 @@ FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::stri
   ::close(baseFd);
   if (fd < 0) Raise("Opening", relative, err);
   return fd;
+}
+
+std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
+                                                       const std::string& relative,
+                                                       const std::string& shown,
+                                                       std::uint64_t maxBytes, FileStamp& opened) {
+  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0) Raise("Reading", shown, errno);
+  // Not blocking, should a FIFO have taken the file's place; the name was resolved once, so a
+  // link anywhere on the way now is one put there since.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  open_how how{};
+  how.flags = flags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
+  int fd = -1;
+  errno = ENOSYS;
+  if (useOpenat2) {
+    fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
+  }
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const std::size_t slash = relative.rfind('/');
+    const int folder =
+        OpenBeneathByNames(baseFd, slash == std::string::npos ? "" : relative.substr(0, slash));
+    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    fd = folder < 0 ? -1 : ::openat(folder, name.c_str(), flags);
+    if (folder >= 0) {
+      const int err = errno;
+      ::close(folder);
+      errno = err;
+    }
+  }
+  const int err = errno;
+  ::close(baseFd);
+  if (fd < 0) Raise("Reading", shown, err);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(shown);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(shown, maxBytes);
+  }
+  opened = StampFromStat(st);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  const int readErr = ReadToEnd(fd, content, maxBytes);
+  ::close(fd);
+  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
+  if (readErr != 0) Raise("Reading", shown, readErr);
+  return content;
 }
 
 void DiskFileSystem::CloseFolder(FolderHandle folder) noexcept {

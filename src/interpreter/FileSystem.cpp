@@ -37,6 +37,11 @@ std::optional<std::string> FileSystem::TryRealPath(const std::string& path) {
 }
 
 FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) { RaiseUnsupported(); }
+std::optional<std::string> FileSystem::ReadBeneath(const std::string&, const std::string&,
+                                                   const std::string&, std::uint64_t,
+                                                   FileStamp&) {
+  return std::nullopt;
+}
 void FileSystem::CloseFolder(FolderHandle) noexcept {}
 std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
   RaiseUnsupported();

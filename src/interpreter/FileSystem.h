@@ -105,6 +105,16 @@ class FileSystem {
   /// `base` (a real path): no ".." or link may lead out of `base` on the way.
   virtual FolderHandle OpenFolder(const std::string& base, const std::string& relative);
 
+  /// The whole content of the regular file `relative` ("/" between names, no link on the way)
+  /// beneath the folder `base` (a real path), opened the way OpenFolder opens folders and never
+  /// through a link, and in `opened` the stamp of the file that was read. Failures name `shown`:
+  /// those of ReadAll, and the system's error (ELOOP, EXDEV, ENOENT) when a name on the way is
+  /// no longer what it was. nullopt from a file system that cannot open folders (the default).
+  virtual std::optional<std::string> ReadBeneath(const std::string& base,
+                                                 const std::string& relative,
+                                                 const std::string& shown, std::uint64_t maxBytes,
+                                                 FileStamp& opened);
+
   /// Closes a folder opened by OpenFolder.
   virtual void CloseFolder(FolderHandle folder) noexcept;
 

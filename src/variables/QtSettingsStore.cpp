@@ -73,10 +73,15 @@ class SettingsFileLock {
  public:
   explicit SettingsFileLock(const std::string& settingsPath) {
     const std::string folder = settingsPath.substr(0, settingsPath.rfind('/'));
-    QDir().mkpath(QFile::decodeName(folder.c_str()));
-    fd_ = ::open((settingsPath + ".flock").c_str(),
-                 O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
-    // Without a lock file (a folder that may not be written) the write fails on its own.
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+      // For its owner alone, as the settings file is.
+      QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
+      ::mkdir(folder.c_str(), 0700);
+    }
+    // The settings folder itself is locked: no file is added beside the settings.
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without the folder the write fails on its own.
     while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
     }
   }
