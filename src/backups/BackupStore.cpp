@@ -192,8 +192,8 @@ void BackupStore::Prune(FileSystem& fs, const std::string& realRoot, std::size_t
   }
 }
 
-int BackupStore::Lock(FileSystem& fs, bool exclusive) const {
+int BackupStore::Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait) const {
   fs.MakeFolders(folder_);
   OpenFolders folders(fs, folder_);
-  return fs.LockFileAt(folders.Get(""), kLockName, exclusive, !exclusive);
+  return fs.LockFileAt(folders.Get(""), kLockName, exclusive, wait.value_or(!exclusive));
 }

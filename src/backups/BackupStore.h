@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ class BackupStore {
   void Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const;
 
   /// Takes the store's lock: shared by commits, exclusive for the recovery. Returns -1 when
-  /// `exclusive` and another program holds it.
-  int Lock(FileSystem& fs, bool exclusive) const;
+  /// `exclusive` (or `wait` is false) and another program holds it.
+  int Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait = std::nullopt) const;
 
   /// Whether a folder name has the form of a backup's.
   static bool IsBackupName(const std::string& name);

@@ -210,7 +210,15 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
 
   int lock = -1;
   try {
-    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false); });
+    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false, false); });
+    if (lock < 0) {
+      // Only a recovery takes it for itself, and not for long; the user hears why nothing moves.
+      if (waiting_.onWaiting) {
+        waiting_.onWaiting("Waiting for another program that is undoing an unfinished run in " +
+                           store_.folder());
+      }
+      lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false, true); });
+    }
   } catch (const RunFailure& failure) {
     RaiseNothingChanged(failure);
   }

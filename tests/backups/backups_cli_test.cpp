@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -140,6 +141,28 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   EXPECT_EQ(Backups(), std::vector<std::string>{});
   // Once is enough.
   EXPECT_EQ(Run({"--recover"}).err, "");
+}
+
+TEST_F(BackupsCli, ARecoveryThatCannotPutAFileBackExitsWithOne) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed = RunKilledAtRename(2);
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  // Someone changed the original in the backup meanwhile.
+  for (const auto& entry : fs::recursive_directory_iterator(program_.configHome().path())) {
+    if (entry.path().filename() == "a.php") {
+      fs::remove(entry.path());
+      std::ofstream(entry.path(), std::ios::binary) << "not the original\r\n";
+    }
+  }
+  const ProgramResult next = Run({"--recover"});
+  EXPECT_EQ(next.exitCode, 1) << next.err;
+  EXPECT_NE(next.err.find("has been undone only in part"), std::string::npos) << next.err;
+  EXPECT_NE(next.err.find("does not match the original's hash (the backup has been changed): "
+                          "a.php"),
+            std::string::npos)
+      << next.err;
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
 }
 
 TEST_F(BackupsCli, ARunAfterACrashFirstUndoesItAndSaysSo) {
