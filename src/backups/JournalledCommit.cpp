@@ -308,6 +308,14 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
     });
+    // On the disk before the first temporary is: a power cut must not leave temporaries that no
+    // manifest names.
+    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); });
+    Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
+    Step("Writing", backupPath, [&] {
+      OpenFolders storeTop(fs, store_.folder());
+      fs.SyncFolder(storeTop.Get(""));  // the backup folder's own name
+    });
 
     // Every new file first, then one flush for all of them, the manifest and the backup.
     for (Target& t : targets) {

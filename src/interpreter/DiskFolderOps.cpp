@@ -266,10 +266,12 @@ void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   int err = 0;
   if (::ftruncate(fd, 0) != 0) err = errno;
   if (err == 0 && !WriteFully(fd, text)) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0) err = FlushFile(fd);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) Raise("Writing", name, err);
 }
+
+int DiskFileSystem::FlushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 void DiskFileSystem::LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
                             const std::string& to) {
@@ -335,6 +337,14 @@ std::vector<FolderItem> DiskFileSystem::ListFolder(FolderHandle folder) {
   }
   ::closedir(dir);
   return items;
+}
+
+void DiskFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Raise("Flushing", name, errno);
+  const int err = FlushFile(fd);
+  ::close(fd);
+  if (err != 0) Raise("Flushing", name, err);
 }
 
 void DiskFileSystem::SyncFolder(FolderHandle folder) {

@@ -71,6 +71,7 @@ void FileSystem::MakeFolderAt(FolderHandle, const std::string&) { RaiseUnsupport
 void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
 std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) { RaiseUnsupported(); }
+void FileSystem::SyncFileAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
 void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
 int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) { RaiseUnsupported(); }

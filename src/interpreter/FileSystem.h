@@ -170,6 +170,9 @@ class FileSystem {
   /// The names in the folder, "." and ".." left out, in no particular order.
   virtual std::vector<FolderItem> ListFolder(FolderHandle folder);
 
+  /// Waits until the content of the file of that name is on the disk.
+  virtual void SyncFileAt(FolderHandle folder, const std::string& name);
+
   /// Waits until the folder's own entries (names added, removed or moved) are on the disk.
   virtual void SyncFolder(FolderHandle folder);
 
