@@ -379,6 +379,8 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     const std::vector<std::string> failed = PutBackOriginals(fs, items);
     if (failed.empty() && !tempLeft) {
       try {
+        // The temporaries are gone for good before the backup that names them is.
+        for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
         store_.RemoveBackup(fs, name);
       } catch (...) {
         // What is left is removed by the recovery at the next start.

@@ -22,6 +22,9 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   std::vector<PutBackItem> items;
   std::vector<std::string> originals;  // the checked originals, which the items view
   originals.reserve(m.files.size());
+  // Files never replaced whose backup is a second name of the file itself: a backup that is
+  // kept gets copies of them instead, so that an edit of the file cannot change it.
+  std::vector<std::pair<std::string, std::string>> linkedUnchanged;
   for (std::size_t i = 0; i < m.files.size(); ++i) {
     const BackupEntry& e = m.files[i];
     const auto [folderName, fileName] = SplitRelative(e.relative);
@@ -38,8 +41,14 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
-      const std::string hash = Sha256Hex(fs.ReadAt(folder, fileName));
-      if (hash == e.oldHash) continue;
+      std::string current = fs.ReadAt(folder, fileName);
+      const std::string hash = Sha256Hex(current);
+      if (hash == e.oldHash) {
+        if (e.kind == BackupKind::kLink) {
+          linkedUnchanged.emplace_back(JoinPath(kFilesFolder, e.relative), std::move(current));
+        }
+        continue;
+      }
       // A file rewritten in place may have been cut off half way: anything but the original
       // comes back from the copy.
       if (hash != e.newHash && e.kind != BackupKind::kInPlace) {
@@ -69,10 +78,18 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   }
   if (!r.notYet.empty() || r.tempsLeft) return;  // stays under way: the next start tries again
   try {
+    // The temporaries are gone for good before the backup that names them is.
+    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
     if (r.leftAsFound.empty() && r.damaged.empty()) {
       store.RemoveBackup(fs, r.backupName);
     } else {
       // The originals of the files left as found stay restorable.
+      const FolderHandle top = backup.Get("");
+      for (const auto& [name, content] : linkedUnchanged) {
+        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
+        fs.RenameAt(top, name + ".copy", top, name);
+      }
+      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
       store.Mark(fs, r.backupName, BackupState::kRolledBack);
     }
   } catch (const RunFailure& failure) {

@@ -75,24 +75,32 @@ TEST(HardLinks, AFileWithOtherNamesGetsOneOfItsOwnAndTheCopyStaysAsItWas) {
 
 TEST(HardLinks, ARestoredFileSharesNoInodeWithAKeptBackup) {
   // A recovery that keeps its backup (a file changed since) used to link the originals back,
-  // so that the next run's rewrite in place changed the backup's "original" as well.
-  RunHarness h;
-  const ThreeFileProject p(h);
-  h.fs.crashAt = StepOf([&] {
+  // so that the next run's rewrite in place changed the backup's "original" as well; and the
+  // backup of a file never replaced was the file itself.
+  std::vector<std::string> clean;
+  {
     RunHarness c;
     const ThreeFileProject q(c);
     c.RunCmd(q.cmd);
-    return c.fs.log;
-  }(), "SyncFolder ");
-  ASSERT_GT(h.fs.crashAt, 0);
-  h.RunCmd(p.cmd);
-  ASSERT_TRUE(h.fs.crashed);
-  h.Write("3.php", "changed since\r\n");
-  const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(h.backups);
-  ASSERT_EQ(recovered.size(), 1u);
-  EXPECT_EQ(recovered[0].leftAsFound, std::vector<std::string>{"3.php"});
-  EXPECT_EQ(h.Read("1.php"), p.before.at("1.php"));
-  EXPECT_FALSE(ShareAnInode(h.dir.path() / "project", h.backups.folder()));
+    clean = c.fs.log;
+  }
+  for (const char* cutAt : {"RenameAt 3.php", "CreateFileAt done"}) {
+    RunHarness h;
+    const ThreeFileProject p(h);
+    h.fs.crashAt = StepOf(clean, cutAt);
+    ASSERT_GT(h.fs.crashAt, 0);
+    h.RunCmd(p.cmd);
+    ASSERT_TRUE(h.fs.crashed);
+    // Changed by someone else meanwhile (a new file, as an editor makes it).
+    fs::remove(h.root() + "/sub/2.php");
+    h.Write("sub/2.php", "changed since\r\n");
+    const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(h.backups);
+    ASSERT_EQ(recovered.size(), 1u) << cutAt;
+    EXPECT_EQ(recovered[0].leftAsFound, std::vector<std::string>{"sub/2.php"}) << cutAt;
+    EXPECT_EQ(h.Read("1.php"), p.before.at("1.php")) << cutAt;
+    EXPECT_EQ(h.Read("3.php"), p.before.at("3.php")) << cutAt;
+    EXPECT_FALSE(ShareAnInode(h.dir.path() / "project", h.backups.folder())) << cutAt;
+  }
 }
 
 // A finished run of the three files whose backup is then changed in one way or another.

@@ -36,7 +36,9 @@ const Project kProjects[] = {
 // A project, its backup store and a run whose file system loses power when told.
 struct Rig {
   Rig(const Project& project, int cutAt, std::uint32_t seed)
-      : fs({dir.path() / "project", dir.path() / "backups", dir.path() / "other"}, seed),
+      // Each step draws its own losses, so that one seed does not lose the same ones everywhere.
+      : fs({dir.path() / "project", dir.path() / "backups", dir.path() / "other"},
+           seed * 7919u + static_cast<std::uint32_t>(cutAt)),
         store((dir.path() / "backups").string()),
         commit(store, settings),
         run(RunServices{ui, fs, settings, db, commit, StandardCommands()}) {
@@ -104,7 +106,9 @@ TEST(PowerCut, ACommitIsWhollyDoneOrWhollyUndoneAtEveryStep) {
     const int steps = CleanSteps(project, [](Rig& r) { r.RunIt(); });
     ASSERT_GT(steps, 10) << project.name;
     for (int n = 1; n <= steps + 1; ++n) {
-      for (std::uint32_t seed = 1; seed <= kSeeds; ++seed) {
+      // The last steps, where the run is about to be done, with more chances to lose a name.
+      const std::uint32_t seeds = n + 3 > steps ? 8 * kSeeds : kSeeds;
+      for (std::uint32_t seed = 1; seed <= seeds; ++seed) {
         const std::string where = std::string(project.name) + ": power cut at step " +
                                   std::to_string(n) + ", seed " + std::to_string(seed);
         Rig r(project, n, seed);
