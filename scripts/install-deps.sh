@@ -9,6 +9,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6svg6
   libqt6sql6-sqlite libqt6sql6-odbc
   libdtl-dev
+  libssl-dev
   unixodbc odbc-postgresql postgresql
   mariadb-server odbc-mariadb
   ansible-core

@@ -147,7 +147,13 @@ int main(int argc, char** argv) {
                                 std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0');
     });
     GrabModal("warn-dup.png", [] {
-      ShowWarnDup("admin\\menu.php", "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n");
+      ShowWarnDup("admin\\menu.php", "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n",
+                  "found at line 14");
+    }, true);
+    // A block found only behind other text on its line, as in a commented-out copy.
+    GrabModal("warn-dup-after-other-text.png", [] {
+      ShowWarnDup("config\\config.inc.php", "'archive',\r\n",
+                  "found at line 12, after other text: `// 'archive',`");
     }, true);
     // A path far longer than the label is wide: it breaks at its separators, and the label and
     // the window grow so that the last instruction line is still seen.

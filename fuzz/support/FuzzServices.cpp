@@ -37,7 +37,7 @@ bool FuzzInteraction::MsgBox(const std::string&, const std::string&, int style) 
 
 void FuzzInteraction::IndexOverflow(const IndexOverflowCause&) { ++reports; }
 
-DupAnswer FuzzInteraction::WarnDup(const std::string&, const std::string&) {
+DupAnswer FuzzInteraction::WarnDup(const std::string&, const std::string&, const DuplicateFind&) {
   static const DupAnswer kAnswers[] = {DupAnswer::kProceed, DupAnswer::kSkip, DupAnswer::kQuit};
   return kAnswers[answers_.Next() % 3];
 }

@@ -15,7 +15,8 @@ class FuzzInteraction : public UserInteraction {
 
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                    const DuplicateFind& find) override;
   bool EditVar(const std::string& title, VariableList& list) override;
 
   int reports = 0;  // message boxes shown other than questions, the overflow box included

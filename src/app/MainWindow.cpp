@@ -6,7 +6,9 @@
 #include <QPushButton>
 
 #include "app/PathPickers.h"
+#include "backups/BackupIndex.h"
 #include "backups/BackupListDlg.h"
+#include "backups/BackupRetention.h"
 #include "backups/Restore.h"
 #include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
@@ -179,6 +181,10 @@ void Main::RunCmdFile() {
   const QString title = windowTitle();
   ProcessCmdFile(run_, cmdFilePath, rootPath);
   setWindowTitle(title);  // after a wait for another program
+  // The report has been shown: old backups go now, at no cost to the run.
+  if (!run_.lastBackupName.empty()) {
+    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+  }
 }
 
 void Main::BackupsClicked() {
@@ -187,7 +193,7 @@ void Main::BackupsClicked() {
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
-      backups = services_.backups.List(fs_);
+      backups = ListBackups(fs_, services_.backups);
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
@@ -195,7 +201,9 @@ void Main::BackupsClicked() {
     const std::string name = backupList_->OpenDlg(backups);
     if (name.empty()) return;
     for (const BackupSummary& backup : backups) {
-      if (backup.name == name) RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup);
+      if (backup.name == name && RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
+        KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+      }
     }
   }
 }

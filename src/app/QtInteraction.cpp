@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "interpreter/TargetFileTable.h"
+#include "interpreter/RunLimits.h"
 #include "qt/QtText.h"
 #include "targets/WarnDup.h"
 #include "ui/MessageBoxes.h"
@@ -19,10 +19,11 @@ namespace {
 // can be raised, where.
 std::string IndexOverflowText(const IndexOverflowCause& cause) {
   std::string text = cause.detail + ".";
-  if (cause.limit == IndexOverflowCause::kTargetFileLength) {
-    text += std::string(" The limit is the setting ") + kMaxTargetFileLengthKey +
-            " in the section " + kLimitsSection + " (0 for no limit).";
-  }
+  const char* key = cause.limit == IndexOverflowCause::kTargetFileLength
+                        ? kMaxTargetFileLengthKey
+                        : kMaxPlaceholdersKey;
+  text += std::string(" The limit is the setting ") + key + " in the section " + kLimitsSection +
+          " (0 for no limit).";
   return text;
 }
 
@@ -38,8 +39,9 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   box.exec();
 }
 
-DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
-  return ShowWarnDup(path, insTxt);
+DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt,
+                                 const DuplicateFind& find) {
+  return ShowWarnDup(path, insTxt, find.Describe());
 }
 
 bool QtInteraction::EditVar(const std::string& title, VariableList& list) {

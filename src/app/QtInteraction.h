@@ -16,7 +16,8 @@ class QtInteraction : public UserInteraction {
   void IndexOverflow(const IndexOverflowCause& cause) override;
 
   /// The window WarnDup.
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                    const DuplicateFind& find) override;
 
   /// The window EditVar; true for OK.
   bool EditVar(const std::string& title, VariableList& list) override;

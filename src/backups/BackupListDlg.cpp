@@ -60,7 +60,7 @@ std::string BackupListDlg::OpenDlg(const std::vector<BackupSummary>& backups) {
     item->setText(kTime, ToQt(b.manifest.time));
     item->setText(kProcedure, ToQt(b.manifest.procName));
     item->setText(kRoot, ToQt(b.manifest.rootPath));
-    item->setText(kFiles, QString::number(b.manifest.files.size()));
+    item->setText(kFiles, QString::number(b.fileCount));
   }
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
   btnRestore_->setEnabled(!lvBackups_->selectedItems().isEmpty());

@@ -82,7 +82,9 @@ std::vector<BackupSummary> BackupStore::List(FileSystem& fs, bool withFiles) con
   std::vector<BackupSummary> backups;
   for (const std::string& name : Names(fs)) {
     try {
-      backups.push_back(BackupSummary{name, StateOf(fs, name), ReadManifest(fs, name, withFiles)});
+      BackupSummary b{name, StateOf(fs, name), ReadManifest(fs, name, withFiles)};
+      b.fileCount = b.manifest.files.size();
+      backups.push_back(std::move(b));
     } catch (const RunFailure&) {
       // A folder whose commit was cut off before its manifest was complete holds nothing to
       // restore; the recovery removes it.
@@ -123,6 +125,25 @@ BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const 
   if (fs.StampAt(backup, kDoneMark)) return BackupState::kDone;
   if (fs.StampAt(backup, kRolledBackMark)) return BackupState::kRolledBack;
   return BackupState::kUnderWay;
+}
+
+std::vector<BackupState> BackupStore::StatesOf(FileSystem& fs,
+                                               const std::vector<std::string>& names) const {
+  std::vector<BackupState> states;
+  if (names.empty()) return states;
+  OpenFolders folders(fs, folder_);
+  const FolderHandle store = folders.Get("");
+  for (const std::string& name : names) {
+    // One look for each mark: a store of many backups is asked at every start.
+    BackupState state = BackupState::kUnderWay;
+    if (fs.StampAt(store, JoinPath(name, kDoneMark))) {
+      state = BackupState::kDone;
+    } else if (fs.StampAt(store, JoinPath(name, kRolledBackMark))) {
+      state = BackupState::kRolledBack;
+    }
+    states.push_back(state);
+  }
+  return states;
 }
 
 std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) const {
@@ -181,15 +202,6 @@ void BackupStore::RemoveTree(FileSystem& fs, const std::string& relative) const 
 
 void BackupStore::RemoveBackup(FileSystem& fs, const std::string& name) const {
   RemoveTree(fs, name);
-}
-
-void BackupStore::Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const {
-  std::size_t kept = 0;
-  // The roots alone: a store of many large runs is read at every commit.
-  for (const BackupSummary& backup : List(fs, false)) {
-    if (backup.state == BackupState::kUnderWay || backup.manifest.realRoot != realRoot) continue;
-    if (++kept > keep) RemoveBackup(fs, backup.name);
-  }
 }
 
 int BackupStore::Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait) const {

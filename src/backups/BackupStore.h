@@ -20,6 +20,8 @@ struct BackupSummary {
   std::string name;  // the folder's name, "YYYY-MM-DD_HH-MM-SS" with "-N" when taken twice
   BackupState state = BackupState::kDone;
   BackupManifest manifest;
+  std::size_t fileCount = 0;  // the files of the run, whether or not manifest.files lists them
+  std::uint64_t bytes = 0;    // what the backup holds, where the list knows it
 };
 
 /// The folder that holds the dated backup folders, each with a manifest, the originals under
@@ -44,6 +46,10 @@ class BackupStore {
   /// The state of the backup from its marks.
   BackupState StateOf(FileSystem& fs, const std::string& name) const;
 
+  /// The states of the backups `names`, the store opened once for all; a backup that is gone
+  /// counts as under way.
+  std::vector<BackupState> StatesOf(FileSystem& fs, const std::vector<std::string>& names) const;
+
   /// Creates the store's folder when needed and a new empty backup folder named after `local`;
   /// returns its name.
   std::string CreateBackupFolder(FileSystem& fs, const std::tm& local) const;
@@ -53,9 +59,6 @@ class BackupStore {
 
   /// Removes a backup folder with everything in it.
   void RemoveBackup(FileSystem& fs, const std::string& name) const;
-
-  /// Removes the finished backups of the root beyond the newest `keep`.
-  void Prune(FileSystem& fs, const std::string& realRoot, std::size_t keep) const;
 
   /// Takes the store's lock: shared by commits, exclusive for the recovery. Returns -1 when
   /// `exclusive` (or `wait` is false) and another program holds it.

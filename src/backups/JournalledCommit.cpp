@@ -9,6 +9,7 @@
 #include <random>
 #include <set>
 
+#include "backups/BackupIndex.h"
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
@@ -407,9 +408,15 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     }
   }
 
-  // Old backups go only once this one is complete; a failure here changes nothing of the run.
+  // What the list and the retention read in place of the manifest; a failure here changes
+  // nothing of the run (without it they learn the same from the backup's folder, once).
   try {
-    store_.Prune(fs, request.realRoot, BackupsToKeep(settings_));
+    std::uint64_t bytes = 0;
+    for (const FileChange& f : request.files) bytes += f.oldContent.size();
+    WriteBackupSummary(fs, store_,
+                       BackupIndexEntry{name, request.files.size(), bytes, request.realRoot,
+                                        request.rootPath, request.cmdFilePath, request.procName,
+                                        manifest.time});
   } catch (const RunFailure&) {
   }
   return name;

@@ -41,8 +41,8 @@ std::size_t BackupsToKeep(SettingsStore& settings);
 /// must), writes the manifest, writes every new file beside its target, flushes once, renames
 /// them all, flushes each folder once and marks the backup done. A failure on the way puts the
 /// originals of the files already replaced back before it propagates; a crash on the way is
-/// undone by RecoverUnfinishedCommits at the next start. Older backups of the root beyond
-/// BackupsToKeep are removed afterwards.
+/// undone by RecoverUnfinishedCommits at the next start. Old backups are left to
+/// KeepBackupsWithinLimits, once the run's report is out.
 class JournalledCommit : public CommitService {
  public:
   JournalledCommit(const BackupStore& store, SettingsStore& settings)

@@ -1,5 +1,7 @@
 #include "backups/ParallelHash.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -8,6 +10,23 @@
 #include <thread>
 
 #include "backups/Sha256.h"
+
+namespace {
+
+// The processors this program may run on (taskset, a container's share), not all the machine's.
+std::size_t UsableProcessors() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  }
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// A thread costs about what hashing this much costs.
+constexpr std::size_t kBytesPerThread = 1 << 20;
+
+}  // namespace
 
 std::future<std::vector<std::string>> StartHashing(std::vector<std::string_view> texts) {
   auto hashAll = [texts = std::move(texts)] {
@@ -26,9 +45,12 @@ std::future<std::vector<std::string>> StartHashing(std::vector<std::string_view>
         next = texts.size();
       }
     };
-    // Hashing is the commit's one long computation; a few files are not worth a thread.
-    const std::size_t threads = std::min<std::size_t>(
-        {std::max(1u, std::thread::hardware_concurrency()), 8, texts.size() / 16 + 1});
+    // Hashing is the commit's one long computation; a few small files are not worth a thread,
+    // and one text is hashed by one thread.
+    std::size_t bytes = 0;
+    for (const std::string_view text : texts) bytes += text.size();
+    const std::size_t threads = std::max<std::size_t>(
+        1, std::min<std::size_t>({UsableProcessors(), 8, texts.size(), bytes / kBytesPerThread + 1}));
     std::vector<std::thread> helpers;
     for (std::size_t t = 1; t < threads; ++t) {
       try {

@@ -146,9 +146,16 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
     ~ReleaseRoot() { lock.Release(fs); }
   } releaseRoot{fs, rootLock};
 
-  for (const std::string& name : names) {
+  std::vector<BackupState> states;
+  try {
+    states = store.StatesOf(fs, names);
+  } catch (const RunFailure&) {
+    return recovered;
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
     try {
-      if (store.StateOf(fs, name) != BackupState::kUnderWay) continue;
+      if (states[i] != BackupState::kUnderWay) continue;
       OpenFolders backup(fs, JoinPath(store.folder(), name));
       const FolderHandle folder = backup.Get("");
       if (!fs.StampAt(folder, kManifestName) && !fs.StampAt(folder, kManifestPartName)) {

@@ -250,8 +250,8 @@ void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
     [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
   }
   if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;
-  // Starts the write-back now, so that the one flush later finds most of it done.
-  if (err == 0 && !text.empty()) ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  // The write-back is left to the one flush of the commit: starting it here for each file (with
+  // sync_file_range) made a commit of 10,000 files twice as slow to write them.
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) {
     ::unlinkat(folder, name.c_str(), 0);

@@ -42,9 +42,12 @@ struct RunOptions {
   // Called after a successful commit, or in place of it when writeTargetFiles is false, with
   // every file written or that would have been (for instance to print a diff).
   std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
-  // The longest target file the commit writes (0: no limit); when empty, the run reads it from
-  // the settings store (ReadMaxTargetFileLength).
+  // The longest target file the commit writes and the most placeholders the table may hold (0:
+  // no limit); when empty, the run reads each from the settings store (RunLimits.h).
   std::optional<std::size_t> maxTargetFileLength;
+  std::optional<std::size_t> maxPlaceholders;
+  // An Insert whose anchor occurs nowhere in its file fails the run instead of being noted.
+  bool requireAnchors = false;
   // What AddField does with a column that already exists: fail (the database refuses the
   // statement), or skip it when it has the type the statement asks for.
   ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
@@ -74,7 +77,8 @@ class Run {
   std::string cmdFilePath;         // exactly as passed to the run
   std::string lastBackupName;      // the backup the commit made; "" when it made none
   std::vector<std::string> commitNotes;  // what the commit had to tell beyond its success
-  std::size_t maxTargetFileLength = kMaxTargetFileLength;  // the commit's limit; 0 for none
+  std::size_t maxTargetFileLength = 0;  // the commit's limit; 0 for none
+  std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
   StatementBuffer stmt;            // tokens of the current statement

@@ -4,10 +4,30 @@
 #include <new>
 
 #include "interpreter/CommitService.h"
+#include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunLimits.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
+
+namespace {
+
+// A root path that names nothing would otherwise be found out only at the first Insert, after
+// every variable list before it had been answered, and reported as a missing target file.
+void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
+  if (rootPath == "?") return;  // no project folder: files are named from the file system's root
+  switch (fs.KindOf(rootPath)) {
+    case FileKind::kMissing:
+      RaiseScriptError("File", "Root path does not exist (" + rootPath + ")");
+    case FileKind::kRegular:
+      RaiseScriptError("File", "Root path is not a folder (" + rootPath + ")");
+    case FileKind::kOther:
+      break;
+  }
+}
+
+}  // namespace
 
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
   run.stats.Reset();
@@ -19,8 +39,10 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.commitNotes.clear();
   run.targets.ResetTargetFiles();
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
+  run.maxPlaceholders = ReadMaxPlaceholders(run);
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
+  CheckRootPath(run.fs(), rootPath);
   // The root that the first target file's load took is free again once the run is over.
   struct ReleaseRoot {
     Run& run;

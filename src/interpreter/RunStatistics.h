@@ -5,11 +5,20 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/UserInteraction.h"
+
+/// A block that the duplicate test found in a target file, and how the warning was answered.
+struct FoundDuplicate {
+  DuplicateFind find;
+  DupAnswer answer = DupAnswer::kQuit;
+};
+
 /// What the Insert statements did to one target file.
 struct InsertCounts {
   int inserted = 0;        // blocks put into the text
   int skipped = 0;         // blocks left out because the file already held them
   int anchorNotFound = 0;  // blocks not put in because no line holds the anchor
+  std::vector<FoundDuplicate> duplicates;  // every duplicate warning, in the order asked
 };
 
 /// What one AddField statement did to the database.

@@ -40,13 +40,14 @@ void ExecStatement(Run& run) {
       break;
   }
 
-  if (run.placeholders.size() > kMaxPlaceholders) {
+  const std::size_t limit = run.maxPlaceholders;
+  if (limit != 0 && run.placeholders.size() > limit) {
     // Entries keep the order of their first use, so the first one past the limit is the one
     // that did not fit, however many one statement added.
     run.ui().IndexOverflow(IndexOverflowCause{
         IndexOverflowCause::kPlaceholders,
-        "the placeholder " + run.placeholders.entries()[kMaxPlaceholders].first +
-            " did not fit: one run holds at most " + std::to_string(kMaxPlaceholders) +
+        "the placeholder " + run.placeholders.entries()[limit].first +
+            " did not fit: one run holds at most " + std::to_string(limit) +
             " placeholders, %SelfPath% included"});
     throw IndexOverflowStop{};
   }

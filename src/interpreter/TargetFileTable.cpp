@@ -5,7 +5,6 @@
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SettingsStore.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
 
@@ -37,34 +36,6 @@ void TargetFileEntry::AppendToContent(std::string_view tail) {
   if (modCount == 0) originalContent_ = content;
   content.append(tail);
   ++modCount;
-}
-
-std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
-  // 18 digits cannot overflow, and no file comes near that many bytes.
-  if (text.size() > 18) return std::nullopt;
-  std::size_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return value;
-}
-
-std::size_t ReadMaxTargetFileLength(Run& run) {
-  if (run.options.maxTargetFileLength) return *run.options.maxTargetFileLength;
-  const std::string stored = run.settings().Read(kLimitsSection, kMaxTargetFileLengthKey, "");
-  if (stored.empty()) return kMaxTargetFileLength;
-  const std::optional<std::size_t> limit = ParseLengthLimit(stored);
-  if (!limit) {
-    RaiseScriptError("Gen", "The setting " + std::string(kMaxTargetFileLengthKey) +
-                                " in the section " + std::string(kLimitsSection) + " ( " +
-                                stored +
-                                " ) is not a number of characters (0 for no limit)");
-  }
-  return *limit;
 }
 
 void TargetFileTable::ResetTargetFiles() {

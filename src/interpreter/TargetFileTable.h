@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -12,23 +11,6 @@
 #include "interpreter/FileSystem.h"
 
 class Run;
-
-/// The commit's limit for this run: patchloom-run's --max-file-length when given, else the
-/// setting "Limits"/"MaxTargetFileLength", else kMaxTargetFileLength; 0 means no limit. Raises
-/// "Gen" for a stored value that is not a number.
-std::size_t ReadMaxTargetFileLength(Run& run);
-
-/// The number that a limit's text gives: decimal digits only, at most 18 of them, blanks around
-/// them allowed. Empty for anything else.
-std::optional<std::size_t> ParseLengthLimit(std::string_view text);
-
-/// The longest content that the commit writes by default, in characters, which are bytes (a
-/// CR LF pair counts as two). The settings and patchloom-run can raise it; 0 means no limit.
-inline constexpr std::size_t kMaxTargetFileLength = 22657;
-
-/// Where the settings store keeps the limit, read by both programs.
-inline constexpr const char* kLimitsSection = "Limits";
-inline constexpr const char* kMaxTargetFileLengthKey = "MaxTargetFileLength";
 
 /// The most target files one run can hold (the table's indexes are 16-bit).
 inline constexpr std::size_t kMaxTargetFiles = 32767;

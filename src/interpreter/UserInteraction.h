@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 class VariableList;
@@ -21,6 +22,22 @@ struct IndexOverflowCause {
   };
   Limit limit;
   std::string detail;  // which file or placeholder: a sentence without its full stop
+};
+
+/// Where the duplicate test found a block in a target file. A find as whole lines (indentation
+/// aside) is the block itself; one whose first line only ends a longer line may be something
+/// else, such as a commented-out copy, and the front ends ask about it apart.
+struct DuplicateFind {
+  std::size_t line = 1;         // the content's line that holds the block's first line, from 1
+  bool afterOtherText = false;  // that line holds other text before the block's first line
+  std::string lineText;         // that line without its line end and the blanks at its edges
+
+  /// "found at line 12", or "found at line 12, after other text: `// 'archive',`".
+  std::string Describe() const {
+    std::string text = "found at line " + std::to_string(line);
+    if (afterOtherText) text += ", after other text: `" + lineText + "`";
+    return text;
+  }
 };
 
 /// The answers to the duplicate warning. The words a person reads for them (the window's
@@ -45,8 +62,10 @@ class UserInteraction {
   /// says what did not fit (and how to raise the limit where it can be raised) beside its text.
   virtual void IndexOverflow(const IndexOverflowCause& cause) = 0;
 
-  /// The duplicate warning for a block already present in a target file, and its answer.
-  virtual DupAnswer WarnDup(const std::string& path, const std::string& insTxt) = 0;
+  /// The duplicate warning for a block already present in a target file, found where `find`
+  /// says, and its answer.
+  virtual DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                            const DuplicateFind& find) = 0;
 
   /// The variable list: shows the rows of `list` under `title` and lets the user change them
   /// through `list`'s operations. Returns true for OK, false for a confirmed cancel.

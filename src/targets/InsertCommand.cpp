@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/DuplicateLocation.h"
 #include "targets/TabFreeBlockSearch.h"
 #include "targets/TextSearch.h"
 
@@ -108,6 +110,15 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
   }
 }
 
+// "Insert at line 3 of cmd.tbt: ", for a note on the statement that is running: its first line,
+// which stands before the lines of its block and the end line, the line being read.
+std::string StatementPlace(const Run& run) {
+  const std::string& rawBlock = run.stmt[kBlockSlot].text;
+  const auto blockLines = static_cast<long>(std::count(rawBlock.begin(), rawBlock.end(), '\n'));
+  const long line = std::stol(run.srcStack.CurSrcLineNo()) - blockLines - 1;
+  return "Insert at line " + std::to_string(line) + " of " + run.srcStack.CurSrcFileName() + ": ";
+}
+
 }  // namespace
 
 bool IsDuplicate(std::string_view content, std::string_view block) {
@@ -139,9 +150,10 @@ std::string IndentBlock(std::string_view block, std::string_view indent,
   return indented;
 }
 
-void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor) {
+AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor) {
   const std::string_view content = entry.content;
-  if (anchor.empty()) return;
+  AnchorFinds finds;
+  if (anchor.empty()) return finds;
 
   // First every occurrence, its line start and line end, so that the new content is allocated
   // once.
@@ -158,7 +170,17 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
     occurrences.push_back(Occurrence{LineStart(content, pieceStart, pos), pos, lineEnds.At(pos)});
     pieceStart = pos + anchor.size();
   }
-  if (occurrences.empty()) return;
+  if (occurrences.empty()) return finds;
+  finds.occurrences = occurrences.size();
+  for (const Occurrence& o : occurrences) {
+    const std::string_view before = content.substr(o.lineStart, o.pos - o.lineStart);
+    if (IsBlank(before)) continue;
+    const auto lineStart = content.begin() + static_cast<std::ptrdiff_t>(o.lineStart);
+    finds.lineAfterText =
+        1 + static_cast<std::size_t>(std::count(content.begin(), lineStart, '\n'));
+    finds.textBefore = std::string(before);
+    break;
+  }
 
   std::size_t blockLines = 0;
   std::size_t indentedLines = 0;
@@ -187,6 +209,7 @@ void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_vie
   }
   result.append(content.substr(pieceStart));
   entry.ReplaceContent(std::move(result));
+  return finds;
 }
 
 void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
@@ -221,7 +244,10 @@ void ExecInsert(Run& run) {
   TargetFileEntry& entry = targets[index];
 
   if (IsDuplicate(entry, block)) {
-    switch (run.ui().WarnDup(fileName, block)) {
+    const DuplicateFind find = LocateDuplicate(entry.content, block);
+    const DupAnswer answer = run.ui().WarnDup(fileName, block, find);
+    run.stats.ForTarget(index).duplicates.push_back(FoundDuplicate{find, answer});
+    switch (answer) {
       case DupAnswer::kProceed:
         break;
       case DupAnswer::kSkip:
@@ -232,12 +258,27 @@ void ExecInsert(Run& run) {
     }
   }
 
-  const std::int32_t modCountBefore = entry.modCount;
   if (atEnd) {
     AppendAtEnd(entry, block);
-  } else {
-    InsertAbove(entry, block, anchor);
+    ++run.stats.ForTarget(index).inserted;
+    return;
   }
+  const AnchorFinds finds = InsertAbove(entry, block, anchor);
   InsertCounts& counts = run.stats.ForTarget(index);
-  ++(entry.modCount != modCountBefore ? counts.inserted : counts.anchorNotFound);
+  if (finds.occurrences == 0) {
+    ++counts.anchorNotFound;
+    if (run.options.requireAnchors) {
+      RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
+    }
+    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor + "\" occurs nowhere in " +
+                  fileName + "; nothing was inserted");
+    return;
+  }
+  ++counts.inserted;
+  if (finds.lineAfterText != 0) {
+    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor +
+                  "\" stands after other text on line " + std::to_string(finds.lineAfterText) +
+                  " of " + fileName + "; \"" + finds.textBefore +
+                  "\" was put before each line of the block");
+  }
 }

@@ -34,12 +34,21 @@ void NormalizeLinesInto(std::string_view text, std::string& normal);
 std::string IndentBlock(std::string_view block, std::string_view indent,
                         std::string_view lineEnd = {});
 
+/// What InsertAbove found of its anchor.
+struct AnchorFinds {
+  std::size_t occurrences = 0;
+  // The first occurrence that has other text than blanks before it on its line: that line, from
+  // 1, and the text, which went before each line of the block; 0 and "" when there is none.
+  std::size_t lineAfterText = 0;
+  std::string textBefore;
+};
+
 /// Puts the block, indented like the text before the anchor on its line, at the start of the
 /// line of every occurrence of the anchor (left to right, not overlapping). Each block line gets
 /// the line end of the line that holds the occurrence, or, on a last line without one, of the
 /// last line before it; in a content without any line end the block keeps its own. Raises the
 /// modification count once when there is any occurrence; otherwise changes nothing.
-void InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor);
+AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::string_view anchor);
 
 /// Appends the block to the content, its lines ended like the content's last line end (their
 /// own when the content has none), and raises the modification count, also for an empty block.

@@ -72,11 +72,15 @@ WarnDup::WarnDup(QWidget* parent)
   connect(btnQuit_, &QPushButton::clicked, this, &WarnDup::OnQuit);
 }
 
-std::string WarnDup::InstructionText(const std::string& path) {
+std::string WarnDup::InstructionText(const std::string& path, const std::string& where) {
+  // Where the code was found tells a real copy from one behind other text on its line, such as
+  // a comment, which the user may well want to insert after all.
+  const std::string found = where.empty() ? "" : "\r\n\r\nThe code was " + where + ".";
   return "The file ( \"" + path +
          "\" ) already contains the code "
          "you are about to insert. You may be accidentally "
-         "inserting the same code twice."
+         "inserting the same code twice." +
+         found +
          "\r\n\r\n"
          "* To insert the code anyway, click [Proceed]."
          "\r\n"
@@ -85,11 +89,12 @@ std::string WarnDup::InstructionText(const std::string& path) {
          "* To quit the procedure, click [Quit].";
 }
 
-DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt) {
+DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
+                           const std::string& where) {
   result_ = DupAnswer::kQuit;
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ToQt(insTxt));
-  lblInst_->setText(ToQt(InstructionText(path)));
+  lblInst_->setText(ToQt(InstructionText(path, where)));
   FitInstruction();
   tbInsTxt_->setFocus();
   exec();
@@ -134,7 +139,8 @@ void WarnDup::closeEvent(QCloseEvent* event) {
   hide();
 }
 
-DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt) {
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
+                      const std::string& where) {
   static SingleWindow<WarnDup> theWindow;
-  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt); });
+  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt, where); });
 }

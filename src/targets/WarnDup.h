@@ -20,16 +20,19 @@ class WarnDup : public QDialog {
  public:
   explicit WarnDup(QWidget* parent = nullptr);
 
-  /// Shows `path` in the instruction text and `insTxt` in the text box, runs the window modally
-  /// and returns the answer of the button clicked: Proceed, Skip or Quit (also for any close).
-  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt);
+  /// Shows `path` and where the code was found (`where`, as DuplicateFind::Describe gives it;
+  /// nothing when empty) in the instruction text and `insTxt` in the text box, runs the window
+  /// modally and returns the answer of the button clicked: Proceed, Skip or Quit (also for any
+  /// close).
+  DupAnswer OpenDlg(const std::string& path, const std::string& insTxt,
+                    const std::string& where = "");
 
   /// Whether the last OpenDlg ended with a close through the window frame that the user
   /// confirmed; such a window is not shown again.
   bool closedThroughFrame() const { return closedThroughFrame_; }
 
-  /// The text of lblInst for the file `path`.
-  static std::string InstructionText(const std::string& path);
+  /// The text of lblInst for the file `path` and the place `where`.
+  static std::string InstructionText(const std::string& path, const std::string& where = "");
 
  protected:
   /// A close from the window frame (the system's close keystroke) asks the cancel question and
@@ -59,4 +62,5 @@ class WarnDup : public QDialog {
 
 /// The duplicate warning of the program: one window, created on first use and again after the
 /// user closed it through its frame. Returns the answer of WarnDup::OpenDlg.
-DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt);
+DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
+                      const std::string& where = "");

@@ -40,7 +40,7 @@ void VariableList::Fill(const std::string& argList) {
       const ValueOrigin origin = value != assigned ? ValueOrigin::kRemembered
                                  : known           ? ValueOrigin::kAssigned
                                                    : ValueOrigin::kUnset;
-      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned});
+      rows_.push_back(VariableRow{std::move(name), std::move(value), origin, assigned, known, {}});
     }
     if (comma == std::string::npos) break;
     begin = comma + 1;
@@ -81,6 +81,15 @@ void VariableList::SetUseDefaults(bool checked) {
   }
 }
 
+void VariableList::UseCommandFileValues() {
+  useDefaults_ = true;
+  for (VariableRow& row : rows_) {
+    if (row.origin == ValueOrigin::kRemembered) row.rememberedUnused = row.value;
+    row.value = row.assigned;
+    row.origin = row.known ? ValueOrigin::kAssigned : ValueOrigin::kUnset;
+  }
+}
+
 VariablePrompt VariableList::EditPrompt(std::size_t row) const {
   const VariableRow& r = rows_.at(row);
   return VariablePrompt{"Edit \"" + r.name + "\"", "< " + r.name + " >", r.value};
@@ -89,6 +98,7 @@ VariablePrompt VariableList::EditPrompt(std::size_t row) const {
 void VariableList::SetValue(std::size_t row, const std::string& value) {
   rows_.at(row).value = value;
   rows_.at(row).origin = ValueOrigin::kEdited;
+  rows_.at(row).rememberedUnused.reset();
 }
 
 void VariableList::ApplyOk() {

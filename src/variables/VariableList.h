@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct VariableRow {
   std::string value;
   ValueOrigin origin = ValueOrigin::kEdited;
   std::string assigned;  // the placeholder table's value when the list was filled
+  bool known = false;    // the table held the name before the list (the command file set it)
+  std::optional<std::string> rememberedUnused;  // one that UseCommandFileValues left out
 };
 
 /// The texts of the value prompt for one row.
@@ -65,6 +68,12 @@ class VariableList {
   /// unchecked the remembered values come back. Empty values never replace a row's value.
   /// May raise the settings store's failures.
   void SetUseDefaults(bool checked);
+
+  /// What a run without anyone to answer shows, so that it does what its command file says,
+  /// whatever earlier runs remembered: every row takes the placeholder table's value, empty
+  /// included, and the box becomes checked, as if "Use Default Values" had been ticked; nothing is
+  /// stored until ApplyOk. A remembered value that differed is kept in rememberedUnused.
+  void UseCommandFileValues();
 
   /// The prompt texts for editing the row.
   VariablePrompt EditPrompt(std::size_t row) const;

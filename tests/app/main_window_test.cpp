@@ -273,9 +273,13 @@ TEST_F(MainWindowTest, TypedPathsAreRunExactlyButNotStored) {
   CmdField()->clear();
   QTest::keyClicks(CmdField(), QString::fromStdString(cmd));
   RootField()->clear();
-  QTest::keyClicks(RootField(), " ");  // a single blank is not empty
-  EXPECT_EQ(ClickRun().size(), 1u);
+  QTest::keyClicks(RootField(), " ");  // a single blank is not empty, and no folder
+  EXPECT_EQ(ClickRun(), (std::vector<SeenBox>{{"Root path does not exist ( )", "Error",
+                                               QMessageBox::Warning}}));
   EXPECT_EQ(window->LastRun().rootPath, " ");
+  RootField()->clear();
+  QTest::keyClicks(RootField(), QString::fromStdString(dir.str()));
+  EXPECT_EQ(ClickRun().size(), 1u);
   EXPECT_EQ(window->LastRun().procName, "Check");
 
   // A blank after the name is part of the path the run gets.

@@ -21,7 +21,8 @@ TEST(QtInteraction, IndexOverflowKeepsItsTextAndSaysWhatDidNotFit) {
         "the placeholder #V18# did not fit: one run holds at most 18 placeholders, %SelfPath% "
         "included"},
        "the placeholder #V18# did not fit: one run holds at most 18 placeholders, %SelfPath% "
-       "included."},
+       "included. The limit is the setting MaxPlaceholders in the section Limits (0 for no "
+       "limit)."},
   };
   for (const auto& c : cases) {
     QtInteraction ui;

@@ -127,6 +127,7 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   EXPECT_EQ(warningText,
             "The file ( \"page.php\" ) already contains the code you are about to insert. You may "
             "be accidentally inserting the same code twice.\n\n"
+            "The code was found at line 2.\n\n"
             "* To insert the code anyway, click [Proceed].\n"
             "* To skip this insertion, click [Skip].\n"
             "* To quit the procedure, click [Quit].");

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The Ansible module against localhost over the local connection: a playbook applies a command
 # file, runs it again and gets changed=false, and runs another site in check mode with a diff.
+# Then the runs that must never succeed for the wrong result: a value remembered by an earlier
+# run, a commented-out copy of a block, a misspelt anchor, the limits, a missing root path.
 #
 #   ansible_test.sh PATCHLOOM_RUN MODULE_DIR
 #
@@ -27,6 +29,38 @@ printf '<ul>\r\n// MENU\r\n</ul>\r\n' >"$work/site/admin/index.php"
 cp "$work/site/admin/index.php" "$work/other/admin/index.php"
 printf 'Proc LoginMenu\r\nEdit("Menu", "#Label#")\r\nInsert(Above, "// MENU", "admin\\index.php", "//END")\r\n<li>#Label#</li>\r\n//END\r\nEnd Proc\r\n' \
   >"$work/menu.tbt"
+
+# A value that another run remembered must not replace the command file's.
+mkdir -p "$work/news1" "$work/news2"
+printf '<?php\r\n// FIELDS\r\n' >"$work/news1/fields.php"
+cp "$work/news1/fields.php" "$work/news2/fields.php"
+printf 'Proc Newsletter\r\n#Field# = "newsletter"\r\nEdit("Newsletter", "#Field#")\r\nInsert(Above, "// FIELDS", "fields.php", "END")\r\n$f[] = "#Field#";\r\nEND\r\nEnd Proc\r\n' \
+  >"$work/newsletter.tbt"
+
+# A commented-out copy of the one-line block is not the block.
+mkdir -p "$work/plugins"
+printf "<?php\r\n\$plugins = [\r\n  // 'archive',\r\n  //PLUGINS\r\n];\r\n" >"$work/plugins/config.php"
+printf "Proc Plugins\r\nInsert(Above, \"//PLUGINS\", \"config.php\", \"END\")\r\n'archive',\r\nEND\r\nEnd Proc\r\n" \
+  >"$work/plugins.tbt"
+
+# A misspelt anchor, and one that stands inside its line.
+mkdir -p "$work/theme"
+printf '<head>\r\n<?php wp_head(); ?>\r\n</head>\r\n' >"$work/theme/header.php"
+printf 'Proc Head\r\nInsert(Above, "wp_haed();", "header.php", "END")\r\nx();\r\nEND\r\nEnd Proc\r\n' \
+  >"$work/misspelt.tbt"
+printf 'Proc Head\r\nInsert(Above, "wp_head();", "header.php", "END")\r\nx();\r\nEND\r\nEnd Proc\r\n' \
+  >"$work/partial.tbt"
+
+# A 30 KB target and 19 placeholders: past both limits of the original.
+mkdir -p "$work/big"
+head -c 30000 /dev/zero | tr '\0' 'a' >"$work/big/big.php"
+printf '\r\n' >>"$work/big/big.php"
+cp "$work/big/big.php" "$work/big.orig"
+{
+  printf 'Proc Big\r\n'
+  for i in $(seq 1 18); do printf '#P%d# = "%d"\r\n' "$i" "$i"; done
+  printf 'Insert(Above, EOF, "big.php", "END")\r\nend #P18#\r\nEND\r\nEnd Proc\r\n'
+} >"$work/big.tbt"
 
 cat >"$work/playbook.yml" <<PLAY
 - hosts: localhost
@@ -64,6 +98,77 @@ cat >"$work/playbook.yml" <<PLAY
         root_path: "$work/missing"
       register: failed
       ignore_errors: true
+    - name: an earlier run remembers another value
+      patchloom:
+        cmd_file: "$work/newsletter.tbt"
+        root_path: "$work/news1"
+        executable: "$patchloom_run"
+        variables:
+          Field: autoload_flag
+      register: remembering
+    - name: a later run without variables uses the command file's value
+      patchloom:
+        cmd_file: "$work/newsletter.tbt"
+        root_path: "$work/news2"
+        executable: "$patchloom_run"
+      register: fresh
+    - name: a commented-out copy fails the run, on_duplicate skip or not
+      patchloom:
+        cmd_file: "$work/plugins.tbt"
+        root_path: "$work/plugins"
+        executable: "$patchloom_run"
+      register: commented
+      ignore_errors: true
+    - name: on_partial_duplicate proceed inserts the block
+      patchloom:
+        cmd_file: "$work/plugins.tbt"
+        root_path: "$work/plugins"
+        executable: "$patchloom_run"
+        on_partial_duplicate: proceed
+      register: enabled
+    - name: a misspelt anchor fails the play
+      patchloom:
+        cmd_file: "$work/misspelt.tbt"
+        root_path: "$work/theme"
+        executable: "$patchloom_run"
+      register: misspelt
+      ignore_errors: true
+    - name: without require_anchors it is a warning
+      patchloom:
+        cmd_file: "$work/misspelt.tbt"
+        root_path: "$work/theme"
+        executable: "$patchloom_run"
+        require_anchors: false
+      register: noted
+    - name: an anchor inside its line is a warning
+      patchloom:
+        cmd_file: "$work/partial.tbt"
+        root_path: "$work/theme"
+        executable: "$patchloom_run"
+      check_mode: true
+      register: inline
+    - name: the original's file length limit brought back
+      patchloom:
+        cmd_file: "$work/big.tbt"
+        root_path: "$work/big"
+        executable: "$patchloom_run"
+        max_file_length: 22657
+      register: too_long
+      ignore_errors: true
+    - name: the original's placeholder limit brought back
+      patchloom:
+        cmd_file: "$work/big.tbt"
+        root_path: "$work/big"
+        executable: "$patchloom_run"
+        max_placeholders: 18
+      register: too_many
+      ignore_errors: true
+    - name: a 30 KB target and 19 placeholders by default
+      patchloom:
+        cmd_file: "$work/big.tbt"
+        root_path: "$work/big"
+        executable: "$patchloom_run"
+      register: big
     - assert:
         that:
           - first is changed
@@ -76,7 +181,31 @@ cat >"$work/playbook.yml" <<PLAY
           - checked.diff[0].prepared is search('\\\\+<li>Login</li>')
           - failed is failed
           - failed.status == 'failed'
-          - failed.msg is search('File does not exist')
+          - failed.msg is search('Root path does not exist')
+          # before any list: the list's variable was never shown
+          - failed.notes is search('#Label# was not used')
+          - remembering is changed
+          - fresh is changed
+          - fresh.notes is search('remembered .autoload_flag. not used')
+          - commented is failed
+          - commented.status == 'cancelled'
+          - "commented.msg is search('config.php.*found at line 3, after other text: .// .archive.,')"
+          - commented.report.files[0].duplicates[0].afterOtherText
+          - enabled is changed
+          - misspelt is failed
+          - "misspelt.msg is search('The anchor .wp_haed..;. occurs nowhere in header.php')"
+          - noted is not changed
+          - noted.report.files[0].anchorNotFound == 1
+          - noted.notes is search('occurs nowhere in header.php')
+          - inline is changed
+          - "inline.notes is search('stands after other text on line 2 of header.php; .<.php . was put before')"
+          - too_long is failed
+          - too_long.status == 'overflow'
+          - too_long.notes is search('big.php would be 30010 characters, more than the 22657')
+          - too_many is failed
+          - too_many.status == 'overflow'
+          - too_many.notes is search('#P18# did not fit')
+          - big is changed
 PLAY
 
 # Ansible refuses to start in a locale that is not UTF-8, as CI machines often have.
@@ -91,11 +220,22 @@ ansible-playbook -i localhost, -c local "$work/playbook.yml" >"$work/play.log" 2
 }
 cat "$work/play.log"
 
-grep -q 'localhost *: ok=5 *changed=2 .*failed=0 .*ignored=1' "$work/play.log" ||
+grep -q 'localhost *: ok=15 *changed=7 .*failed=0 .*ignored=5' "$work/play.log" ||
   { echo "unexpected play recap" >&2; exit 1; }
 # Check mode wrote nothing; the applied site has the block once.
 cmp -s "$work/other/admin/index.php" <(printf '<ul>\r\n// MENU\r\n</ul>\r\n') ||
   { echo "check mode changed a file" >&2; exit 1; }
 cmp -s "$work/site/admin/index.php" <(printf '<ul>\r\n<li>Login</li>\r\n// MENU\r\n</ul>\r\n') ||
   { echo "the site does not hold the block exactly once" >&2; exit 1; }
-echo "ansible module: apply, rerun, check mode and failure as expected"
+# The warnings are shown with the tasks, not only kept in their results.
+grep -q "\[WARNING\]: .*--set #Label# was not used" "$work/play.log" ||
+  { echo "a note was not shown as a warning" >&2; exit 1; }
+grep -q 'newsletter' "$work/news2/fields.php" && ! grep -q 'autoload_flag' "$work/news2/fields.php" ||
+  { echo "a remembered value replaced the command file's" >&2; exit 1; }
+cmp -s "$work/plugins/config.php" <(printf "<?php\r\n\$plugins = [\r\n  // 'archive',\r\n  'archive',\r\n  //PLUGINS\r\n];\r\n") ||
+  { echo "the plugin was not enabled exactly once" >&2; exit 1; }
+cmp -s "$work/theme/header.php" <(printf '<head>\r\n<?php wp_head(); ?>\r\n</head>\r\n') ||
+  { echo "a failed or checked run changed header.php" >&2; exit 1; }
+cmp -s "$work/big/big.php" <(cat "$work/big.orig"; printf 'end 18\r\n') ||
+  { echo "the long file was not written exactly once" >&2; exit 1; }
+echo "ansible module: apply, rerun, check mode, failures and warnings as expected"

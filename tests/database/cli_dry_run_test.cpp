@@ -1,6 +1,9 @@
 // patchloom-run and the database: the real connector, and --dry-run.
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include "DbTestSupport.h"
 #include "support/PatchloomRunProgram.h"
 #include "support/TempDir.h"
@@ -41,6 +44,30 @@ TEST_F(CliDatabaseTest, AddsTheColumns) {
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(SqliteColumns(dbPath_, "T"),
             (std::vector<std::string>{"id INTEGER", "A varchar(5)", "B varchar(6)"}));
+}
+
+// sqlExecuted says whether SQL ran: not in a dry run, not in a run that failed before its AddField,
+// and in a run that failed after one, whose column stays added.
+TEST_F(CliDatabaseTest, JsonReportSaysWhetherSqlRan) {
+  const struct {
+    const char* name;
+    std::vector<std::string> options;
+    std::string body;
+    bool executed;
+  } cases[] = {
+      {"ran", {}, kTwoFields, true},
+      {"dry run", {"--dry-run"}, kTwoFields, false},
+      {"failed before", {}, std::string("bad(\r\n") + kTwoFields, false},
+      {"failed after", {}, "AddField(\"T\", \"C\", \"varchar(5)\")\r\nbad(\r\n", true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> options = c.options;
+    options.push_back("--report=json");
+    const ProgramResult r = Run(options, c.body);
+    const QJsonObject report =
+        QJsonDocument::fromJson(QByteArray::fromStdString(r.out)).object();
+    EXPECT_EQ(report["sqlExecuted"].toBool(!c.executed), c.executed) << c.name << ": " << r.out;
+  }
 }
 
 TEST_F(CliDatabaseTest, DryRunPrintsTheSqlAndChangesNothing) {

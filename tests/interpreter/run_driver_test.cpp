@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "interpreter/ScriptError.h"
@@ -63,14 +64,21 @@ TEST_F(RunDriverTest, ErrorInAnIncludedFileNamesThatFileAndLine) {
 }
 
 TEST_F(RunDriverTest, PlaceholderLimitStopsTheRunWithoutReport) {
-  // "%SelfPath%" and 17 assignments make 18 entries: allowed. The 18th assignment makes 19.
+  // "%SelfPath%" and 17 assignments make 18 entries; the 18th assignment makes 19.
   std::string content = "Proc A\r\n";
   for (int i = 1; i <= 17; ++i) content += "#P" + std::to_string(i) + "# = \"v\"\r\n";
   content += "#P1# = \"again\"\r\n";  // an existing key adds no entry
-  EXPECT_EQ(Run(content + "End Proc"), RunOutcome::kSuccess);
+  const std::string nineteen = content + "#P18# = \"v\"\r\n";
 
+  // By default there is no limit.
+  EXPECT_EQ(Run(nineteen + "End Proc"), RunOutcome::kSuccess);
+
+  // The setting brings the limit of 18 back, and with it the stop right after the statement.
+  h_.settings.Write("Limits", "MaxPlaceholders", "18");
   h_.ui.boxes.clear();
-  EXPECT_EQ(Run(content + "#P18# = \"v\"\r\nbroken(\r\nEnd Proc"), RunOutcome::kIndexOverflow);
+  EXPECT_EQ(Run(content + "End Proc"), RunOutcome::kSuccess);
+  h_.ui.boxes.clear();
+  EXPECT_EQ(Run(nineteen + "broken(\r\nEnd Proc"), RunOutcome::kIndexOverflow);
   ASSERT_EQ(h_.ui.boxes.size(), 1u);
   EXPECT_EQ(h_.ui.boxes[0].text, "Index Overflow");
   EXPECT_EQ(h_.ui.boxes[0].title, "Error");
@@ -78,6 +86,68 @@ TEST_F(RunDriverTest, PlaceholderLimitStopsTheRunWithoutReport) {
   EXPECT_EQ(h_.ui.boxes[0].informative,
             "the placeholder #P18# did not fit: one run holds at most 18 placeholders, "
             "%SelfPath% included");
+}
+
+TEST_F(RunDriverTest, PlaceholderLimitComesFromTheOptionsOrTheSettings) {
+  std::string content = "Proc A\r\n";
+  for (int i = 1; i <= 4; ++i) content += "#P" + std::to_string(i) + "# = \"v\"\r\n";
+  content += "End Proc";  // five entries with %SelfPath%
+  const struct {
+    const char* name;
+    std::optional<std::size_t> option;  // as patchloom-run's --max-placeholders sets it
+    const char* setting;                // "Limits"/"MaxPlaceholders"; nullptr: none
+    RunOutcome outcome;
+    const char* text;                   // the box's informative text, or the error report
+  } cases[] = {
+      {"default: no limit", std::nullopt, nullptr, RunOutcome::kSuccess, ""},
+      {"setting holds them", std::nullopt, "5", RunOutcome::kSuccess, ""},
+      {"setting 0: no limit", std::nullopt, "0", RunOutcome::kSuccess, ""},
+      {"setting too low", std::nullopt, " 4 ", RunOutcome::kIndexOverflow,
+       "the placeholder #P4# did not fit: one run holds at most 4 placeholders, %SelfPath% "
+       "included"},
+      {"option before setting", 0, "2", RunOutcome::kSuccess, ""},
+      {"option too low", 3, "0", RunOutcome::kIndexOverflow,
+       "the placeholder #P3# did not fit: one run holds at most 3 placeholders, %SelfPath% "
+       "included"},
+      {"bad setting", std::nullopt, "many", RunOutcome::kFailed,
+       "The setting MaxPlaceholders in the section Limits ( many ) is not a number of "
+       "placeholders (0 for no limit)"},
+  };
+  for (const auto& c : cases) {
+    RunHarness h;
+    h.run.options.maxPlaceholders = c.option;
+    if (c.setting != nullptr) h.settings.Write("Limits", "MaxPlaceholders", c.setting);
+    EXPECT_EQ(h.Process(h.dir.Write("main.tbt", content), h.dir.str()), c.outcome) << c.name;
+    ASSERT_EQ(h.ui.boxes.size(), 1u) << c.name;
+    if (c.outcome == RunOutcome::kIndexOverflow) {
+      EXPECT_EQ(h.ui.boxes[0].informative, c.text) << c.name;
+    } else if (c.outcome == RunOutcome::kFailed) {
+      EXPECT_EQ(h.ui.boxes[0].text, c.text) << c.name;  // before any line is read
+    }
+  }
+}
+
+TEST_F(RunDriverTest, RootPathIsCheckedBeforeTheFirstStatement) {
+  const std::string content = "Proc A\r\nEdit(\"List\", \"#A#\")\r\nEnd Proc\r\n";
+  const std::string file = h_.dir.Write("file.txt", "x");
+  const struct {
+    std::string root;
+    RunOutcome outcome;
+    std::string report;
+  } cases[] = {
+      {h_.dir.str() + "/missing", RunOutcome::kFailed,
+       "Root path does not exist (" + h_.dir.str() + "/missing)"},
+      {file, RunOutcome::kFailed, "Root path is not a folder (" + file + ")"},
+      {"?", RunOutcome::kSuccess, "'A' has been processed successfully."},
+      {h_.dir.str(), RunOutcome::kSuccess, "'A' has been processed successfully."},
+  };
+  for (const auto& c : cases) {
+    RunHarness h;
+    EXPECT_EQ(h.Process(h.dir.Write("main.tbt", content), c.root), c.outcome) << c.root;
+    EXPECT_EQ(h.LastBoxText(), c.report) << c.root;
+    // No list is shown for a run that cannot do anything.
+    EXPECT_EQ(h.ui.editVarTitles.size(), c.outcome == RunOutcome::kSuccess ? 1u : 0u) << c.root;
+  }
 }
 
 TEST_F(RunDriverTest, RootPathQuestionMarkCountsAsAPlaceholderEntry) {

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "backups/BackupRetention.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
@@ -55,13 +57,24 @@ struct RunHarness {
       : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit, commands}) {}
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
+  /// As the programs do, old backups go once the report is out; a "crash" there ends the
+  /// "process" after its report.
   RunOutcome Process(const std::string& cmdFilePath, const std::string& rootPath) {
-    return ProcessCmdFile(run, cmdFilePath, rootPath);
+    const RunOutcome outcome = ProcessCmdFile(run, cmdFilePath, rootPath);
+    if (!run.lastBackupName.empty() && !fs.crashed) {
+      try {
+        KeepBackupsWithinLimits(fs, backups, settings);
+      } catch (const SimulatedCrash&) {
+      }
+    }
+    return outcome;
   }
 
-  /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project.
+  /// Writes the command file "cmd.tbt" beside the project folder and runs it on the project,
+  /// which exists, empty, if no file was written into it.
   RunOutcome RunCmd(const std::string& content) {
     cmdPath = dir.Write("cmd.tbt", content);
+    std::filesystem::create_directories(dir.path() / "project");
     return Process(cmdPath, root());
   }
 

@@ -13,8 +13,9 @@ void ScriptedInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   boxes.push_back(ShownBox{"Index Overflow", "Error", kMsgOkOnly, cause.detail});
 }
 
-DupAnswer ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
-  dupWarnings.push_back(DupWarning{path, insTxt});
+DupAnswer ScriptedInteraction::WarnDup(const std::string& path, const std::string& insTxt,
+                                       const DuplicateFind& find) {
+  dupWarnings.push_back(DupWarning{path, insTxt, find});
   if (dupAnswers.empty()) return DupAnswer::kQuit;
   const DupAnswer answer = dupAnswers.front();
   dupAnswers.pop_front();

@@ -22,7 +22,8 @@ class ScriptedInteraction : public UserInteraction {
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   /// Records the box "Index Overflow" with the cause's detail as its informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                    const DuplicateFind& find) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   void Note(const std::string& text) override { notes.push_back(text); }
 
@@ -33,6 +34,7 @@ class ScriptedInteraction : public UserInteraction {
   struct DupWarning {
     std::string path;
     std::string insTxt;
+    DuplicateFind find;
   };
   std::vector<DupWarning> dupWarnings;          // every duplicate warning shown
   std::deque<DupAnswer> dupAnswers;             // answers to them (default: Quit)

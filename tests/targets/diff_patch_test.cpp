@@ -106,7 +106,10 @@ class DiffPatch : public ::testing::Test {
 TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {
   const ProgramResult run = Patchloom({}, "ran");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  ASSERT_EQ(run.err, "");
+  // untouched.php has no anchor, and the run says so.
+  ASSERT_EQ(run.err, "patchloom-run: Insert at line 32 of " + dir_.str() +
+                         "/cmd.tbt: the anchor \"//MENU\" occurs nowhere in untouched.php; "
+                         "nothing was inserted\n");
   const auto ran = Snapshot(dir_.path() / "ran");
   // The run did change every kind of file; untouched.php had no anchor.
   for (const auto& [name, content] : kProject) {
@@ -115,12 +118,13 @@ TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {
   EXPECT_EQ(ran.at("lf.php"), "<ul>\n  <li>x</li>\n  //MENU\n</ul>\n");
   EXPECT_EQ(ran.at("onlycr.txt"), "p\rq\r\n");
 
+  // With --diff, standard output is the diff and nothing else: the report goes to standard
+  // error, after the notes.
   const std::string report = "'P' has been processed successfully.\n";
   const ProgramResult dry = Patchloom({"--dry-run", "--diff"}, "pristine");
   ASSERT_EQ(dry.exitCode, 0) << dry.err;
-  ASSERT_GT(dry.out.size(), report.size());
-  ASSERT_EQ(dry.out.substr(dry.out.size() - report.size()), report);
-  const std::string diff = dry.out.substr(0, dry.out.size() - report.size());
+  ASSERT_EQ(dry.err, run.err + report);
+  const std::string diff = dry.out;
   EXPECT_NE(diff.find("--- a/sub/deep.php\n+++ b/sub/deep.php\n"), std::string::npos);
   EXPECT_NE(diff.find("--- a/up.php\n+++ b/up.php\n"), std::string::npos);
   const std::string diffPath = dir_.Write("changes.diff", diff);

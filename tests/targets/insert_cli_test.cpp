@@ -53,19 +53,23 @@ TEST_F(InsertCli, RunChangesTheFilesAndReports) {
 }
 
 TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
-  static constexpr const char* kQuitNotice =
-      "patchloom-run: the file ( \"a.php\" ) already contains the code to insert; quitting "
-      "(--on-duplicate=quit)\nCanceled By User\n";
+  const std::string found =
+      "patchloom-run: the file ( \"a.php\" ) already contains the code to insert, found at line 1";
+  const std::string quit = found + "; quitting (--on-duplicate=quit)\nCanceled By User\n";
   const struct {
     const char* option;
     int exitCode;
-    const char* err;
+    std::string err;
     const char* a;  // a.php afterwards
   } cases[] = {
-      {"--on-duplicate=proceed", 0, "", "item();\r\nitem();\r\n//MENU\r\n"},
-      {"--on-duplicate=skip", 0, "", "item();\r\n//MENU\r\n"},
-      {"--on-duplicate=quit", 1, kQuitNotice, "item();\r\n//MENU\r\n"},
-      {nullptr, 1, kQuitNotice, "item();\r\n//MENU\r\n"},  // no terminal: quit
+      {"--on-duplicate=proceed", 0, found + "; inserted anyway (--on-duplicate=proceed)\n",
+       "item();\r\nitem();\r\n//MENU\r\n"},
+      {"--on-duplicate=skip", 0, found + "; skipped (--on-duplicate=skip)\n",
+       "item();\r\n//MENU\r\n"},
+      {"--on-duplicate=quit", 1, quit, "item();\r\n//MENU\r\n"},
+      {nullptr, 1, quit, "item();\r\n//MENU\r\n"},  // no terminal: quit
+      // A whole-line find is not answered by the option for finds after other text.
+      {"--on-partial-duplicate=proceed", 1, quit, "item();\r\n//MENU\r\n"},
   };
   for (const auto& c : cases) {
     SetUp();
@@ -81,10 +85,51 @@ TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
   }
 }
 
+TEST_F(InsertCli, CommentedOutCopyIsAnsweredApartAndByDefaultFailsTheRun) {
+  // A one-line block and a line that holds it after "// ": the duplicate test finds it, but it
+  // is not the code, and skipping it would leave the plugin off while the run succeeds.
+  const std::string config = "<?php\r\n$plugins = [\r\n  // 'archive',\r\n  //PLUGINS\r\n];\r\n";
+  const std::string enabled =
+      "<?php\r\n$plugins = [\r\n  // 'archive',\r\n  'archive',\r\n  //PLUGINS\r\n];\r\n";
+  const std::string found =
+      "patchloom-run: the file ( \"config.php\" ) already contains the code to insert, found at "
+      "line 3, after other text: `// 'archive',`";
+  const struct {
+    std::vector<std::string> options;
+    int exitCode;
+    std::string err;
+    std::string config;  // config.php afterwards
+  } cases[] = {
+      {{"--on-duplicate=skip"}, 1,
+       found + "; quitting (--on-partial-duplicate=quit)\nCanceled By User\n", config},
+      {{"--on-duplicate=skip", "--on-partial-duplicate=proceed"}, 0,
+       found + "; inserted anyway (--on-partial-duplicate=proceed)\n", enabled},
+      {{"--on-duplicate=proceed", "--on-partial-duplicate=skip"}, 0,
+       found + "; skipped (--on-partial-duplicate=skip)\n", config},
+  };
+  for (const auto& c : cases) {
+    TempDir dir;
+    dir.Write("project/config.php", config);
+    const std::string cmd = dir.Write("cmd.tbt",
+                                      "Proc Plugins\r\n"
+                                      "Insert(Above, \"//PLUGINS\", \"config.php\", \"END\")\r\n"
+                                      "'archive',\r\n"
+                                      "END\r\n"
+                                      "End Proc\r\n");
+    std::vector<std::string> args = c.options;
+    args.push_back(cmd);
+    args.push_back(dir.str() + "/project");
+    const ProgramResult r = program_.Run(args);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.options.back();
+    EXPECT_EQ(r.err, c.err) << c.options.back();
+    EXPECT_EQ(dir.Read("project/config.php"), c.config) << c.options.back();
+  }
+}
+
 TEST_F(InsertCli, AskShowsTheBlockAndReadsTheAnswer) {
   const std::string warning =
       "Possible Duplication: the file ( \"a.php\" ) already contains the code you are about to "
-      "insert:\nitem();\n";
+      "insert, found at line 1:\nitem();\n";
   const std::string prompt = "[p]roceed, [s]kip or [q]uit? ";
   const struct {
     const char* input;
@@ -131,14 +176,16 @@ const char* kDiff =
     "\\ No newline at end of file\n"
     "+yz\r\n";
 
-TEST_F(InsertCli, DiffComesBeforeTheReportWithOrWithoutWriting) {
+TEST_F(InsertCli, DiffIsAloneOnStandardOutputWithOrWithoutWriting) {
   for (const bool dryRun : {true, false}) {
     SetUp();
     std::vector<std::string> options = {"--diff"};
     if (dryRun) options.push_back("--dry-run");
     const ProgramResult r = Run(options);
     EXPECT_EQ(r.exitCode, 0);
-    EXPECT_EQ(r.out, std::string(kDiff) + "'Menu' has been processed successfully.\n");
+    // Standard output is the diff alone, for patch; the report goes to standard error.
+    EXPECT_EQ(r.out, kDiff);
+    EXPECT_EQ(r.err, "'Menu' has been processed successfully.\n");
     EXPECT_EQ(dir_.Read("project/a.php"), dryRun ? "<?php\r\n  //MENU\r\n" : kChanged[0]);
   }
 }
@@ -161,8 +208,7 @@ TEST_F(InsertCli, DiffOfALongFileShowsOnlyTheHunks) {
             "--- a/inc/b.php\n"
             "+++ b/inc/b.php\n"
             "@@ -0,0 +1 @@\n"
-            "+z\r\n"
-            "'Menu' has been processed successfully.\n");
+            "+z\r\n");
 }
 
 TEST_F(InsertCli, MaxFileLengthNamesTheFileThatIsTooLong) {
@@ -237,4 +283,78 @@ TEST_F(InsertCli, FailedRunPrintsNoDiff) {
                        ", line 6\n");
 }
 
+TEST_F(InsertCli, TerminalPromptShowsAnLfBlockAsLinesAndWhereItWasFound) {
+  // A command file saved with LF, on a file that holds its two-line block.
+  dir_.Write("project/a.php", "<?php\n  one();\n  two();\n  //MENU\n");
+  dir_.Write("cmd.tbt",
+             "Proc Menu\nInsert(Above, \"//MENU\", \"a.php\", \"//END\")\none();\ntwo();\n//END\n"
+             "End Proc\n");
+  const ProgramResult r = program_.RunOnTerminal({cmd_, root()}, "s\n");
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.out,
+            "Possible Duplication: the file ( \"a.php\" ) already contains the code you are about to "
+            "insert, found at line 2:\none();\ntwo();\n[p]roceed, [s]kip or [q]uit? "
+            "'Menu' has been processed successfully.\n");
+}
+
+TEST_F(InsertCli, MisspeltAnchorIsNotedOrFailsWithRequireAnchors) {
+  dir_.Write("cmd.tbt",
+             "Proc Menu\r\n"
+             "Insert(Above, EOF, \"inc\\b.php\", \"//END\")\r\n"
+             "z\r\n"
+             "//END\r\n"
+             "Insert(Above, \"//MNEU\", \"a.php\", \"//END\")\r\n"
+             "item();\r\n"
+             "//END\r\n"
+             "End Proc\r\n");
+  const std::string note = "patchloom-run: Insert at line 5 of " + cmd_ +
+                           ": the anchor \"//MNEU\" occurs nowhere in a.php; nothing was inserted\n";
+  const ProgramResult noted = Run({"--summary"});
+  EXPECT_EQ(noted.exitCode, 0);
+  EXPECT_EQ(noted.err, note + "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns "
+                              "added\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\nyz\r\n");
+
+  SetUp();
+  dir_.Write("cmd.tbt", "Proc Menu\r\nInsert(Above, EOF, \"inc\\b.php\", \"//END\")\r\nz\r\n//END\r\n"
+                        "Insert(Above, \"//MNEU\", \"a.php\", \"//END\")\r\nitem();\r\n//END\r\n"
+                        "End Proc\r\n");
+  const ProgramResult failed = Run({"--require-anchors", "--summary"});
+  EXPECT_EQ(failed.exitCode, 1);
+  // The summary counts what was written: the block put into b.php in memory was not.
+  EXPECT_EQ(failed.err, "The anchor \"//MNEU\" occurs nowhere in a.php\n\n>>> //END\n\n" + cmd_ +
+                            ", line 7\n0 files changed, 0 blocks inserted, 0 skipped as "
+                            "duplicates, 0 columns added\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
+}
+
+TEST_F(InsertCli, MissingRootPathFailsBeforeAnyList) {
+  dir_.Write("cmd.tbt", "Proc Menu\r\nEdit(\"Menu\", \"#Label#\")\r\nEnd Proc\r\n");
+  const std::string missing = dir_.str() + "/no such project";
+  const ProgramResult r = program_.Run({cmd_, missing});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_EQ(r.out, "");
+  // No variable list was confirmed: the error report is all.
+  EXPECT_EQ(r.err, "Root path does not exist (" + missing + ")\n");
+}
+
+TEST_F(InsertCli, NewAnswersAndLimitsAreCheckedAsUsage) {
+  const struct {
+    const char* option;
+    const char* first;  // the first line of standard error
+  } cases[] = {
+      {"--on-partial-duplicate=maybe",
+       "patchloom-run: --on-partial-duplicate takes ask, proceed, skip or quit"},
+      {"--max-placeholders=18x",
+       "patchloom-run: --max-placeholders takes a number of placeholders, 0 for no limit (got "
+       "18x)"},
+  };
+  for (const auto& c : cases) {
+    const ProgramResult r = Run({c.option});
+    EXPECT_EQ(r.exitCode, 2) << c.option;
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first) << c.option;
+  }
+}
+
 }  // namespace
+

@@ -23,6 +23,9 @@ std::string Proc(const std::vector<std::string>& body) {
 
 std::string Success() { return "'P' has been processed successfully."; }
 
+// The length limit of the original, which the setting brings back.
+constexpr std::size_t kOriginalLengthLimit = 22657;
+
 class InsertRun : public ::testing::Test {
  protected:
   // The error report of a failure raised at `lineNo`, whose text is `line`.
@@ -109,6 +112,70 @@ TEST_F(InsertRun, QuitInTheWarningCancelsTheRunWithoutWriting) {
   ASSERT_EQ(h.ui.boxes.size(), 1u);
   EXPECT_EQ(h.ui.boxes[0].text, "Canceled By User");
   EXPECT_EQ(h.ui.boxes[0].style, 48);
+}
+
+TEST_F(InsertRun, TheWarningSaysWhereTheBlockWasFound) {
+  h.Write("config.php", T("<?php¶··//·'archive',¶··//PLUGINS¶"));
+  h.Write("menu.php", T("a¶··<li>x</li>¶MARK¶"));
+  h.ui.dupAnswers = {DupAnswer::kSkip, DupAnswer::kSkip};
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"//PLUGINS\", \"config.php\", \"//END\")", "'archive',",
+                           "//END", "Insert(Above, \"MARK\", \"menu.php\", \"//END\")",
+                           "<li>x</li>", "//END"})),
+            RunOutcome::kSuccess);
+  ASSERT_EQ(h.ui.dupWarnings.size(), 2u);
+  EXPECT_EQ(h.ui.dupWarnings[0].find.Describe(),
+            "found at line 2, after other text: `// 'archive',`");
+  EXPECT_EQ(h.ui.dupWarnings[1].find.Describe(), "found at line 2");
+  // The report keeps each find with its answer.
+  ASSERT_EQ(h.run.stats.CountsOf(0).duplicates.size(), 1u);
+  EXPECT_TRUE(h.run.stats.CountsOf(0).duplicates[0].find.afterOtherText);
+  EXPECT_EQ(h.run.stats.CountsOf(0).duplicates[0].answer, DupAnswer::kSkip);
+}
+
+TEST_F(InsertRun, AnchorThatMatchesNothingIsNotedOrFailsTheRun) {
+  // The statement stands on line 3 of the command file, after an assignment.
+  const std::string cmd = Proc({"#A# = \"wp_haed();\"",
+                                "Insert(Above, #A#, \"header.php\", \"//END\")", "x();", "//END",
+                                "Insert(Above, EOF, \"footer.php\", \"//END\")", "y();", "//END"});
+  for (const bool require : {false, true}) {
+    RunHarness run;
+    run.Write("header.php", T("<?php·wp_head();·?>¶"));
+    run.Write("footer.php", T("f¶"));
+    run.run.options.requireAnchors = require;
+    const auto before = run.SnapshotProject();
+    const std::string description =
+        "The anchor \"wp_haed();\" occurs nowhere in header.php";
+    if (!require) {
+      EXPECT_EQ(run.RunCmd(cmd), RunOutcome::kSuccess);
+      EXPECT_EQ(run.ui.notes, (std::vector<std::string>{
+                                  "Insert at line 3 of " + run.cmdPath +
+                                  ": the anchor \"wp_haed();\" occurs nowhere in header.php; "
+                                  "nothing was inserted"}));
+      EXPECT_EQ(run.Read("footer.php"), T("f¶y();¶"));
+    } else {
+      EXPECT_EQ(run.RunCmd(cmd), RunOutcome::kFailed);
+      EXPECT_EQ(run.LastBoxText(), description + "\r\n\r\n>>> //END\r\n\r\n" + run.cmdPath +
+                                       ", line 5");
+      EXPECT_TRUE(run.SnapshotProject() == before);  // nothing written, footer.php neither
+    }
+    EXPECT_EQ(run.run.stats.CountsOf(0).anchorNotFound, 1);
+  }
+}
+
+TEST_F(InsertRun, AnchorAfterOtherTextOnItsLineIsNoted) {
+  h.Write("header.php", T("<head>¶<?php·wp_head();·?>¶··MARK¶··MARK¶"));
+  EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"wp_head();\", \"header.php\", \"//END\")", "x();",
+                           "//END", "Insert(Above, \"MARK\", \"header.php\", \"//END\")", "y",
+                           "//END"})),
+            RunOutcome::kSuccess);
+  // The text before the anchor went before the block line, as the rule says; the note says so.
+  // Indentation by blanks alone is no note.
+  EXPECT_EQ(h.Read("header.php"),
+            T("<head>¶<?php·x();¶<?php·wp_head();·?>¶··y¶··MARK¶··y¶··MARK¶"));
+  EXPECT_EQ(h.ui.notes, (std::vector<std::string>{
+                            "Insert at line 2 of " + h.cmdPath +
+                            ": the anchor \"wp_head();\" stands after other text on line 2 of "
+                            "header.php; \"<?php \" was put before each line of the block"}));
 }
 
 TEST_F(InsertRun, ReportOfAnInsertFailureShowsTheEndLineOfItsBlock) {
@@ -231,9 +298,10 @@ TEST_F(InsertRun, EmptyBlockAfterProceedWritesTheFileBackUnchanged) {
 }
 
 TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
-  // After the insertion of "x¶" the file is kMaxTargetFileLength long, or one more.
-  for (const std::size_t length : {kMaxTargetFileLength, kMaxTargetFileLength + 1}) {
+  // After the insertion of "x¶" the file is as long as the limit, or one more.
+  for (const std::size_t length : {kOriginalLengthLimit, kOriginalLengthLimit + 1}) {
     RunHarness run;
+    run.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
     const std::string big(length - 5, 'a');
     run.Write("1.php", T("1¶"));
     run.Write("2.php", big + "\r\n");  // a file over the limit is read without complaint
@@ -244,7 +312,7 @@ TEST_F(InsertRun, LengthLimitIsCheckedBeforeAnythingIsWritten) {
         "Insert(Above, EOF, \"2.php\", \"//END\")", "x", "//END",
         "Insert(Above, EOF, \"3.php\", \"//END\")", "x", "//END",
     }));
-    if (length == kMaxTargetFileLength) {
+    if (length == kOriginalLengthLimit) {
       EXPECT_EQ(outcome, RunOutcome::kSuccess);
       EXPECT_TRUE(run.Read("2.php") == big + "\r\nx\r\n");
       EXPECT_EQ(run.Read("3.php"), T("3¶x¶"));
@@ -271,7 +339,8 @@ TEST_F(InsertRun, LengthLimitComesFromTheOptionsOrTheSettings) {
     RunOutcome outcome;
     const char* detail;                 // the informative text, or the error report
   } cases[] = {
-      {"default", std::nullopt, nullptr, RunOutcome::kIndexOverflow,
+      {"default: no limit", std::nullopt, nullptr, RunOutcome::kSuccess, ""},
+      {"setting brings the original's back", std::nullopt, "22657", RunOutcome::kIndexOverflow,
        "big.php would be 30005 characters, more than the 22657 that can be written"},
       {"setting raises it", std::nullopt, "30005", RunOutcome::kSuccess, ""},
       {"setting lowers it", std::nullopt, " 30004 ", RunOutcome::kIndexOverflow,
@@ -346,7 +415,8 @@ TEST_F(InsertRun, FailureInAnLfCommandFileShowsTheLineWithoutItsLineEnd) {
 }
 
 TEST_F(InsertRun, UnchangedFileOverTheLimitIsNoProblem) {
-  h.Write("big.php", std::string(kMaxTargetFileLength + 10, 'a'));
+  h.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
+  h.Write("big.php", std::string(kOriginalLengthLimit + 10, 'a'));
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"big.php\", \"//END\")", "x", "//END"})),
             RunOutcome::kSuccess);
 }
@@ -465,7 +535,8 @@ TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
   EXPECT_EQ(listed, (std::vector<std::string>{T("b.php|b¶|b¶y¶"), T("a.php|M¶|x¶z¶M¶")}));
 
   // The limit holds in a dry run too.
-  h.Write("big.php", std::string(kMaxTargetFileLength, 'a'));
+  h.settings.Write("Limits", "MaxTargetFileLength", std::to_string(kOriginalLengthLimit));
+  h.Write("big.php", std::string(kOriginalLengthLimit, 'a'));
   listed.clear();
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, EOF, \"big.php\", \"//END\")", "y", "//END"})),
             RunOutcome::kIndexOverflow);

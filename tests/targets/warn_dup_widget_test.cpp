@@ -265,4 +265,24 @@ TEST(WarnDupWindow, EachWarningStartsAfresh) {
   EXPECT_EQ(ShowWarnDup("two.php", "second\r\n"), DupAnswer::kQuit);
 }
 
+TEST(WarnDupWindow, SaysWhereTheCodeWasFound) {
+  const std::string where = "found at line 12, after other text: `// 'archive',`";
+  OnWarning([&](QWidget* w) {
+    const std::string text = FromQt(Child<QLabel>(w, "lblInst")->text());
+    EXPECT_EQ(text, WarnDup::InstructionText("config.php", where));
+    EXPECT_EQ(text,
+              "The file ( \"config.php\" ) already contains the code you are about to insert. You "
+              "may be accidentally inserting the same code twice.\r\n\r\n"
+              "The code was found at line 12, after other text: `// 'archive',`.\r\n\r\n"
+              "* To insert the code anyway, click [Proceed].\r\n"
+              "* To skip this insertion, click [Skip].\r\n"
+              "* To quit the procedure, click [Quit].");
+    // The longer text still fits: the buttons stay below the label.
+    EXPECT_GE(Child<QPushButton>(w, "btnProceed")->y(),
+              Child<QLabel>(w, "lblInst")->geometry().bottom());
+    Click(w, "btnSkip");
+  });
+  EXPECT_EQ(ShowWarnDup("config.php", "'archive',\r\n", where), DupAnswer::kSkip);
+}
+
 }  // namespace

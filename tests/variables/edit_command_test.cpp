@@ -93,23 +93,30 @@ TEST_F(EditCommandTest, CancelEndsTheRunButKeepsWhatTheBoxStored) {
 
 TEST_F(EditCommandTest, PlaceholderLimitIsCountedAfterTheEditStatement) {
   // "%SelfPath%" and 17 listed names make 18 entries; an 18th distinct name makes 19. A name
-  // given twice counts once.
+  // given twice counts once. The limit holds only when the setting brings it back.
   std::string seventeen;
   for (int i = 1; i <= 17; ++i) seventeen += "#V" + std::to_string(i) + "#,";
+  std::string twoHundred;
+  for (int i = 1; i <= 200; ++i) twoHundred += "#V" + std::to_string(i) + "#,";
   struct Case {
     std::string list;
+    const char* limit;  // "Limits"/"MaxPlaceholders"; nullptr: none
     bool ok;
     RunOutcome outcome;
     std::string lastBox;
     const char* storedV18;
   };
   const Case cases[] = {
-      {seventeen + "#V1#", true, RunOutcome::kSuccess, "'P' has been processed successfully.", "<none>"},
-      {seventeen + "#V18#", true, RunOutcome::kIndexOverflow, "Index Overflow", ""},
-      {seventeen + "#V18#", false, RunOutcome::kFailed, "Canceled By User", "<none>"},
+      {seventeen + "#V1#", "18", true, RunOutcome::kSuccess,
+       "'P' has been processed successfully.", "<none>"},
+      {seventeen + "#V18#", "18", true, RunOutcome::kIndexOverflow, "Index Overflow", ""},
+      {seventeen + "#V18#", "18", false, RunOutcome::kFailed, "Canceled By User", "<none>"},
+      {twoHundred, nullptr, true, RunOutcome::kSuccess, "'P' has been processed successfully.",
+       ""},
   };
   for (const Case& c : cases) {
     RunHarness h;
+    if (c.limit != nullptr) h.settings.Write("Limits", "MaxPlaceholders", c.limit);
     bool opened = false;
     h.ui.editVarAnswer = [&](const std::string&, VariableList&) {
       opened = true;

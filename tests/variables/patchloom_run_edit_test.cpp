@@ -71,7 +71,8 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsShownByTheNext) {
   EXPECT_EQ(first.out, "'Setup' has been processed successfully.\n");
   EXPECT_EQ(first.err, Noted("typed", "--set"));
   EXPECT_EQ(Stored("#DBName#"), "typed");
-  EXPECT_EQ(Stored("UseDefaults"), "0");
+  // Without a terminal the list is confirmed as if "Use Default Values" were ticked.
+  EXPECT_EQ(Stored("UseDefaults"), "1");
 
   // The remembered value is shown although the command file assigns another; the user edits it.
   const ProgramResult second = RunOnTerminal({}, "1\nagain\no\n");
@@ -95,12 +96,30 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
                     "Proc Setup\r\n#Len# = \"5\"\r\nEdit(\"Columns\", \"#Col#, #Len#\")\r\n"
                     "AddField(\"T\", #Col#, \"varchar(#Len#)\")\r\nEnd Proc\r\n");
   ASSERT_EQ(Run({"--set", "#Col#=A", "--set", "#Len#=7"}).exitCode, 0);
-  // The dry run prints its SQL: the remembered length, not the assigned one.
+  // Without a terminal a later run does what its command file says, whatever an earlier run
+  // remembered, and says what it left out. The dry run prints its SQL.
   const ProgramResult second = Run({"--dry-run", "--set", "#Col#=B"});
   EXPECT_EQ(second.exitCode, 0);
   EXPECT_EQ(second.out,
-            "ALTER TABLE T ADD B varchar(7) NULL\n'Setup' has been processed successfully.\n");
+            "ALTER TABLE T ADD B varchar(5) NULL\n'Setup' has been processed successfully.\n");
   EXPECT_EQ(second.err,
+            "patchloom-run: variable list \"Columns\" confirmed without a terminal:\n"
+            "patchloom-run:   #Col# = \"B\" (--set)\n"
+            "patchloom-run:   #Len# = \"5\" (the command file; remembered \"7\" not used without "
+            "--use-remembered)\n");
+  // A name the command file never set takes no remembered value either.
+  const ProgramResult unset = Run({"--dry-run"});
+  EXPECT_NE(unset.err.find("#Col# = \"\" (not set anywhere; remembered \"A\" not used without "
+                           "--use-remembered)"),
+            std::string::npos)
+      << unset.err;
+
+  // With --use-remembered the remembered length wins, as in the window.
+  const ProgramResult remembered = Run({"--dry-run", "--use-remembered", "--set", "#Col#=B"});
+  EXPECT_EQ(remembered.exitCode, 0);
+  EXPECT_EQ(remembered.out,
+            "ALTER TABLE T ADD B varchar(7) NULL\n'Setup' has been processed successfully.\n");
+  EXPECT_EQ(remembered.err,
             "patchloom-run: variable list \"Columns\" confirmed without a terminal:\n"
             "patchloom-run:   #Col# = \"B\" (--set)\n"
             "patchloom-run:   #Len# = \"7\" (remembered; the command file assigns \"5\")\n");
@@ -121,7 +140,7 @@ TEST_F(PatchloomRunEditTest, DryRunReadsTheStoreButStoresNothing) {
   EXPECT_EQ(dry.out, Rows("shop", true) + Rows("typed") +
                          "'Setup' has been processed successfully.\n");
   EXPECT_EQ(Stored("#DBName#"), "typed");
-  EXPECT_EQ(Stored("UseDefaults"), "0");
+  EXPECT_EQ(Stored("UseDefaults"), "1");  // as the first run stored it
 
   const PatchloomRunProgram fresh;
   const ProgramResult nothing = fresh.Run({"--dry-run", cmd_, dir_.str()});

@@ -11,6 +11,12 @@ description:
   - Check mode runs with C(--dry-run) (files and database are left alone; the connection is still
     opened); diff mode passes C(--diff) and returns each target file's unified diff.
   - A failed or cancelled run fails the task with the program's error report as the message.
+  - Runs are reproducible. A variable list takes the command file's values and C(variables), not
+    values remembered by earlier runs on the host (unless C(use_remembered)). A misspelt anchor
+    (C(require_anchors)) and a block found only behind other text on its line
+    (C(on_partial_duplicate)) fail the task by default.
+  - Every note of the run (a variable name no list showed, a duplicate skipped, an anchor inside
+    its line) is reported as a warning.
 options:
   cmd_file:
     description: The command file to run, on the target host.
@@ -28,11 +34,32 @@ options:
     default: {}
   on_duplicate:
     description:
-      - The answer to a block that the target file already holds.
+      - The answer to a block that the target file already holds as whole lines.
       - C(skip) makes a rerun change nothing; C(quit) fails the run; C(proceed) inserts again.
     type: str
     choices: [skip, proceed, quit]
     default: skip
+  on_partial_duplicate:
+    description:
+      - The answer to a block whose first line the target file holds only at the end of a longer
+        line, such as a commented-out copy C(// 'archive',) of the line C('archive',).
+      - C(quit) fails the run, naming the file, the line and its text; C(proceed) inserts the
+        block; C(skip) leaves it out.
+    type: str
+    choices: [skip, proceed, quit]
+    default: quit
+  require_anchors:
+    description:
+      - Fail the run at an Insert whose anchor occurs nowhere in its file (a misspelt anchor).
+      - When false such an Insert changes nothing and is reported as a warning.
+    type: bool
+    default: true
+  use_remembered:
+    description:
+      - Let the variable lists show the values that earlier runs on this host remembered, as the
+        window does, in place of the command file's.
+    type: bool
+    default: false
   existing_column:
     description:
       - What AddField does with a column that already exists.
@@ -44,6 +71,19 @@ options:
     description: Tick "Use Default Values" in every variable list.
     type: bool
     default: false
+  max_placeholders:
+    description:
+      - The most placeholders a run may hold, C(%SelfPath%) included; a run that needs more stops
+        with "Index Overflow".
+      - 0 for no limit; when not given, the host's setting C(Limits/MaxPlaceholders), else none.
+    type: int
+  max_file_length:
+    description:
+      - The longest target file, in characters, that a run may write; a longer one stops the run
+        with "Index Overflow" before any file is written.
+      - 0 for no limit; when not given, the host's setting C(Limits/MaxTargetFileLength), else
+        none.
+    type: int
   executable:
     description: The patchloom-run program to call.
     type: path
@@ -91,11 +131,19 @@ def command_line(module):
     p = module.params
     args = [p['executable'], '--report=json',
             '--on-duplicate=' + p['on_duplicate'],
+            '--on-partial-duplicate=' + p['on_partial_duplicate'],
             '--existing-column=' + p['existing_column']]
     for name, value in p['variables'].items():
         args += ['--set', variable_name(name) + '=' + ('' if value is None else str(value))]
     if p['use_defaults']:
         args.append('--use-defaults')
+    if p['use_remembered']:
+        args.append('--use-remembered')
+    if p['require_anchors']:
+        args.append('--require-anchors')
+    for option in ('max_placeholders', 'max_file_length'):
+        if p[option] is not None:
+            args.append('--' + option.replace('_', '-') + '=' + str(p[option]))
     if module.check_mode:
         args.append('--dry-run')
     if module._diff:
@@ -125,6 +173,12 @@ def main():
             root_path=dict(type='path', required=True),
             variables=dict(type='dict', default={}),
             on_duplicate=dict(type='str', choices=['skip', 'proceed', 'quit'], default='skip'),
+            on_partial_duplicate=dict(type='str', choices=['skip', 'proceed', 'quit'],
+                                      default='quit'),
+            require_anchors=dict(type='bool', default=True),
+            use_remembered=dict(type='bool', default=False),
+            max_placeholders=dict(type='int'),
+            max_file_length=dict(type='int'),
             existing_column=dict(type='str', choices=['skip', 'fail'], default='skip'),
             use_defaults=dict(type='bool', default=False),
             executable=dict(type='path', default='patchloom-run'),
@@ -132,8 +186,16 @@ def main():
         supports_check_mode=True,
     )
     # Standard error is a pipe here, so patchloom-run asks nothing and notes what it decided.
+    for option in ('max_placeholders', 'max_file_length'):
+        if module.params[option] is not None and module.params[option] < 0:
+            module.fail_json(msg=option + ' takes a number, 0 for no limit')
     rc, out, err = module.run_command(command_line(module))
     notes = [line for line in err.splitlines() if line]
+    # What the run decided on its own (a variable name no list showed, a duplicate skipped, an
+    # anchor inside a line) is shown with the task, not only kept in its result.
+    prefix = 'patchloom-run: '
+    for note in notes:
+        module.warn(note[len(prefix):] if note.startswith(prefix) else note)
     try:
         report = json.loads(out)
     except ValueError:
@@ -145,7 +207,13 @@ def main():
     if module._diff:
         result['diff'] = diff_of(report)
     if report.get('status') != 'success':
-        module.fail_json(msg=report.get('message') or 'patchloom-run failed', **result)
+        # A duplicate answered with quit ends the run as cancelled; the note says which file,
+        # line and text, which the message must show, since nobody watched the run.
+        reasons = [n[len(prefix):] for n in notes if '; quitting (--on-' in n]
+        msg = report.get('message') or 'patchloom-run failed'
+        if reasons:
+            msg += ': ' + reasons[-1]
+        module.fail_json(msg=msg, **result)
     module.exit_json(**result)
 
 

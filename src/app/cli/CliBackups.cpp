@@ -2,6 +2,8 @@
 
 #include "app/cli/CliBackups.h"
 #include "app/cli/CliInteraction.h"
+#include "backups/BackupIndex.h"
+#include "backups/BackupRetention.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Recovery.h"
 #include "backups/Restore.h"
@@ -52,12 +54,13 @@ void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::
 }
 
 int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
-                     JournalledCommit& commit, bool recovered, std::FILE* out, std::FILE* err) {
+                     SettingsStore& settings, JournalledCommit& commit, bool recovered,
+                     std::FILE* out, std::FILE* err) {
   if (options.recover) return recovered ? 0 : 1;  // done at the start already
   try {
     if (options.listBackups) {
-      for (const BackupSummary& b : store.List(fs)) {
-        const std::size_t n = b.manifest.files.size();
+      for (const BackupSummary& b : ListBackups(fs, store)) {
+        const std::size_t n = b.fileCount;
         Print(out, b.name + "  " + b.manifest.time + "  " + b.manifest.procName + "  " +
                        b.manifest.rootPath + "  " + std::to_string(n) +
                        (n == 1 ? " file" : " files") + StateText(b.state));
@@ -73,6 +76,7 @@ int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStor
     }
     Print(out, "The files of backup " + options.restoreName + " have been restored; --restore " +
                    outcome.backupName + " undoes that.");
+    KeepBackupsWithinLimits(fs, store, settings);
     return 0;
   } catch (const RunFailure& failure) {
     Print(err, "patchloom-run: " + failure.description());

@@ -17,7 +17,8 @@ bool RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);
 /// Carries out --recover (whose recovery at the start `recovered` tells of), --list-backups or
 /// --restore through `commit`; returns the exit status.
 int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
-                     JournalledCommit& commit, bool recovered, std::FILE* out, std::FILE* err);
+                     SettingsStore& settings, JournalledCommit& commit, bool recovered,
+                     std::FILE* out, std::FILE* err);
 
 /// Sets --wait and --hard-links on the commit; the waiting is told on `err`.
 void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::FILE* err);

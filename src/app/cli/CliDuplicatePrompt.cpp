@@ -15,25 +15,45 @@ std::optional<DupAnswer> AnswerOf(std::string line) {
   return std::nullopt;
 }
 
+// What an answer given by an option does, and the option's word for it, as the note says.
+const char* DoneText(DupAnswer answer) {
+  switch (answer) {
+    case DupAnswer::kProceed: return "inserted anyway (";
+    case DupAnswer::kSkip: return "skipped (";
+    case DupAnswer::kQuit: return "quitting (";
+  }
+  return "";
+}
+
+const char* WordOf(DupAnswer answer) {
+  switch (answer) {
+    case DupAnswer::kProceed: return "proceed";
+    case DupAnswer::kSkip: return "skip";
+    case DupAnswer::kQuit: return "quit";
+  }
+  return "";
+}
+
 }  // namespace
 
-DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& insTxt) {
-  if (options_.onDuplicate == DupAnswer::kProceed || options_.onDuplicate == DupAnswer::kSkip) {
-    return *options_.onDuplicate;
-  }
-  if (options_.onDuplicate == DupAnswer::kQuit) {
-    // Without this line a script would only see "Canceled By User" and not know why.
-    const std::string shown = ForTerminal("patchloom-run: the file ( \"" + path +
-                                          "\" ) already contains the code to insert; quitting "
-                                          "(--on-duplicate=quit)") +
-                              "\n";
-    std::fwrite(shown.data(), 1, shown.size(), err_);
-    return DupAnswer::kQuit;
+DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& insTxt,
+                                  const DuplicateFind& find) {
+  // A find after other text on its line may be a commented-out copy rather than the code: it has
+  // an answer of its own, so that skipping what is there already never skips what is not.
+  const std::optional<DupAnswer>& given =
+      find.afterOtherText ? options_.onPartialDuplicate : options_.onDuplicate;
+  const char* option = find.afterOtherText ? "--on-partial-duplicate" : "--on-duplicate";
+  const std::string found =
+      "the file ( \"" + path + "\" ) already contains the code to insert, " + find.Describe();
+  if (given) {
+    Note(found + "; " + DoneText(*given) + option + "=" + WordOf(*given) + ")");
+    return *given;
   }
 
-  const std::string shown = ForTerminal("Possible Duplication: the file ( \"" + path +
-                                        "\" ) already contains the code you are about to insert:") +
-                            "\n" + ForTerminal(insTxt);
+  const std::string shown =
+      ForTerminal("Possible Duplication: the file ( \"" + path +
+                  "\" ) already contains the code you are about to insert, ") +
+      EscapeControls(find.Describe()) + ":\n" + ForTerminalLines(insTxt);
   std::fwrite(shown.data(), 1, shown.size(), err_);
   for (;;) {
     std::fputs("[p]roceed, [s]kip or [q]uit? ", err_);

@@ -24,7 +24,8 @@ bool CliInteraction::MsgBox(const std::string& text, const std::string& title, i
   }
   (void)title;  // a terminal has no title bar; the stream tells success from failure
   if (options_.jsonReport) return true;  // the JSON report tells the outcome instead
-  std::FILE* stream = style == kMsgInformation ? out_ : err_;
+  // With --diff, standard output is the diff alone, for patch or git apply.
+  std::FILE* stream = style == kMsgInformation && !options_.diff ? out_ : err_;
   PrintText(stream, ForTerminal(text) + "\n");
   return true;
 }
@@ -37,7 +38,8 @@ void CliInteraction::Note(const std::string& text) {
 
 void CliInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   std::string printed = "patchloom-run: " + EscapeControls(cause.detail);
-  if (cause.limit == IndexOverflowCause::kTargetFileLength) printed += " (--max-file-length)";
+  printed += cause.limit == IndexOverflowCause::kTargetFileLength ? " (--max-file-length)"
+                                                                  : " (--max-placeholders)";
   printed += "\n";
   // Like every note, the line of what did not fit is printed; the report itself is the JSON's.
   if (!options_.jsonReport) printed += "Index Overflow\n";

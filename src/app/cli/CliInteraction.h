@@ -21,7 +21,10 @@ class CliInteraction : public UserInteraction {
   /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
   /// Overflow", on standard error.
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt) override;
+  /// Answers from --on-duplicate (a find as whole lines) or --on-partial-duplicate (a find after
+  /// other text), noting where the block was found and the answer; asks when the option says ask.
+  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
+                    const DuplicateFind& find) override;
   bool EditVar(const std::string& title, VariableList& list) override;
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;

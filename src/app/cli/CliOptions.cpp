@@ -3,8 +3,10 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <tuple>
+#include <utility>
 
-#include "interpreter/TargetFileTable.h"
+#include "interpreter/RunLimits.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -27,8 +29,14 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption version("version", "Show the version and exit.");
   const QCommandLineOption onDuplicate(
       "on-duplicate",
-      "Answer to the duplicate warning: ask, proceed, skip or quit (default: ask on a "
-      "terminal, quit otherwise).",
+      "Answer to the duplicate warning for a block found as whole lines: ask, proceed, skip or "
+      "quit (default: ask on a terminal, quit otherwise).",
+      "answer");
+  const QCommandLineOption onPartialDuplicate(
+      "on-partial-duplicate",
+      "Answer to the duplicate warning for a block whose first line was found only at the end "
+      "of a longer line (a commented-out copy, say): ask, proceed, skip or quit (default: ask "
+      "on a terminal, quit otherwise).",
       "answer");
   const QCommandLineOption set("set",
                                "Set a listed variable as if typed in its prompt; NAME with "
@@ -36,6 +44,17 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
                                "NAME=VALUE");
   const QCommandLineOption useDefaults("use-defaults",
                                        "Tick \"Use Default Values\" in every variable list.");
+  const QCommandLineOption useRemembered(
+      "use-remembered",
+      "Without a terminal, show the values remembered by earlier runs in the variable lists, as "
+      "the window does (default: the command file's values and --set only).");
+  const QCommandLineOption requireAnchors(
+      "require-anchors", "Fail the run at an Insert whose anchor occurs nowhere in its file.");
+  const QCommandLineOption maxPlaceholders(
+      "max-placeholders",
+      "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "
+      "setting Limits/MaxPlaceholders, else no limit).",
+      "N");
   const QCommandLineOption cancelEdit("cancel-edit", "Cancel every variable list.");
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
@@ -51,7 +70,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption maxFileLength(
       "max-file-length",
       "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
-      "(default: the setting Limits/MaxTargetFileLength, else 22657).",
+      "(default: the setting Limits/MaxTargetFileLength, else no limit).",
       "N");
   const QCommandLineOption existingColumn(
       "existing-column",
@@ -77,8 +96,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "others as they were (default: the setting Commit/HardLinks, else split); keep rewrites "
       "it in place, so that every name sees the change.",
       "rule");
-  parser.addOptions({help, version, onDuplicate, set, useDefaults, cancelEdit, dryRun, diff,
-                     maxFileLength, existingColumn, report, summary, recover, listBackups,
+  parser.addOptions({help, version, onDuplicate, onPartialDuplicate, set, useDefaults,
+                     useRemembered, cancelEdit, dryRun, diff, requireAnchors, maxFileLength,
+                     maxPlaceholders, existingColumn, report, summary, recover, listBackups,
                      restore, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
@@ -160,19 +180,23 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cmdFilePath = FromQt(positional[0]);
   options.rootPath = FromQt(positional[1]);
 
-  const std::string onDuplicateAnswer = parser.isSet(onDuplicate)
-                                            ? FromQt(parser.value(onDuplicate))
-                                            : (interactive ? "ask" : "quit");
-  if (onDuplicateAnswer == "proceed") {
-    options.onDuplicate = DupAnswer::kProceed;
-  } else if (onDuplicateAnswer == "skip") {
-    options.onDuplicate = DupAnswer::kSkip;
-  } else if (onDuplicateAnswer == "quit") {
-    options.onDuplicate = DupAnswer::kQuit;
-  } else if (onDuplicateAnswer != "ask") {
-    result.output = "patchloom-run: --on-duplicate takes ask, proceed, skip or quit\n\n" + usage;
-    result.exitCode = 2;
-    return result;
+  for (const auto& [option, answer] :
+       {std::pair{&onDuplicate, &options.onDuplicate},
+        std::pair{&onPartialDuplicate, &options.onPartialDuplicate}}) {
+    const std::string given = parser.isSet(*option) ? FromQt(parser.value(*option))
+                                                    : (interactive ? "ask" : "quit");
+    if (given == "proceed") {
+      *answer = DupAnswer::kProceed;
+    } else if (given == "skip") {
+      *answer = DupAnswer::kSkip;
+    } else if (given == "quit") {
+      *answer = DupAnswer::kQuit;
+    } else if (given != "ask") {
+      result.output = "patchloom-run: --" + FromQt(option->names().front()) +
+                      " takes ask, proceed, skip or quit\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
   }
 
   for (const QString& item : parser.values(set)) {
@@ -188,12 +212,16 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     options.sets.emplace_back(name, text.substr(eq + 1));
   }
 
-  if (parser.isSet(maxFileLength)) {
-    const std::string text = FromQt(parser.value(maxFileLength));
-    options.maxFileLength = ParseLengthLimit(text);
-    if (!options.maxFileLength) {
-      result.output = "patchloom-run: --max-file-length takes a number of characters, 0 for no "
-                      "limit (got " + text + ")\n\n" + usage;
+  for (const auto& [option, limit, unit] :
+       {std::tuple{&maxFileLength, &options.maxFileLength, "characters"},
+        std::tuple{&maxPlaceholders, &options.maxPlaceholders, "placeholders"}}) {
+    if (!parser.isSet(*option)) continue;
+    const std::string text = FromQt(parser.value(*option));
+    *limit = ParseLengthLimit(text);
+    if (!*limit) {
+      result.output = "patchloom-run: --" + FromQt(option->names().front()) +
+                      " takes a number of " + unit + ", 0 for no limit (got " + text + ")\n\n" +
+                      usage;
       result.exitCode = 2;
       return result;
     }
@@ -216,6 +244,8 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.summary = parser.isSet(summary);
 
   options.useDefaults = parser.isSet(useDefaults);
+  options.useRemembered = parser.isSet(useRemembered);
+  options.requireAnchors = parser.isSet(requireAnchors);
   options.cancelEdit = parser.isSet(cancelEdit);
   options.dryRun = parser.isSet(dryRun);
   options.diff = parser.isSet(diff);

@@ -12,9 +12,12 @@
 struct CliOptions {
   std::string cmdFilePath;  // exactly as given
   std::string rootPath;     // exactly as given
-  std::optional<DupAnswer> onDuplicate;  // --on-duplicate; none for ask
+  std::optional<DupAnswer> onDuplicate;  // --on-duplicate, for finds as whole lines; none: ask
+  // --on-partial-duplicate, for finds whose first line ends a longer line; none for ask
+  std::optional<DupAnswer> onPartialDuplicate;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   bool useDefaults = false;
+  bool useRemembered = false;  // --use-remembered: a list without a terminal shows them too
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
@@ -24,7 +27,9 @@ struct CliOptions {
   bool force = false;        // --force: restore over files changed since
   std::optional<double> waitSeconds;  // --wait: how long to wait for another run on the root
   std::optional<bool> keepHardLinks;  // --hard-links: keep (true) or split (false)
-  std::optional<std::size_t> maxFileLength;  // --max-file-length; 0 for no limit
+  std::optional<std::size_t> maxFileLength;    // --max-file-length; 0 for no limit
+  std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
+  bool requireAnchors = false;                 // --require-anchors
   bool skipExistingColumn = false;  // --existing-column=skip
   bool jsonReport = false;          // --report=json
   bool summary = false;             // --summary

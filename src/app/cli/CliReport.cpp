@@ -69,6 +69,28 @@ std::string MessageOf(const Run& run, RunOutcome outcome) {
   return WithLineBreaks(ComposeErrorReport(run, failure.source, failure.description));
 }
 
+const char* AnswerWord(DupAnswer answer) {
+  switch (answer) {
+    case DupAnswer::kProceed: return "proceed";
+    case DupAnswer::kSkip: return "skip";
+    case DupAnswer::kQuit: return "quit";
+  }
+  return "";
+}
+
+QJsonArray DuplicatesArray(const InsertCounts& counts) {
+  QJsonArray duplicates;
+  for (const FoundDuplicate& found : counts.duplicates) {
+    QJsonObject duplicate;
+    duplicate["line"] = static_cast<qint64>(found.find.line);
+    duplicate["afterOtherText"] = found.find.afterOtherText;
+    duplicate["lineText"] = JsonText(found.find.lineText);
+    duplicate["answer"] = AnswerWord(found.answer);
+    duplicates.append(duplicate);
+  }
+  return duplicates;
+}
+
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   QJsonArray files;
@@ -80,6 +102,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
     file["inserted"] = counts.inserted;
     file["skipped"] = counts.skipped;
     file["anchorNotFound"] = counts.anchorNotFound;
+    file["duplicates"] = DuplicatesArray(counts);
     file["changed"] = entry.modCount > 0;
     file["written"] = !options.dryRun && committed.count(entry.name) != 0;
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
@@ -131,16 +154,23 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
   report["files"] = FilesArray(run, options, commit);
   report["columns"] = ColumnsArray(run);
   report["sql"] = SqlArray(run);
-  report["sqlExecuted"] = !options.dryRun;
+  // True only when SQL ran: a dry run and a run that reached no AddField executed none.
+  report["sqlExecuted"] = !options.dryRun && !report["sql"].toArray().isEmpty();
   report["backup"] = TextOrNull(run.lastBackupName);
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
 std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
+  // Blocks count as inserted only in the files written (or, in a dry run, that would have been):
+  // a run that failed wrote none of them.
+  const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   std::size_t inserted = 0;
   std::size_t skipped = 0;
   for (std::size_t i = 0; i < run.targets.size(); ++i) {
-    inserted += static_cast<std::size_t>(run.stats.CountsOf(i).inserted);
+    const std::string& name = run.targets[static_cast<std::int16_t>(i)].name;
+    if (committed.count(name) != 0) {
+      inserted += static_cast<std::size_t>(run.stats.CountsOf(i).inserted);
+    }
     skipped += static_cast<std::size_t>(run.stats.CountsOf(i).skipped);
   }
   const auto added = static_cast<std::size_t>(

@@ -49,11 +49,15 @@ void CliInteraction::NoteConfirmedList(const std::string& title, const VariableL
   Note("variable list \"" + title + "\" confirmed without a terminal" +
        (rows.empty() ? ": no variables" : ":"));
   for (const VariableRow& row : rows) {
-    // A remembered value wins over the command file's; say so, since that is rarely meant.
-    const std::string overridden =
-        row.origin == ValueOrigin::kRemembered && !row.assigned.empty()
-            ? "; the command file assigns " + Quoted(row.assigned)
-            : "";
+    // With --use-remembered a remembered value wins over the command file's, and without it a
+    // remembered value is left out: say so either way, since either may surprise.
+    std::string overridden;
+    if (row.origin == ValueOrigin::kRemembered && !row.assigned.empty()) {
+      overridden = "; the command file assigns " + Quoted(row.assigned);
+    } else if (row.rememberedUnused) {
+      overridden =
+          "; remembered " + Quoted(*row.rememberedUnused) + " not used without --use-remembered";
+    }
     Note("  " + row.name + " = " + Quoted(row.value) + " (" + OriginText(row.origin) +
          overridden + ")");
   }
@@ -77,7 +81,13 @@ bool CliInteraction::EditVar(const std::string& title, VariableList& list) {
     Note("variable list \"" + title + "\" cancelled (--cancel-edit)");
     return false;
   }
-  if (options_.useDefaults) list.SetUseDefaults(true);
+  // Without a terminal the run does what its command file and --set say, whichever project an
+  // earlier run remembered values for, unless remembered values are asked for.
+  if (!options_.interactive && !options_.useRemembered) {
+    list.UseCommandFileValues();
+  } else if (options_.useDefaults) {
+    list.SetUseDefaults(true);
+  }
 
   // The last --set of a name wins, as if its value had been typed last.
   std::unordered_map<std::string, std::string> sets;

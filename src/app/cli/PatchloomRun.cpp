@@ -16,6 +16,7 @@
 #include "app/cli/CliSettings.h"
 #include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
+#include "backups/BackupRetention.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
@@ -65,15 +66,17 @@ int main(int argc, char** argv) {
   ConfigureJournal(journal, options, stderr);
   if (options.recover || options.listBackups || !options.restoreName.empty()) {
     return ExitStatus(
-        RunBackupCommand(options, fs, backups, journal, recovered, stdout, stderr));
+        RunBackupCommand(options, fs, backups, *settings, journal, recovered, stdout, stderr));
   }
 
-  // With the JSON report, standard output holds the report alone.
-  std::FILE* sqlOut = options.jsonReport ? nullptr : stdout;
+  // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
+  std::FILE* sqlOut = options.jsonReport ? nullptr : options.diff ? stderr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
   Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  run.options.maxPlaceholders = options.maxPlaceholders;
+  run.options.requireAnchors = options.requireAnchors;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 
@@ -84,5 +87,7 @@ int main(int argc, char** argv) {
     PrintText(stdout, JsonReport(run, outcome, options, commit, exitStatus));
   }
   if (options.summary) PrintText(stderr, SummaryLine(run, commit));
+  // The report is out: old backups go now, at no cost to the run.
+  if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(fs, backups, *settings);
   return ExitStatus(exitStatus);
 }

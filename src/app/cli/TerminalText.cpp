@@ -12,13 +12,13 @@ void AppendHex(std::string& out, unsigned char byte) {
 }
 
 // Escapes the control bytes; the line breaks of the text are CR LF pairs (printed as line
-// breaks) or, with lfBreaks, single LFs (kept).
-std::string EscapeForTerminal(const std::string& text, bool lfBreaks) {
+// breaks), with lfBreaks single LFs (kept), or with both every line end of TextLines.h.
+std::string EscapeForTerminal(const std::string& text, bool lfBreaks, bool crLfBreaks = true) {
   std::string shown;
   shown.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (!lfBreaks && byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+    if (crLfBreaks && byte == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
       shown += '\n';
       ++i;
     } else if (lfBreaks && byte == '\n') {
@@ -35,6 +35,8 @@ std::string EscapeForTerminal(const std::string& text, bool lfBreaks) {
 }  // namespace
 
 std::string ForTerminal(const std::string& text) { return EscapeForTerminal(text, false); }
+
+std::string ForTerminalLines(const std::string& text) { return EscapeForTerminal(text, true); }
 
 std::string WithLineBreaks(const std::string& text) {
   std::string lines;
@@ -67,5 +69,5 @@ std::string EscapeControls(const std::string& value) {
 }
 
 std::string ForStream(std::FILE* stream, const std::string& lfText) {
-  return ::isatty(::fileno(stream)) ? EscapeForTerminal(lfText, true) : lfText;
+  return ::isatty(::fileno(stream)) ? EscapeForTerminal(lfText, true, false) : lfText;
 }

@@ -9,6 +9,10 @@
 /// screen or fake a line of the report.
 std::string ForTerminal(const std::string& text);
 
+/// A block of lines from a command file or a target file, as ForTerminal shows it, except that a
+/// lone LF ends a line too: a block of an LF file is shown as lines, not on one line with \x0a.
+std::string ForTerminalLines(const std::string& text);
+
 /// A text shown on one line (a value between quotes, a note): CR, LF and tab as \r, \n and
 /// \t, every other control byte (below 0x20, 0x7F, and 0x80 to 0x9F) as \xNN.
 std::string EscapeControls(const std::string& text);

@@ -48,7 +48,8 @@ TEST_F(PatchloomRunOddInput, DuplicateNoticeIsEscapedToo) {
   const ProgramResult r = Run({"--on-duplicate=quit", cmd, dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.err,
-            "patchloom-run: the file ( \"a\\x1b.php\" ) already contains the code to insert; "
+            "patchloom-run: the file ( \"a\\x1b.php\" ) already contains the code to insert, found at "
+            "line 1; "
             "quitting (--on-duplicate=quit)\nCanceled By User\n");
 }
 
@@ -112,7 +113,7 @@ TEST_F(PatchloomRunOddInput, UnparsableSettingsAreSetAsideAndTheUserToldOnce) {
   EXPECT_EQ(r.err.find("settings file", notice.size()), std::string::npos);
   EXPECT_EQ(ReadFileBytes(kept), garbage);
   // The fresh store holds what the run confirmed.
-  const ProgramResult next = Run({cmd, dir_.str()});
+  const ProgramResult next = Run({"--use-remembered", cmd, dir_.str()});
   EXPECT_EQ(next.exitCode, 0);
   EXPECT_EQ(next.err.find("settings file"), std::string::npos);
   EXPECT_NE(next.err.find("#A# = \"a\" (remembered)"), std::string::npos);

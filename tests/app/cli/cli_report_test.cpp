@@ -57,7 +57,11 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
 
   const ProgramResult first = Run({"--report=json", "--diff", "--summary"});
   EXPECT_EQ(first.exitCode, 0);
-  EXPECT_EQ(first.err, "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns added\n");
+  const std::string misspelt = "patchloom-run: Insert at line 5 of " + cmd_ +
+                               ": the anchor \"// MNEU\" occurs nowhere in admin\\index.php; "
+                               "nothing was inserted\n";
+  EXPECT_EQ(first.err,
+            misspelt + "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns added\n");
   const QJsonObject report = Json(first);
   EXPECT_EQ(report["status"].toString(), "success");
   EXPECT_EQ(report["exitStatus"].toInt(-1), 0);
@@ -73,6 +77,7 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
                   .exists());
   EXPECT_EQ(report["columns"].toArray().size(), 0);
   EXPECT_EQ(report["sql"].toArray().size(), 0);
+  EXPECT_FALSE(report["sqlExecuted"].toBool(true));  // no AddField: no SQL ran
   const QJsonArray files = report["files"].toArray();
   ASSERT_EQ(files.size(), 1);
   const QJsonObject file = files[0].toObject();
@@ -90,8 +95,17 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
 
   const ProgramResult again = Run({"--report=json", "--on-duplicate=skip", "--summary"});
   EXPECT_EQ(again.exitCode, 0);
-  EXPECT_EQ(again.err, "0 files changed, 0 blocks inserted, 1 skipped as duplicates, 0 columns added\n");
+  EXPECT_EQ(again.err,
+            "patchloom-run: the file ( \"admin\\index.php\" ) already contains the code to insert, "
+            "found at line 2; skipped (--on-duplicate=skip)\n" +
+                misspelt + "0 files changed, 0 blocks inserted, 1 skipped as duplicates, 0 columns added\n");
   const QJsonObject rerun = Json(again)["files"].toArray()[0].toObject();
+  const QJsonArray duplicates = rerun["duplicates"].toArray();
+  ASSERT_EQ(duplicates.size(), 1);
+  EXPECT_EQ(duplicates[0].toObject()["line"].toInt(-1), 2);
+  EXPECT_FALSE(duplicates[0].toObject()["afterOtherText"].toBool(true));
+  EXPECT_EQ(duplicates[0].toObject()["lineText"].toString(), "<li>Login</li>");
+  EXPECT_EQ(duplicates[0].toObject()["answer"].toString(), "skip");
   EXPECT_EQ(rerun["inserted"].toInt(-1), 0);
   EXPECT_EQ(rerun["skipped"].toInt(-1), 1);
   EXPECT_FALSE(rerun["changed"].toBool(true));
@@ -131,7 +145,8 @@ const OutcomeCase kOutcomeCases[] = {
      "Canceled By User", 2, "Edit(\"Settings\", \"#A#\")"},
     {"DuplicateQuit", {}, "Insert(Above, EOF, \"a.php\", \"//END\")\r\nx\r\n//END\r\n",
      "cancelled", "User", "Canceled By User", 4, "//END"},
-    {"Overflow", {}, "", "overflow", nullptr, "Index Overflow", 19, "#V17# = \"\""},
+    {"Overflow", {"--max-placeholders=18"}, "", "overflow", nullptr, "Index Overflow", 19,
+     "#V17# = \"\""},
 };
 
 TEST_F(ReportTest, JsonReportOfEveryOutcome) {
@@ -202,7 +217,8 @@ TEST_F(ReportTest, VariableListsAndUnusedSetsAreNoted) {
 
   WriteCmd("#Table# = \"wp_options\"\r\n#Prefix# = \"wp_\"\r\n"
            "Edit(\"Settings\", \"#Table#, #Prefix#, #Len#, #Name#\")\r\n");
-  const ProgramResult r = Run({"--set", "#Name#=shop", "--set", "#len#=5", "--set", "#Nmae#=x"});
+  const ProgramResult r = Run({"--use-remembered", "--set", "#Name#=shop", "--set", "#len#=5",
+                               "--set", "#Nmae#=x"});
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "'Demo' has been processed successfully.\n");
   EXPECT_EQ(r.err,
@@ -216,7 +232,7 @@ TEST_F(ReportTest, VariableListsAndUnusedSetsAreNoted) {
             "#Len#)\n"
             "patchloom-run: --set #Nmae# was not used: no variable list showed it\n");
 
-  const ProgramResult defaults = Run({"--use-defaults", "--report=json"});
+  const ProgramResult defaults = Run({"--use-remembered", "--use-defaults", "--report=json"});
   EXPECT_EQ(defaults.err,
             "patchloom-run: variable list \"Settings\" confirmed without a terminal:\n"
             "patchloom-run:   #Table# = \"wp_options\" (default)\n"

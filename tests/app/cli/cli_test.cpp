@@ -45,12 +45,15 @@ TEST_F(PatchloomRunTest, MissingCommandFileIsAFailedRun) {
 TEST_F(PatchloomRunTest, IndexOverflowNamesThePlaceholderThatDidNotFit) {
   std::string content = "Proc P\r\n";
   for (int i = 0; i < 18; ++i) content += "#V" + std::to_string(i) + "# = \"\"\r\n";
-  const ProgramResult r = Run({dir_.Write("main.tbt", content + "End Proc"), dir_.str()});
+  const std::string cmd = dir_.Write("main.tbt", content + "End Proc");
+  // No limit by default; --max-placeholders brings one back.
+  EXPECT_EQ(Run({cmd, dir_.str()}).exitCode, 0);
+  const ProgramResult r = Run({"--max-placeholders=18", cmd, dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(r.err,
             "patchloom-run: the placeholder #V17# did not fit: one run holds at most 18 "
-            "placeholders, %SelfPath% included\n"
+            "placeholders, %SelfPath% included (--max-placeholders)\n"
             "Index Overflow\n");
 }
 

@@ -1,0 +1,223 @@
+#include "backups/BackupIndex.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+#include "backups/OpenFolders.h"
+#include "interpreter/ScriptError.h"
+
+namespace {
+
+constexpr const char* kIndexName = "index";
+constexpr const char* kSummaryName = "summary";
+constexpr const char* kIndexHeader = "Patchloom backup index 1\n";
+
+// Fields are parted by tabs and the entry ends with a line break: both, the backslash and every
+// other control byte are written as \xNN.
+std::string Escape(const std::string& text) {
+  static const char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f || c == '\\') {
+      out += "\\x";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xf];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool Unescape(const std::string& text, std::string& out) {
+  out.clear();
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\\') {
+      out += text[i];
+      continue;
+    }
+    if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
+    const int high = HexDigit(text[i + 2]);
+    const int low = HexDigit(text[i + 3]);
+    if (high < 0 || low < 0) return false;
+    out += static_cast<char>(high * 16 + low);
+    i += 3;
+  }
+  return true;
+}
+
+bool ParseNumber(const std::string& text, std::uint64_t& value) {
+  if (text.empty() || text.size() > 19) return false;
+  value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return true;
+}
+
+std::string RandomSuffix() {
+  std::random_device random;
+  return std::to_string(random()) + std::to_string(random());
+}
+
+// The files below a folder of the backup, counted and summed, their folders walked one by one.
+void AddUp(FileSystem& fs, OpenFolders& backup, const std::string& relative,
+           BackupIndexEntry& entry) {
+  const FolderHandle folder = backup.Get(relative);
+  for (const FolderItem& item : fs.ListFolder(folder)) {
+    if (item.isFolder) {
+      AddUp(fs, backup, JoinPath(relative, item.name), entry);
+    } else if (const auto stamp = fs.StampAt(folder, item.name)) {
+      ++entry.files;
+      entry.bytes += stamp->size;
+    }
+  }
+}
+
+}  // namespace
+
+std::string FormatIndexLine(const BackupIndexEntry& e) {
+  return Escape(e.name) + "\t" + std::to_string(e.files) + "\t" + std::to_string(e.bytes) + "\t" +
+         Escape(e.realRoot) + "\t" + Escape(e.rootPath) + "\t" + Escape(e.cmdFilePath) + "\t" +
+         Escape(e.procName) + "\t" + Escape(e.time) + "\n";
+}
+
+std::optional<BackupIndexEntry> ParseIndexLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t tab = line.find('\t', start);
+    fields.push_back(line.substr(start, tab == std::string::npos ? tab : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  if (fields.size() != 8) return std::nullopt;
+  BackupIndexEntry e;
+  std::uint64_t files = 0;
+  if (!Unescape(fields[0], e.name) || !BackupStore::IsBackupName(e.name) ||
+      !ParseNumber(fields[1], files) || !ParseNumber(fields[2], e.bytes) ||
+      !Unescape(fields[3], e.realRoot) || e.realRoot.empty() || !Unescape(fields[4], e.rootPath) ||
+      !Unescape(fields[5], e.cmdFilePath) || !Unescape(fields[6], e.procName) ||
+      !Unescape(fields[7], e.time)) {
+    return std::nullopt;
+  }
+  e.files = static_cast<std::size_t>(files);
+  return e;
+}
+
+void WriteBackupSummary(FileSystem& fs, const BackupStore& store, const BackupIndexEntry& entry) {
+  OpenFolders folders(fs, store.folder());
+  fs.CreateFileAt(folders.Get(entry.name), kSummaryName, FormatIndexLine(entry),
+                  PrivateFileStamp());
+}
+
+std::map<std::string, BackupIndexEntry> ReadBackupIndex(FileSystem& fs, const BackupStore& store) {
+  std::map<std::string, BackupIndexEntry> entries;
+  std::string text;
+  try {
+    OpenFolders folders(fs, store.folder());
+    text = fs.ReadAt(folders.Get(""), kIndexName);
+  } catch (const RunFailure&) {
+    return entries;  // none yet, or one that cannot be read: the summaries make a new one
+  }
+  const std::string header = kIndexHeader;
+  if (text.compare(0, header.size(), header) != 0) return entries;
+  std::size_t start = header.size();
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) break;  // a line cut short is as good as none
+    if (auto entry = ParseIndexLine(text.substr(start, end - start))) {
+      entries.emplace(entry->name, std::move(*entry));
+    }
+    start = end + 1;
+  }
+  return entries;
+}
+
+void WriteBackupIndex(FileSystem& fs, const BackupStore& store,
+                      const std::vector<BackupIndexEntry>& entries) {
+  std::string text = kIndexHeader;
+  for (const BackupIndexEntry& entry : entries) text += FormatIndexLine(entry);
+  OpenFolders folders(fs, store.folder());
+  const FolderHandle top = folders.Get("");
+  // A name of its own: two programs may rewrite the index at once, the later rename wins.
+  const std::string temp = "." + std::string(kIndexName) + "-" + RandomSuffix();
+  fs.CreateFileAt(top, temp, text, PrivateFileStamp());
+  try {
+    fs.RenameAt(top, temp, top, kIndexName);
+  } catch (const RunFailure&) {
+    try {
+      fs.RemoveAt(top, temp);
+    } catch (const RunFailure&) {
+    }
+    throw;
+  }
+}
+
+BackupIndexEntry DescribeBackup(FileSystem& fs, const BackupStore& store, const std::string& name) {
+  OpenFolders backup(fs, JoinPath(store.folder(), name));
+  std::string line;
+  try {
+    line = fs.ReadAt(backup.Get(""), kSummaryName);
+  } catch (const RunFailure& failure) {
+    if (failure.code() != ENOENT) throw;
+  }
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  if (auto entry = ParseIndexLine(line)) {
+    entry->name = name;
+    return *entry;
+  }
+  // Made before backups had summaries: the head of the manifest, and the files as they are.
+  const BackupManifest head = store.ReadManifest(fs, name, false);
+  BackupIndexEntry entry{name,          0,        0, head.realRoot, head.rootPath, head.cmdFilePath,
+                         head.procName, head.time};
+  if (fs.StampAt(backup.Get(""), kFilesFolder)) AddUp(fs, backup, kFilesFolder, entry);
+  return entry;
+}
+
+std::vector<BackupSummary> ListBackups(FileSystem& fs, const BackupStore& store) {
+  std::vector<BackupSummary> backups;
+  const std::vector<std::string> names = store.Names(fs);
+  if (names.empty()) return backups;
+  const std::map<std::string, BackupIndexEntry> index = ReadBackupIndex(fs, store);
+  const std::vector<BackupState> states = store.StatesOf(fs, names);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    try {
+      BackupSummary b;
+      b.name = name;
+      b.state = states[i];
+      if (b.state == BackupState::kUnderWay) {
+        // Not finished (or running now): only its manifest, if any yet, tells what it is.
+        b.manifest = store.ReadManifest(fs, name);
+        b.fileCount = b.manifest.files.size();
+        b.manifest.files.clear();
+      } else {
+        const auto it = index.find(name);
+        const BackupIndexEntry e = it != index.end() ? it->second : DescribeBackup(fs, store, name);
+        b.fileCount = e.files;
+        b.bytes = e.bytes;
+        b.manifest.realRoot = e.realRoot;
+        b.manifest.rootPath = e.rootPath;
+        b.manifest.cmdFilePath = e.cmdFilePath;
+        b.manifest.procName = e.procName;
+        b.manifest.time = e.time;
+      }
+      backups.push_back(std::move(b));
+    } catch (const RunFailure&) {
+      // A folder whose commit was cut off before its manifest was complete holds nothing to
+      // restore; the recovery removes it.
+    }
+  }
+  return backups;
+}
