@@ -1,15 +1,23 @@
 // The searches in target files against the rules written out plainly: the text search finds
 // what std::string::find finds, the normal form is made line by line as the rule says, and the
 // duplicate test finds the block's normal form in the content's exactly when the plain search
-// of the two normal forms does, whether the content holds tabs or not. Each input is also tried
-// repeated, so that the 64-byte steps of the searches and of the normal form take part.
+// of the two normal forms does, whether the content holds tabs or not, where they stand (found
+// as the rule says). The
+// pattern is also the anchor of insertions (an empty one appends): a target file changed again
+// and again, in place once it has room, ends up as one changed each time from a fresh copy, the
+// tab places it carries over are those a fresh look finds, and the duplicate test of the
+// changed file still agrees with the rule. Each input is also tried repeated, so that the
+// 64-byte steps of the searches and of the normal form take part.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
 #include "support/NormalFormRule.h"
+#include "interpreter/TargetFileTable.h"
 #include "targets/InsertCommand.h"
+#include "targets/TabPlaces.h"
 #include "targets/TextSearch.h"
 
 namespace {
@@ -20,6 +28,54 @@ std::string Repeated(const std::string& text, int times) {
   return repeated;
 }
 
+bool DuplicateByTheRule(const std::string& text, const std::string& block) {
+  const std::string normalText = NormalFormByTheRule(text);
+  const std::string normalBlock = NormalFormByTheRule(block);
+  return normalBlock.empty() ? !normalText.empty()
+                             : normalText.find(normalBlock) != std::string::npos;
+}
+
+void Change(TargetFileEntry& entry, const std::string& anchor, const std::string& block) {
+  if (anchor.empty()) {
+    AppendAtEnd(entry, block);
+  } else {
+    InsertAbove(entry, block, anchor);
+  }
+}
+
+// At most what a change makes of the content, so that a block holding the anchor many times
+// cannot make the file grow past what a fuzz input should cost.
+std::size_t GrownSizeAtMost(const std::string& content, const std::string& anchor,
+                            const std::string& block) {
+  std::size_t occurrences = 1;
+  for (std::size_t pos = anchor.empty() ? std::string::npos : content.find(anchor);
+       pos != std::string::npos; pos = content.find(anchor, pos + anchor.size())) {
+    ++occurrences;
+  }
+  const auto blockLines = static_cast<std::size_t>(std::count(block.begin(), block.end(), '\n'));
+  return content.size() * (blockLines + 2) + occurrences * 2 * (block.size() + 1);
+}
+
+void CheckChanges(const std::string& anchor, const std::string& text, const std::string& block) {
+  TargetFileEntry entry;
+  entry.content = text;
+  FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(text, block),
+             "duplicate test of the entry differs");
+  for (int round = 0; round < 4; ++round) {
+    if (GrownSizeAtMost(entry.content, anchor, block) > (1 << 16)) return;
+    TargetFileEntry fresh;
+    fresh.content = entry.content;
+    Change(entry, anchor, block);
+    Change(fresh, anchor, block);
+    FUZZ_CHECK(entry.content == fresh.content, "a repeated change differs from a fresh one");
+    if (entry.tabsOf == entry.modCount) {
+      FUZZ_CHECK(entry.tabs == FindTabPlaces(entry.content), "carried tab places differ");
+    }
+    FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(entry.content, block),
+               "duplicate test after a change differs");
+  }
+}
+
 void Check(const std::string& pattern, const std::string& text, const std::string& block) {
   if (!pattern.empty()) {
     const TextSearcher searcher(pattern);
@@ -27,12 +83,12 @@ void Check(const std::string& pattern, const std::string& text, const std::strin
       FUZZ_CHECK(searcher.Find(text, from) == text.find(pattern, from), "search differs");
     }
   }
-  const std::string normalText = NormalFormByTheRule(text);
-  FUZZ_CHECK(NormalizeLines(text) == normalText, "normal form differs");
-  const std::string normalBlock = NormalFormByTheRule(block);
-  const bool expected = normalBlock.empty() ? !normalText.empty()
-                                            : normalText.find(normalBlock) != std::string::npos;
-  FUZZ_CHECK(IsDuplicate(text, block) == expected, "duplicate test differs");
+  FUZZ_CHECK(NormalizeLines(text) == NormalFormByTheRule(text), "normal form differs");
+  FUZZ_CHECK(static_cast<int>(FindTabPlaces(text)) == TabPlacesByTheRule(text),
+             "tab places differ");
+  FUZZ_CHECK(IsDuplicate(text, block) == DuplicateByTheRule(text, block),
+             "duplicate test differs");
+  CheckChanges(pattern, text, block);
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ packages=(
   sqlite3
   python3 help2man
   patch git
-  xvfb xauth
+  xvfb xauth imagemagick
+  desktop-file-utils shared-mime-info appstream
   clang-14 libclang-rt-14-dev
   strace
   acl attr

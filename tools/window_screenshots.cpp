@@ -103,7 +103,6 @@ void GrabModal(const char* name, const std::function<void()>& open, bool centred
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  UseLayoutFont();
   outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
   QDir().mkpath(outDir);
   const QString example = QDir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::currentPath())

@@ -1,10 +1,31 @@
 #include "app/MainWindow.h"
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <exception>
+#include <thread>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include "app/FileUrl.h"
 #include "app/PathPickers.h"
 #include "backups/BackupIndex.h"
 #include "backups/BackupListDlg.h"
@@ -16,8 +37,8 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsStore.h"
 #include "qt/QtText.h"
+#include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
-#include "ui/WindowFlags.h"
 
 namespace {
 
@@ -29,6 +50,17 @@ constexpr const char* kPathKey = "Path";
 // What AddField does with a column that already exists: "fail" (the default) or "skip".
 constexpr const char* kAddFieldSection = "AddField";
 constexpr const char* kExistingColumnKey = "ExistingColumn";
+
+// Whether a run shows the files it is about to write first: "1" or "0".
+constexpr const char* kReviewSection = "Review";
+constexpr const char* kReviewKey = "BeforeWriting";
+
+// A window menu, a minimize and a close button. The window can be widened but its height is
+// that of its controls, so it has no maximize button.
+Qt::WindowFlags MainWindowFlags() {
+  return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
+}
 
 // One filter entry, "*.tbt", in the filter list form: display text and pattern, each ended by NUL.
 const std::string kCmdFileFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
@@ -58,70 +90,152 @@ std::string StripDoubleQuotes(const std::string& text) {
 }
 
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
-    : QWidget(parent, FixedMainWindowFlags()),
+    : QWidget(parent, MainWindowFlags()),
       services_(services),
       commit_(services.backups, services.settings),
       run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
   setObjectName("Main");
-  setFixedSize(TwipsSize(7104, 2184, this));
   // A run waits for another program on the same project as long as it takes; the title says
-  // why the window does not answer meanwhile.
+  // what it waits for. The run is off the window's thread: the title is set on it.
   RootWaiting waiting;
   waiting.seconds = std::nullopt;
   waiting.onWaiting = [this](const std::string& text) {
-    setWindowTitle(ToQt(text + "..."));
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const QString title = ToQt(text + "...");
+    QMetaObject::invokeMethod(this, [this, title] { setWindowTitle(title); },
+                              Qt::QueuedConnection);
   };
   commit_.SetWaiting(std::move(waiting));
+  setAcceptDrops(true);
 
-  frame2_ = new QGroupBox("Command File Path :", this);
+  // The arrangement as drawn: two frames, each a field with its button, and the Run button
+  // centred below; built with layouts, so that the desktop's font and scale are honoured and
+  // the fields grow with the window's width.
+  frame2_ = new QGroupBox("&Command File Path :", this);
   frame2_->setObjectName("Frame2");
-  frame2_->setGeometry(TwipsRect(120, 120, 6852, 680, this));
   tbCmdFilePath_ = new QLineEdit(frame2_);
   tbCmdFilePath_->setObjectName("tb_CmdFilePath");
-  tbCmdFilePath_->setGeometry(TwipsRect(120, 240, 5772, 288, this));
+  tbCmdFilePath_->setAccessibleName("Command file path");
   selectCmdFilePath_ = new QPushButton("Select", frame2_);
   selectCmdFilePath_->setObjectName("SelectCmdFilePath");
-  selectCmdFilePath_->setGeometry(TwipsRect(6000, 240, 732, 288, this));
+  selectCmdFilePath_->setAccessibleName("Select command file");
+  auto* cmdRow = new QHBoxLayout(frame2_);
+  cmdRow->addWidget(tbCmdFilePath_, 1);
+  cmdRow->addWidget(selectCmdFilePath_);
 
-  frame1_ = new QGroupBox("Root Path : ", this);
+  frame1_ = new QGroupBox("R&oot Path : ", this);
   frame1_->setObjectName("Frame1");
-  frame1_->setGeometry(TwipsRect(120, 840, 6852, 684, this));
   tbRootPath_ = new QLineEdit(frame1_);
   tbRootPath_->setObjectName("tb_RootPath");
-  tbRootPath_->setGeometry(TwipsRect(120, 240, 5772, 288, this));
+  tbRootPath_->setAccessibleName("Root path");
   selectRootPath_ = new QPushButton("Select", frame1_);
   selectRootPath_->setObjectName("SelectRootPath");
-  selectRootPath_->setGeometry(TwipsRect(6000, 240, 732, 288, this));
+  selectRootPath_->setAccessibleName("Select root path");
+  auto* rootRow = new QHBoxLayout(frame1_);
+  rootRow->addWidget(tbRootPath_, 1);
+  rootRow->addWidget(selectRootPath_);
 
-  btnRunCmdFile_ = new QPushButton("Run Command File", this);
+  btnRunCmdFile_ = new QPushButton("&Run Command File", this);
   btnRunCmdFile_->setObjectName("btnRunCmdFile");
-  btnRunCmdFile_->setGeometry(TwipsRect(2640, 1680, 1872, 372, this));
+  btnRunCmdFile_->setAccessibleName("Run command file");
 
   // In the free corner, so that the window keeps the layout its users know.
-  btnBackups_ = new QPushButton("Backups...", this);
+  btnBackups_ = new QPushButton("&Backups...", this);
   btnBackups_->setObjectName("btnBackups");
-  btnBackups_->setGeometry(TwipsRect(5760, 1680, 1212, 372, this));
+  btnBackups_->setAccessibleName("Backups");
+
+  cbReview_ = new QCheckBox("Re&view changes before writing", this);
+  cbReview_->setObjectName("cbReview");
+  cbReview_->setAccessibleName("Review changes before writing");
+  cbReview_->setChecked(services_.settings.Read(kReviewSection, kReviewKey, "0") == "1");
+
+  lblProgress_ = new QLabel(this);
+  lblProgress_->setObjectName("lblProgress");
+  lblProgress_->setAccessibleName("Progress");
+  lblProgress_->setTextFormat(Qt::PlainText);
+  btnCancel_ = new QPushButton("Cancel", this);
+  btnCancel_->setObjectName("btnCancel");
+  btnCancel_->setAccessibleName("Cancel the run");
+  btnCancel_->setVisible(false);
+
+  auto* runRow = new QGridLayout;
+  runRow->setColumnStretch(0, 1);
+  runRow->setColumnStretch(2, 1);
+  runRow->addWidget(btnRunCmdFile_, 0, 1);
+  runRow->addWidget(btnBackups_, 0, 2, Qt::AlignRight);
+  auto* progressRow = new QHBoxLayout;
+  progressRow->addWidget(cbReview_);
+  progressRow->addWidget(lblProgress_, 1);
+  progressRow->addWidget(btnCancel_);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame2_);
+  layout->addWidget(frame1_);
+  layout->addLayout(runRow);
+  layout->addLayout(progressRow);
+
+  // Enter presses the focused button, as Space does.
+  for (QPushButton* button :
+       {selectCmdFilePath_, selectRootPath_, btnRunCmdFile_, btnBackups_, btnCancel_}) {
+    button->setAutoDefault(true);
+  }
 
   setTabOrder(tbCmdFilePath_, selectCmdFilePath_);
   setTabOrder(selectCmdFilePath_, tbRootPath_);
   setTabOrder(tbRootPath_, selectRootPath_);
   setTabOrder(selectRootPath_, btnRunCmdFile_);
   setTabOrder(btnRunCmdFile_, btnBackups_);
+  setTabOrder(btnBackups_, cbReview_);
+  setTabOrder(cbReview_, btnCancel_);
   tbCmdFilePath_->setFocus();
+
+  // The drawn width is the narrowest one (more when the desktop's font needs it); the window
+  // can be widened, and its height is what its controls need.
+  setMinimumWidth(
+      std::max(TwipsSize(7104, 2184, this).width(), layout->totalMinimumSize().width()));
+  setFixedHeight(layout->totalSizeHint().height());
+  resize(minimumWidth(), height());
+
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setInterval(100);
+  connect(progressTimer_, &QTimer::timeout, this, &Main::ShowProgress);
+
+  escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape_->setEnabled(false);
+  connect(escape_, &QShortcut::activated, this, &Main::CancelClicked);
+  auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
+  connect(quit, &QShortcut::activated, this, &QWidget::close);
 
   connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
   connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
   connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
   connect(btnBackups_, &QPushButton::clicked, this, &Main::BackupsClicked);
+  connect(btnCancel_, &QPushButton::clicked, this, &Main::CancelClicked);
+  connect(cbReview_, &QCheckBox::toggled, this, [this](bool checked) {
+    try {
+      services_.settings.Write(kReviewSection, kReviewKey, checked ? "1" : "0");
+    } catch (const RunFailure& failure) {
+      ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
+    }
+  });
+  // A file URL typed or pasted into a field becomes its path when the field is left.
+  for (QLineEdit* field : {tbCmdFilePath_, tbRootPath_}) {
+    connect(field, &QLineEdit::editingFinished, this, [field] {
+      const std::string text = FromQt(field->text());
+      const std::string path = LocalPathOfFileUrl(text);
+      if (path != text) field->setText(ToQt(path));
+    });
+    field->installEventFilter(this);
+  }
 
   Load(startup);
 }
 
+Main::~Main() = default;
+
 void Main::Load(const MainStartup& startup) {
   setWindowTitle(ToQt(MainCaption(startup.versionMajor, startup.versionMinor)));
   if (!startup.commandLine.empty()) {
-    tbCmdFilePath_->setText(ToQt(StripDoubleQuotes(startup.commandLine)));
+    tbCmdFilePath_->setText(ToQt(LocalPathOfFileUrl(StripDoubleQuotes(startup.commandLine))));
   } else {
     tbCmdFilePath_->setText(ToQt(services_.settings.Read(
         kCmdFileSection, kPathKey, startup.programFolder + "\\CmdFiles")));
@@ -163,8 +277,8 @@ void Main::RunCmdFileClicked() {
 }
 
 void Main::RunCmdFile() {
-  const std::string cmdFilePath = FromQt(tbCmdFilePath_->text());
-  const std::string rootPath = FromQt(tbRootPath_->text());
+  const std::string cmdFilePath = LocalPathOfFileUrl(FromQt(tbCmdFilePath_->text()));
+  const std::string rootPath = LocalPathOfFileUrl(FromQt(tbRootPath_->text()));
   if (cmdFilePath.empty()) {
     ui_.MsgBox("Command File Path is empty.", "Error", kMsgStop);
     return;
@@ -178,18 +292,189 @@ void Main::RunCmdFile() {
       services_.settings.Read(kAddFieldSection, kExistingColumnKey, "fail");
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
+  run_.options.reviewBeforeWriting = cbReview_->isChecked();
   const QString title = windowTitle();
-  ProcessCmdFile(run_, cmdFilePath, rootPath);
+  OffTheWindowThread([&] {
+    ProcessCmdFile(run_, cmdFilePath, rootPath);
+    // The report has been shown: old backups go now, at no cost to the run.
+    if (!run_.lastBackupName.empty()) {
+      KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+    }
+  });
   setWindowTitle(title);  // after a wait for another program
-  // The report has been shown: old backups go now, at no cost to the run.
-  if (!run_.lastBackupName.empty()) {
-    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+  // The files a run held can be large; nothing of them is needed once the report is closed.
+  run_.targets.ResetTargetFiles();
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
+void Main::OffTheWindowThread(const std::function<void()>& work) {
+  ui_.BeginRun();
+  SetBusy(true);
+  QEventLoop loop;
+  std::exception_ptr failure;
+  std::thread worker([&] {
+    try {
+      work();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+  });
+  loop.exec();
+  worker.join();
+  SetBusy(false);
+  if (failure) std::rethrow_exception(failure);
+}
+
+void Main::SetBusy(bool busy) {
+  busy_ = busy;
+  if (busy) {
+    setCursor(Qt::BusyCursor);
+    lblProgress_->clear();
+    progressTimer_->start();
+  } else {
+    unsetCursor();
+    progressTimer_->stop();
+    lblProgress_->clear();
   }
+  btnCancel_->setVisible(busy);
+  btnCancel_->setEnabled(busy);
+  escape_->setEnabled(busy);
+  cbReview_->setVisible(!busy);
+  tbCmdFilePath_->setReadOnly(busy);
+  tbRootPath_->setReadOnly(busy);
+  selectCmdFilePath_->setEnabled(!busy);
+  selectRootPath_->setEnabled(!busy);
+  btnBackups_->setEnabled(!busy);
+  setAcceptDrops(!busy);
+}
+
+void Main::ShowProgress() {
+  const QtInteraction::Snapshot now = ui_.Progressed();
+  if (now.ended) {
+    lblProgress_->clear();
+    btnCancel_->setEnabled(false);
+    return;
+  }
+  if (now.writing > 0) {
+    lblProgress_->setText(QStringLiteral("Writing %1 file%2...")
+                              .arg(now.writing)
+                              .arg(now.writing == 1 ? "" : "s"));
+    btnCancel_->setEnabled(false);
+    return;
+  }
+  lblProgress_->setText(QStringLiteral("%1 statement%2, %3 file%4 read")
+                            .arg(now.statements)
+                            .arg(now.statements == 1 ? "" : "s")
+                            .arg(now.targetFiles)
+                            .arg(now.targetFiles == 1 ? "" : "s"));
+}
+
+void Main::CancelClicked() {
+  if (!busy_ || !btnCancel_->isEnabled()) return;
+  if (!AskCancelQuestion(this)) return;
+  // Once the commit has begun it goes to its end; the report then says how the run ended.
+  if (!ui_.RequestCancel()) btnCancel_->setEnabled(false);
+}
+
+void Main::closeEvent(QCloseEvent* event) {
+  // The window cannot go while a run holds it: closing asks to cancel the run instead.
+  if (busy_) {
+    event->ignore();
+    CancelClicked();
+    return;
+  }
+  QWidget::closeEvent(event);
+}
+
+namespace {
+
+// The local path of the first URL a drop carries, or of its text; empty when it has none.
+QString DroppedPath(const QMimeData* data) {
+  if (data == nullptr) return QString();
+  if (data->hasUrls()) {
+    for (const QUrl& url : data->urls()) {
+      if (url.isLocalFile()) {
+        const QByteArray encoded = url.toEncoded();
+        return ToQt(LocalPathOfFileUrl(encoded.toStdString()));
+      }
+    }
+    return QString();
+  }
+  if (data->hasText()) {
+    const std::string text = FromQt(data->text().trimmed());
+    const std::string path = LocalPathOfFileUrl(text);
+    if (path != text) return ToQt(path);
+  }
+  return QString();
+}
+
+}  // namespace
+
+void Main::dragEnterEvent(QDragEnterEvent* event) {
+  if (!busy_ && !DroppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void Main::dropEvent(QDropEvent* event) {
+  const QString path = DroppedPath(event->mimeData());
+  if (path.isEmpty()) return;
+  TakeDroppedPath(path, childAt(event->position().toPoint()));
+  event->acceptProposedAction();
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event) {
+  // A field takes a dropped file URL as its path, not as the URL's text.
+  auto* field = qobject_cast<QLineEdit*>(watched);
+  if (field && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
+    auto* drag = static_cast<QDragMoveEvent*>(event);
+    if (!busy_ && !DroppedPath(drag->mimeData()).isEmpty()) {
+      drag->acceptProposedAction();
+      return true;
+    }
+  }
+  if (field && event->type() == QEvent::Drop) {
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString path = DroppedPath(drop->mimeData());
+    if (!busy_ && !path.isEmpty()) {
+      TakeDroppedPath(path, field);
+      drop->acceptProposedAction();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void Main::TakeDroppedPath(const QString& path, QWidget* target) {
+  QLineEdit* field = nullptr;
+  if (target == tbCmdFilePath_ || target == selectCmdFilePath_ || target == frame2_) {
+    field = tbCmdFilePath_;
+  } else if (target == tbRootPath_ || target == selectRootPath_ || target == frame1_) {
+    field = tbRootPath_;
+  } else {
+    field = QFileInfo(path).isDir() ? tbRootPath_ : tbCmdFilePath_;
+  }
+  field->setText(path);
+  field->setFocus(Qt::OtherFocusReason);
 }
 
 void Main::BackupsClicked() {
-  if (backupList_ == nullptr) backupList_ = new BackupListDlg(this);
-  // The list comes back after each restore, which made a backup of its own.
+  if (backupList_ == nullptr) {
+    backupList_ = new BackupListDlg(this);
+    backupList_->SetFileLister([this](const std::string& name) {
+      std::vector<std::string> files;
+      try {
+        for (const BackupEntry& file : services_.backups.ReadManifest(fs_, name).files) {
+          files.push_back(file.relative);
+        }
+      } catch (const RunFailure&) {
+        // A backup that cannot be read shows no files; restoring it says why.
+      }
+      return files;
+    });
+  }
+  // The list comes back after each restore, which made a backup of its own, and each delete.
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
@@ -198,12 +483,41 @@ void Main::BackupsClicked() {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
     }
-    const std::string name = backupList_->OpenDlg(backups);
-    if (name.empty()) return;
+    const BackupChoice choice = backupList_->Choose(backups);
+    if (choice.action == BackupChoice::Action::kNone) return;
     for (const BackupSummary& backup : backups) {
-      if (backup.name == name && RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
-        KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+      if (backup.name != choice.name) continue;
+      if (choice.action == BackupChoice::Action::kDelete) {
+        DeleteBackup(backup);
+        continue;
       }
+      // A restore reads and writes every file of the backup: off the window's thread too.
+      OffTheWindowThread([&] {
+        if (RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
+          KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+        }
+      });
     }
+  }
+}
+
+void Main::DeleteBackup(const BackupSummary& backup) {
+  const std::string& name = backup.name;
+  // An unfinished run's backup is what undoes it at the next start: it is never deleted here.
+  if (backup.state == BackupState::kUnderWay) {
+    ui_.MsgBox("Backup " + name +
+                   " belongs to a run that has not finished; it is kept so that the run can be "
+                   "undone.",
+               "Delete Backup", kMsgExclamation);
+    return;
+  }
+  const std::string question = "Do you want to delete backup " + name +
+                               "? The files of that run can then no longer be restored.";
+  if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
+  try {
+    services_.backups.RemoveBackup(fs_, name);
+    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);  // and its index entry
+  } catch (const RunFailure& failure) {
+    ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }
 }

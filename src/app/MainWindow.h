@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <string>
 
 #include "app/QtInteraction.h"
@@ -10,11 +11,16 @@
 
 class BackupListDlg;
 class BackupStore;
+struct BackupSummary;
 class DbConnector;
 class PathPickers;
+class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QShortcut;
+class QTimer;
 class SettingsStore;
 
 /// What the program hands the main window at start.
@@ -47,6 +53,10 @@ std::string StripDoubleQuotes(const std::string& text);
 
 /// The start-up window: the command file path and the root path, their pickers, and the button
 /// that runs the command file. It owns the run-wide state of the program's runs.
+///
+/// A run and a restore go on a thread of their own, so that the window stays responsive: it
+/// shows a busy cursor, a progress line and a Cancel button (also Escape), and the run's dialogs
+/// open over it as before.
 class Main : public QWidget {
   Q_OBJECT
 
@@ -54,14 +64,24 @@ class Main : public QWidget {
   /// Builds the window and fills the two fields (the Load step): the command line, or the stored
   /// command file path; always the stored root path.
   Main(const MainStartup& startup, MainServices services, QWidget* parent = nullptr);
+  ~Main() override;
 
   /// Checks that neither field is empty (reporting the first one that is) and runs the command
   /// file on the root path, both exactly as the fields hold them. Returns when the run's report
-  /// has been closed.
+  /// has been closed; the window takes its input all the while.
   void RunCmdFile();
 
   /// The run-wide state of the last run.
   const Run& LastRun() const { return run_; }
+
+  /// Whether a run or a restore is under way.
+  bool Busy() const { return busy_; }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Load(const MainStartup& startup);
@@ -69,6 +89,17 @@ class Main : public QWidget {
   void SelectRootPathClicked();
   void RunCmdFileClicked();
   void BackupsClicked();
+  /// Asks (No by default) and deletes the backup.
+  void DeleteBackup(const BackupSummary& backup);
+  void CancelClicked();
+  /// Runs `work` on a thread of its own and returns when it has ended, taking the window's
+  /// events in the meantime.
+  void OffTheWindowThread(const std::function<void()>& work);
+  void SetBusy(bool busy);
+  void ShowProgress();
+  /// Fills the field for a dropped path: a folder goes to the root path, anything else to the
+  /// command file path, unless it was dropped on one of the two fields.
+  void TakeDroppedPath(const QString& path, QWidget* target);
 
   MainServices services_;
   DiskFileSystem fs_;
@@ -76,6 +107,7 @@ class Main : public QWidget {
   JournalledCommit commit_;
   Run run_;
   BackupListDlg* backupList_ = nullptr;  // made on first use
+  bool busy_ = false;
 
   QGroupBox* frame2_;
   QLineEdit* tbCmdFilePath_;
@@ -85,4 +117,9 @@ class Main : public QWidget {
   QPushButton* selectRootPath_;
   QPushButton* btnRunCmdFile_;
   QPushButton* btnBackups_;
+  QCheckBox* cbReview_;
+  QLabel* lblProgress_;
+  QPushButton* btnCancel_;
+  QShortcut* escape_;
+  QTimer* progressTimer_;
 };

@@ -3,7 +3,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -14,6 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/FileUrl.h"
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
 #include "ui/MessageBoxes.h"
@@ -23,6 +26,10 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+
+// A deeper path shows its root, an entry for the folders left out, and this many last folders, so
+// that the current folder's row is never indented out of the list.
+constexpr int kLastFoldersShown = 5;
 
 bool NameLess(const QString& a, const QString& b) {
   const int folded = QString::compare(a, b, Qt::CaseInsensitive);
@@ -57,11 +64,21 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
       volumes_(std::move(volumes)) {
   setObjectName("SelFolderDlg");
   setWindowTitle("Select Folder");
-  setFixedSize(TwipsSize(3984, 3636, this));
+  // The drawn layout, one row higher for the path field above the list.
+  const int row = TwipsToPixels(360, this);
+  setFixedSize(TwipsSize(3984, 3636, this) + QSize(0, row));
+
+  tbPath_ = new QLineEdit(this);
+  tbPath_->setObjectName("tbPath");
+  tbPath_->setAccessibleName("Folder path");
+  const QRect drawnPath = TwipsRect(240, 120, 3492, 288, this);
+  tbPath_->setGeometry(drawnPath.adjusted(
+      0, 0, 0, std::max(0, tbPath_->minimumSizeHint().height() - drawnPath.height())));
 
   dir1_ = new QTreeWidget(this);
   dir1_->setObjectName("Dir1");
-  dir1_->setGeometry(TwipsRect(240, 240, 3492, 2016, this));
+  dir1_->setAccessibleName("Folders");
+  dir1_->setGeometry(TwipsRect(240, 240, 3492, 2016, this).translated(0, row));
   dir1_->setHeaderHidden(true);
   dir1_->setRootIsDecorated(false);
   dir1_->setItemsExpandable(false);
@@ -73,23 +90,27 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
 
   drive1_ = new QComboBox(this);
   drive1_->setObjectName("Drive1");
-  drive1_->setGeometry(TwipsRect(240, 2520, 3492, 288, this));
+  drive1_->setAccessibleName("Drive");
+  drive1_->setGeometry(TwipsRect(240, 2520, 3492, 288, this).translated(0, row));
 
   // Neither button is the default: a dialog would otherwise make the first of them after the
   // focus (Cancel) answer Enter, and Enter in the list would close the window.
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("OKButton");
   okButton_->setAutoDefault(false);
-  okButton_->setGeometry(TwipsRect(665, 3000, 1215, 375, this));
+  okButton_->setGeometry(TwipsRect(665, 3000, 1215, 375, this).translated(0, row));
 
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("CancelButton");
   cancelButton_->setAutoDefault(false);
-  cancelButton_->setGeometry(TwipsRect(2105, 3000, 1215, 375, this));
+  cancelButton_->setGeometry(TwipsRect(2105, 3000, 1215, 375, this).translated(0, row));
 
+  // In the order drawn: top to bottom, left to right.
+  setTabOrder(tbPath_, dir1_);
   setTabOrder(dir1_, drive1_);
-  setTabOrder(drive1_, cancelButton_);
-  setTabOrder(cancelButton_, okButton_);
+  setTabOrder(drive1_, okButton_);
+  setTabOrder(okButton_, cancelButton_);
+  connect(tbPath_, &QLineEdit::returnPressed, this, [this] { TakeTypedPath(); });
 
   connect(dir1_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item, int) { EntryOpened(item); });
@@ -107,10 +128,17 @@ bool SelFolderDlg::OpenDlg(const std::string& path) {
   if (path.empty() || !SetListPath(QtPath(path)).empty()) SetListPath(QString());
   SelectDriveOf(listPath_);
 
-  const QScreen* screen = QGuiApplication::primaryScreen();
-  const QPoint origin = screen ? screen->geometry().topLeft() : QPoint();
-  setGeometry(QRect(origin + QPoint(TwipsToPixels(2760, this), TwipsToPixels(3756, this)),
-                    size()));
+  // Centred on the window it was opened from, else on the screen, and always on the screen.
+  const QWidget* over = QApplication::activeWindow();
+  const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(QPoint(), size());
+  QRect placed(QPoint(), size());
+  placed.moveCenter(over && over != this ? over->frameGeometry().center() : area.center());
+  const int right = std::max(area.left(), area.right() + 1 - placed.width());
+  const int bottom = std::max(area.top(), area.bottom() + 1 - placed.height());
+  placed.moveTopLeft(QPoint(std::clamp(placed.left(), area.left(), right),
+                            std::clamp(placed.top(), area.top(), bottom)));
+  setGeometry(placed);
   dir1_->setFocus();
   exec();
   return okFlag_;
@@ -144,19 +172,29 @@ std::string SelFolderDlg::SetListPath(const QString& folder) {
   auto* item = new QTreeWidgetItem(dir1_, QStringList{QStringLiteral("/")});
   item->setIcon(0, openIcon);
   item->setData(0, kPathRole, QStringLiteral("/"));
+  item->setToolTip(0, QStringLiteral("/"));
   QString walked;
-  for (const QString& part : absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    walked += QLatin1Char('/') + part;
-    item = new QTreeWidgetItem(item, QStringList{part});
+  const QStringList parts = absolute.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  const qsizetype firstShown = std::max<qsizetype>(0, parts.size() - kLastFoldersShown);
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    walked += QLatin1Char('/') + parts[i];
+    if (i + 1 < firstShown) continue;
+    // The folders left out are one entry, which opens the last of them.
+    const QString text = i + 1 == firstShown && i > 0 ? QStringLiteral("\u2026") : parts[i];
+    item = new QTreeWidgetItem(item, QStringList{text});
     item->setIcon(0, openIcon);
     item->setData(0, kPathRole, walked);
+    item->setToolTip(0, walked);
   }
   QTreeWidgetItem* current = item;
   for (const QString& name : subfolders) {
     auto* sub = new QTreeWidgetItem(current, QStringList{name});
     sub->setIcon(0, closedIcon);
     sub->setData(0, kPathRole, walked + QLatin1Char('/') + name);
+    sub->setToolTip(0, walked + QLatin1Char('/') + name);
   }
+  tbPath_->setText(listPath_);
+  tbPath_->setToolTip(listPath_);
   dir1_->expandAll();
   dir1_->setCurrentItem(current);
   dir1_->scrollToItem(current);
@@ -211,7 +249,22 @@ void SelFolderDlg::EntryOpened(QTreeWidgetItem* item) {
   SelectDriveOf(listPath_);
 }
 
+bool SelFolderDlg::TakeTypedPath() {
+  const QString typed = ToQt(LocalPathOfFileUrl(FromQt(tbPath_->text())));
+  if (typed == listPath_) return true;
+  const std::string failure = SetListPath(typed);
+  if (!failure.empty()) {
+    ShowMessageBox(this, FromQt(typed) + ": " + failure, "Error", kMsgOkOnly);
+    tbPath_->setFocus();
+    return false;
+  }
+  SelectDriveOf(listPath_);
+  return true;
+}
+
 void SelFolderDlg::OkClicked() {
+  // A path typed but not yet taken with Enter is what OK chooses.
+  if (!TakeTypedPath()) return;
   okFlag_ = true;
   chosenPath_ = PathBytes(listPath_);
   hide();
@@ -229,14 +282,15 @@ void SelFolderDlg::closeEvent(QCloseEvent* event) {
 }
 
 void SelFolderDlg::keyPressEvent(QKeyEvent* event) {
-  // The window has no cancel button, so Escape does nothing.
   if (event->key() == Qt::Key_Escape) {
     event->accept();
+    CancelClicked();
     return;
   }
   if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
     // With no default button Enter presses only the button that has the focus; from the list
     // (which has opened its entry already) or the drive selector it goes no further.
+    // (The path field has taken its path already, through returnPressed.)
     if (auto* focused = qobject_cast<QPushButton*>(focusWidget())) focused->click();
     event->accept();
     return;

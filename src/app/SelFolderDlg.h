@@ -7,6 +7,7 @@
 #include <vector>
 
 class QComboBox;
+class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -23,11 +24,13 @@ using VolumeLister = std::function<std::vector<Volume>()>;
 /// The volumes mounted on this machine, sorted by their folders.
 std::vector<Volume> MountedVolumes();
 
-/// The folder window: a folder list (`Dir1`: the current folder's path from the root down, then
-/// its subfolders), a drive selector (`Drive1`) and OK and Cancel. A single object for the life of
-/// the program; OK, Cancel and the title-bar close hide it. Neither button is the default: Enter
-/// on the list opens the selected entry, on the drive selector it does nothing, and on a button
-/// it presses that button.
+/// The folder window: a field for the path (`tbPath`: the current folder, which a path typed or
+/// pasted there and Enter replace), a folder list (`Dir1`: the current folder's path from the
+/// root down, a deep one by its last folders, then its subfolders), a drive selector (`Drive1`)
+/// and OK and Cancel, in that order for Tab. A single object for the life of the program; OK,
+/// Cancel, Escape and the title-bar close hide it. Neither button is the default: Enter on the
+/// list opens the selected entry, on the drive selector it does nothing, and on a button it
+/// presses that button. It opens centred on the window that was active.
 class SelFolderDlg : public QDialog {
   Q_OBJECT
 
@@ -59,7 +62,11 @@ class SelFolderDlg : public QDialog {
   void OkClicked();
   void CancelClicked();
 
+  /// Makes the folder typed into tbPath the current one; false (after a message) when it cannot.
+  bool TakeTypedPath();
+
   VolumeLister volumes_;
+  QLineEdit* tbPath_;
   QTreeWidget* dir1_;
   QComboBox* drive1_;
   QPushButton* okButton_;

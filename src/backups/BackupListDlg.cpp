@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QSplitter>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -13,23 +15,55 @@ namespace {
 // The columns of the list; the name column holds the backup's name as its key.
 enum Column { kName, kTime, kProcedure, kFiles, kRoot, kColumns };
 
+// What a restore calls the backup it makes of the files it puts back.
+constexpr const char* kRestoreOf = "Restore of ";
+
 }  // namespace
 
-BackupListDlg::BackupListDlg(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint) {
+std::string BackupListDlg::NameText(const BackupSummary& backup,
+                                    const std::vector<BackupSummary>& all) {
+  std::string name = backup.name;
+  if (backup.state == BackupState::kRolledBack) name += " (undone)";
+  if (backup.state == BackupState::kUnderWay) name += " (not finished)";
+  for (const BackupSummary& other : all) {
+    if (other.state == BackupState::kDone && other.manifest.procName == kRestoreOf + backup.name) {
+      name += " (restored)";
+      break;
+    }
+  }
+  return name;
+}
+
+BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   setObjectName("BackupListDlg");
   setWindowTitle("Backups");
+  setSizeGripEnabled(true);
   lvBackups_ = new QTreeWidget(this);
   lvBackups_->setObjectName("lvBackups");
+  lvBackups_->setAccessibleName("Backups");
   lvBackups_->setColumnCount(kColumns);
   lvBackups_->setHeaderLabels({"Name", "Time", "Procedure", "Files", "Root Path"});
   lvBackups_->setRootIsDecorated(false);
   lvBackups_->setSelectionMode(QAbstractItemView::SingleSelection);
   lvBackups_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
-  lvBackups_->setMinimumSize(760, 240);
 
-  btnRestore_ = new QPushButton("Restore", this);
+  lvFiles_ = new QTreeWidget(this);
+  lvFiles_->setObjectName("lvFiles");
+  lvFiles_->setAccessibleName("Files of the selected backup");
+  lvFiles_->setHeaderLabels({"Files of the selected backup"});
+  lvFiles_->setRootIsDecorated(false);
+  lvFiles_->setSelectionMode(QAbstractItemView::NoSelection);
+
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(lvBackups_);
+  split->addWidget(lvFiles_);
+  split->setStretchFactor(0, 2);
+  split->setStretchFactor(1, 1);
+
+  btnRestore_ = new QPushButton("&Restore", this);
   btnRestore_->setObjectName("btnRestore");
+  btnDelete_ = new QPushButton("&Delete", this);
+  btnDelete_->setObjectName("btnDelete");
   btnClose_ = new QPushButton("Close", this);
   btnClose_->setObjectName("btnClose");
   btnClose_->setDefault(true);
@@ -37,41 +71,81 @@ BackupListDlg::BackupListDlg(QWidget* parent)
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnRestore_);
+  buttons->addWidget(btnDelete_);
   buttons->addWidget(btnClose_);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(lvBackups_);
+  layout->addWidget(split, 1);
   layout->addLayout(buttons);
 
-  connect(btnRestore_, &QPushButton::clicked, this, &BackupListDlg::RestoreClicked);
+  connect(btnRestore_, &QPushButton::clicked, this,
+          [this] { Chosen(BackupChoice::Action::kRestore); });
+  connect(btnDelete_, &QPushButton::clicked, this,
+          [this] { Chosen(BackupChoice::Action::kDelete); });
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
-  connect(lvBackups_, &QTreeWidget::itemSelectionChanged, this,
-          [this] { btnRestore_->setEnabled(!lvBackups_->selectedItems().isEmpty()); });
+  connect(lvBackups_, &QTreeWidget::itemSelectionChanged, this, [this] {
+    const bool any = !lvBackups_->selectedItems().isEmpty();
+    btnRestore_->setEnabled(any);
+    btnDelete_->setEnabled(any);
+    ShowFiles();
+  });
+
+  // Wide enough for the usual names and paths, but never beyond the screen.
+  QSize size(800, 420);
+  if (const QScreen* shown = screen()) {
+    size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
+  }
+  resize(size);
 }
 
 std::string BackupListDlg::OpenDlg(const std::vector<BackupSummary>& backups) {
+  const BackupChoice choice = Choose(backups);
+  return choice.action == BackupChoice::Action::kRestore ? choice.name : std::string();
+}
+
+BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
+  backups_ = backups;
   lvBackups_->clear();
-  for (const BackupSummary& b : backups) {
+  for (const BackupSummary& b : backups_) {
     auto* item = new QTreeWidgetItem(lvBackups_);
-    std::string name = b.name;
-    if (b.state == BackupState::kRolledBack) name += " (undone)";
-    if (b.state == BackupState::kUnderWay) name += " (not finished)";
-    item->setText(kName, ToQt(name));
+    item->setText(kName, ShownText(NameText(b, backups_)));
     item->setData(kName, Qt::UserRole, ToQt(b.name));
-    item->setText(kTime, ToQt(b.manifest.time));
-    item->setText(kProcedure, ToQt(b.manifest.procName));
-    item->setText(kRoot, ToQt(b.manifest.rootPath));
+    item->setText(kTime, ShownText(b.manifest.time));
+    item->setText(kProcedure, ShownText(b.manifest.procName));
+    item->setText(kRoot, ShownText(b.manifest.rootPath));
+    item->setToolTip(kRoot, ShownText(b.manifest.rootPath));
     item->setText(kFiles, QString::number(b.fileCount));
   }
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
-  btnRestore_->setEnabled(!lvBackups_->selectedItems().isEmpty());
-  chosen_.clear();
+  const bool any = !lvBackups_->selectedItems().isEmpty();
+  btnRestore_->setEnabled(any);
+  btnDelete_->setEnabled(any);
+  ShowFiles();
+  chosen_ = BackupChoice{};
   exec();
   return chosen_;
 }
 
-void BackupListDlg::RestoreClicked() {
+void BackupListDlg::ShowFiles() {
+  lvFiles_->clear();
   const QList<QTreeWidgetItem*> selected = lvBackups_->selectedItems();
   if (selected.isEmpty()) return;
-  chosen_ = FromQt(selected.front()->data(kName, Qt::UserRole).toString());
+  const int row = lvBackups_->indexOfTopLevelItem(selected.front());
+  if (row < 0 || static_cast<std::size_t>(row) >= backups_.size()) return;
+  const BackupSummary& backup = backups_[static_cast<std::size_t>(row)];
+  std::vector<std::string> files;
+  for (const BackupEntry& file : backup.manifest.files) files.push_back(file.relative);
+  // The list holds the summaries alone; the files come from the backup when it is selected.
+  if (files.empty() && fileLister_) files = fileLister_(backup.name);
+  for (const std::string& file : files) {
+    auto* item = new QTreeWidgetItem(lvFiles_);
+    item->setText(0, ShownText(file));
+  }
+}
+
+void BackupListDlg::Chosen(BackupChoice::Action action) {
+  const QList<QTreeWidgetItem*> selected = lvBackups_->selectedItems();
+  if (selected.isEmpty()) return;
+  chosen_.action = action;
+  chosen_.name = FromQt(selected.front()->data(kName, Qt::UserRole).toString());
   accept();
 }

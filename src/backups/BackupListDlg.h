@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,8 +10,20 @@
 class QPushButton;
 class QTreeWidget;
 
-/// The backup list window: the backups of earlier runs, newest first, and a button to restore
-/// the one selected. It only shows and chooses; the caller asks and restores.
+/// What the user chose in the backup list.
+struct BackupChoice {
+  enum class Action {
+    kNone,     // the window was closed
+    kRestore,  // Restore
+    kDelete,   // Delete
+  };
+  Action action = Action::kNone;
+  std::string name;  // the backup chosen
+};
+
+/// The backup list window: the backups of earlier runs, newest first (a backup that a later
+/// restore put back marked so), the files of the one selected, and buttons to restore or delete
+/// it. It only shows and chooses; the caller asks, restores and deletes.
 class BackupListDlg : public QDialog {
   Q_OBJECT
 
@@ -18,14 +31,33 @@ class BackupListDlg : public QDialog {
   explicit BackupListDlg(QWidget* parent = nullptr);
 
   /// Shows the backups modally. Returns the name of the backup chosen with Restore, or "" when
-  /// the window was closed.
+  /// the window was closed or Delete chosen.
   std::string OpenDlg(const std::vector<BackupSummary>& backups);
 
- private:
-  void RestoreClicked();
+  /// Shows the backups modally and returns the choice.
+  BackupChoice Choose(const std::vector<BackupSummary>& backups);
 
+  /// Where the files of a selected backup come from when its summary lists none: the names
+  /// below the root of the files of the backup of that name (empty when it cannot be read).
+  void SetFileLister(std::function<std::vector<std::string>(const std::string&)> lister) {
+    fileLister_ = std::move(lister);
+  }
+
+  /// The text of the name column: the name and the backup's state, "(restored)" when another
+  /// backup of the list is the restore of it.
+  static std::string NameText(const BackupSummary& backup,
+                              const std::vector<BackupSummary>& all);
+
+ private:
+  void Chosen(BackupChoice::Action action);
+  void ShowFiles();
+
+  std::vector<BackupSummary> backups_;
+  std::function<std::vector<std::string>(const std::string&)> fileLister_;
   QTreeWidget* lvBackups_;
+  QTreeWidget* lvFiles_;
   QPushButton* btnRestore_;
+  QPushButton* btnDelete_;
   QPushButton* btnClose_;
-  std::string chosen_;
+  BackupChoice chosen_;
 };

@@ -92,15 +92,16 @@ bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore
   const BackupManifest& m = backup.manifest;
   const std::string question = "Do you want to restore the files of backup " + backup.name + " ('" +
                                m.procName + "' on " + m.rootPath + ", " + m.time +
-                               ") as they were before that run?";
+                               ") as they were before that run? A column that the run added "
+                               "to the database stays.";
   if (!ui.MsgBox(question, "Restore", kMsgQuestionYesNo)) return false;
   try {
     RestoreOutcome outcome = RestoreBackup(fs, store, commit, backup.name, false);
     if (!outcome.conflicts.empty()) {
       const std::string again = DescribeConflicts(backup.name, outcome.conflicts) +
                                 "\r\n\r\nDo you want to restore them anyway and lose those "
-                                "changes?";
-      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo)) return false;
+                                "changes? A column that the run added to the database stays.";
+      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo)) return false;
       outcome = RestoreBackup(fs, store, commit, backup.name, true);
     }
     ui.MsgBox("The files of backup " + backup.name +

@@ -51,6 +51,9 @@ struct RunOptions {
   // What AddField does with a column that already exists: fail (the database refuses the
   // statement), or skip it when it has the type the statement asks for.
   ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
+  // Shows the files to be written through UserInteraction::ReviewTargetFiles before the commit;
+  // a review answered No cancels the run with nothing written.
+  bool reviewBeforeWriting = false;
 };
 
 /// The run-wide state. It exists once in the front end, lives from one run to the next and is

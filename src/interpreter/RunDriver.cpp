@@ -7,6 +7,7 @@
 #include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
+#include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
@@ -71,7 +72,7 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
     ExecCmdFile(run, cmdFilePath, rootPath);
     std::string report = "'" + run.procName + "' has been processed successfully.";
     for (const std::string& note : run.commitNotes) report += "\r\n" + note;
-    run.ui().MsgBox(report, "Success", kMsgInformation);
+    run.ui().Report(report, "Success", kMsgInformation, SuccessDetail(run));
     return RunOutcome::kSuccess;
   } catch (const IndexOverflowStop&) {
     return RunOutcome::kIndexOverflow;
@@ -86,6 +87,7 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
     description = "Unknown failure";
   }
   run.stats.failure = EndingFailure{source, description};
-  run.ui().MsgBox(ComposeErrorReport(run, source, description), "Error", kMsgExclamation);
+  run.ui().Report(ComposeErrorReport(run, source, description), "Error", kMsgExclamation,
+                  FailureDetail(run));
   return RunOutcome::kFailed;
 }

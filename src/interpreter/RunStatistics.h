@@ -47,6 +47,7 @@ struct RunStatistics {
   std::vector<InsertCounts> byTarget;   // indexed like the run's TargetFileTable
   std::vector<ColumnAction> columns;    // every AddField that got as far as the database
   std::optional<EndingFailure> failure;  // set when the run ended with an error report
+  bool commitBegun = false;             // the commit was handed the files to write
 
   void Reset() { *this = RunStatistics{}; }
 

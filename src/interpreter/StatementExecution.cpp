@@ -11,8 +11,12 @@ void RunProc(Run& run) {
   if (run.stmt.form != StatementForm::kProc) {
     RaiseScriptError("File", "'Proc' statement Expected");
   }
+  RunProgress progress;
   for (;;) {
     ExecStatement(run);
+    progress.statements += 1;
+    progress.targetFiles = run.targets.size();
+    run.ui().Progress(progress);
     ParseStatement(run);
     if (run.stmt.form == StatementForm::kEnd) break;
   }

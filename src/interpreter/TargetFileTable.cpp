@@ -38,6 +38,12 @@ void TargetFileEntry::AppendToContent(std::string_view tail) {
   ++modCount;
 }
 
+std::string& TargetFileEntry::ChangeInPlace() {
+  if (modCount == 0) originalContent_ = content;
+  ++modCount;
+  return content;
+}
+
 void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
@@ -150,6 +156,19 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
   }
 
+  // The review sees the files exactly as the commit would write them; No writes none of them.
+  if (run.options.writeTargetFiles && run.options.reviewBeforeWriting && !changed.empty()) {
+    std::vector<WrittenTargetFile> toWrite;
+    toWrite.reserve(changed.size());
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+      const TargetFileEntry& entry = entries_[i];
+      if (entry.modCount == 0) continue;
+      toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
+                                          run.stats.CountsOf(i).inserted});
+    }
+    if (!run.ui().ReviewTargetFiles(toWrite)) RaiseCanceledByUser();
+  }
+
   if (run.options.writeTargetFiles && !changed.empty()) {
     CommitRequest request;
     request.rootPath = run.GetRootPath();
@@ -176,6 +195,8 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       change.newContent = entry->content;
       request.files.push_back(std::move(change));
     }
+    run.ui().WritingFiles(request.files.size());
+    run.stats.commitBegun = true;
     run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
     run.commitNotes = run.commit().CommitNotes();
   }

@@ -15,6 +15,15 @@ class Run;
 /// The most target files one run can hold (the table's indexes are 16-bit).
 inline constexpr std::size_t kMaxTargetFiles = 32767;
 
+/// Where the tabs of a text stand, from the duplicate test's point of view: only in the blanks
+/// at the start and end of lines, such a text's normal form keeps each line's other characters
+/// as they are.
+enum class TabPlaces : std::uint8_t {
+  kNone,         // the text holds no tab
+  kLineEdges,    // every tab has only spaces and tabs before it or after it on its line
+  kInsideLines,  // some line holds a tab between two other characters
+};
+
 /// One target file held in memory during a run.
 struct TargetFileEntry {
   std::int32_t modCount = 0;  // insertions performed; the commit writes entries above 0
@@ -32,12 +41,17 @@ struct TargetFileEntry {
   /// read.
   void AppendToContent(std::string_view tail);
 
-  // What the duplicate test learns of the content, kept because most statements change nothing
-  // and the file would otherwise be examined again for each of them: whether it holds a tab,
-  // and, where it does, its normal form. Each is valid while modCount equals the number beside
-  // it; every insertion raises modCount.
-  bool hasTab = false;
-  std::int32_t hasTabOf = -1;
+  /// The content to be changed in place, the change counted; the first change keeps a copy of
+  /// the text as read.
+  std::string& ChangeInPlace();
+
+  // What the duplicate test learns of the content, kept because the file would otherwise be
+  // examined again for each statement: where its tabs stand, and, where a line holds one
+  // between other characters, its normal form. Each is valid while modCount equals the number
+  // beside it; every change raises modCount, and an insertion that knows what it adds carries
+  // the tab places over to the new count.
+  TabPlaces tabs = TabPlaces::kNone;
+  std::int32_t tabsOf = -1;
   std::string normalForm;
   std::int32_t normalFormOf = -1;
 
@@ -51,6 +65,7 @@ struct WrittenTargetFile {
   std::string_view name;        // as the Insert statement that first named the file gave it
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
+  int blocksInserted = 0;       // blocks the run's Insert statements put into it
 };
 
 /// The target files of a run, in the order in which they were first named. A file on disk is

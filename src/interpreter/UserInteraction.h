@@ -2,8 +2,10 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 class VariableList;
+struct WrittenTargetFile;
 
 /// Message box styles, as numbers of the windowing platform.
 enum MsgBoxStyle : int {
@@ -12,7 +14,12 @@ enum MsgBoxStyle : int {
   kMsgQuestionYesNo = 36, // question icon, Yes and No
   kMsgExclamation = 48,   // exclamation icon, OK
   kMsgInformation = 64,   // information icon, OK
+  kMsgDefaultNo = 256,    // added to 36: No is the default button (for a question whose Yes
+                          // loses something)
 };
+
+/// Whether a box of this style asks Yes or No (36, with either default button).
+inline bool IsQuestionStyle(int style) { return (style & ~kMsgDefaultNo) == kMsgQuestionYesNo; }
 
 /// What stopped a run at one of its size limits.
 struct IndexOverflowCause {
@@ -48,15 +55,30 @@ enum class DupAnswer {
   kQuit,     // cancel the run
 };
 
+/// How far a run has come, for a front end's progress line.
+struct RunProgress {
+  std::size_t statements = 0;   // statements executed so far
+  std::size_t targetFiles = 0;  // target files read so far
+};
+
 /// Everything a run shows the user and every answer it takes, in one place: the Qt windows,
 /// the headless front end and the tests each implement it.
 class UserInteraction {
  public:
   virtual ~UserInteraction() = default;
 
-  /// Shows a modal message box and returns when it is closed. For style 36 the result is true
-  /// only when the user chose Yes; for the other styles it is true.
+  /// Shows a modal message box and returns when it is closed. For style 36 (and 36 with
+  /// kMsgDefaultNo) the result is true only when the user chose Yes; for the other styles it is
+  /// true.
   virtual bool MsgBox(const std::string& text, const std::string& title, int style) = 0;
+
+  /// The run's final report: the box of MsgBox, with `detail` (what the run changed, or that it
+  /// changed nothing) shown beside the text where the front end has room for it.
+  virtual void Report(const std::string& text, const std::string& title, int style,
+                      const std::string& detail) {
+    (void)detail;
+    MsgBox(text, title, style);
+  }
 
   /// The orderly stop at a size limit: the box "Index Overflow" titled "Error" (style 0), which
   /// says what did not fit (and how to raise the limit where it can be raised) beside its text.
@@ -74,6 +96,21 @@ class UserInteraction {
   /// A remark on what the run does while it goes on (an AddField left out, for instance), for
   /// front ends that keep a log; the windows show none.
   virtual void Note(const std::string& text) { (void)text; }
+
+  /// Called after every statement. A front end that lets the user cancel a run raises the
+  /// cancellation here (RaiseCanceledByUser), so that the run ends between two statements.
+  virtual void Progress(const RunProgress& progress) { (void)progress; }
+
+  /// Called when every check has passed and the commit is about to replace `count` files; from
+  /// here on the run is not cancelled any more.
+  virtual void WritingFiles(std::size_t count) { (void)count; }
+
+  /// The review of a run that asked for one (RunOptions::reviewBeforeWriting): the files the
+  /// commit is about to write, old and new content. True to write them, false to cancel the run.
+  virtual bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) {
+    (void)files;
+    return true;
+  }
 };
 
 /// The question asked before a run is cancelled from a dialog, in every front end: its text and

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateLocation.h"
 #include "targets/TabFreeBlockSearch.h"
+#include "targets/TabPlaces.h"
 #include "targets/TextSearch.h"
 
 namespace {
@@ -40,6 +42,46 @@ void AppendIndentedBlock(std::string& out, std::string_view block, std::string_v
     if (!line.end.empty()) out.append(lineEnd.empty() ? line.end : lineEnd);
   }
 }
+
+// IndentBlock, written at `out`, which has room for it (IndentedSize); returns its end.
+char* WriteIndentedBlock(char* out, std::string_view block, std::string_view indent,
+                         std::string_view lineEnd) {
+  const auto put = [&out](std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    out += text.size();
+  };
+  LineSplitter splitter(block);
+  for (TextLine line; splitter.Next(line);) {
+    if (!IsBlank(line.text)) put(indent);
+    put(line.text);
+    if (!line.end.empty()) put(lineEnd.empty() ? line.end : lineEnd);
+  }
+  return out;
+}
+
+// What the length of an indented copy of a block depends on, counted once for all copies.
+struct BlockMeasure {
+  explicit BlockMeasure(std::string_view block) {
+    LineSplitter splitter(block);
+    for (TextLine line; splitter.Next(line);) {
+      textBytes += line.text.size();
+      indentedLines += IsBlank(line.text) ? 0 : 1;
+      endedLines += line.end.empty() ? 0 : 1;
+      ownEndBytes += line.end.size();
+    }
+  }
+
+  // The length of IndentBlock with this indentation and line end.
+  std::size_t IndentedSize(std::size_t indentSize, std::string_view lineEnd) const {
+    return textBytes + indentedLines * indentSize +
+           (lineEnd.empty() ? ownEndBytes : endedLines * lineEnd.size());
+  }
+
+  std::size_t textBytes = 0;
+  std::size_t indentedLines = 0;
+  std::size_t endedLines = 0;
+  std::size_t ownEndBytes = 0;
+};
 
 // Where the line of an occurrence at `pos` starts: after the last LF in [from, pos), or at
 // `from`. The scan goes back no further than `from`, so all scans of one insertion together
@@ -83,18 +125,27 @@ class AnchorLineEnds {
 };
 
 bool HasTab(std::string_view text) {
-  return !text.empty() && ::memchr(text.data(), '\t', text.size()) != nullptr;
+  return !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
 }
 
+bool IsLineStart(std::string_view content, std::size_t pos) {
+  return pos == 0 || content[pos - 1] == '\n';
+}
+
+// The tab places after `added` was put in as whole lines: those of the lines added, the others
+// being unchanged.
+TabPlaces WithAddedLines(TabPlaces before, TabPlaces added) { return std::max(before, added); }
+
 // Whether the normal form of a block occurs in the content: searched in the content itself
-// where it holds no tab, else in its normal form, made (once) by `normalContent`.
+// where its tabs (if any) stand only at the edges of lines, else in its normal form, made (once)
+// by `normalContent`.
 template <typename NormalContent>
-bool ContainsNormalBlock(std::string_view content, bool contentHasTab, std::string_view block,
+bool ContainsNormalBlock(std::string_view content, TabPlaces tabs, std::string_view block,
                          NormalContent normalContent) {
   const std::string normalBlock = NormalizeLines(block);
   if (normalBlock.empty()) return !normalContent().empty();
-  if (!contentHasTab && normalBlock.find_first_not_of('\n') != std::string::npos) {
-    if (const std::optional<bool> found = FindNormalBlockInTabFreeText(content, normalBlock)) {
+  if (normalBlock.find_first_not_of('\n') != std::string::npos) {
+    if (const std::optional<bool> found = FindNormalBlockInText(content, normalBlock, tabs)) {
       return *found;
     }
   }
@@ -123,24 +174,21 @@ std::string StatementPlace(const Run& run) {
 
 bool IsDuplicate(std::string_view content, std::string_view block) {
   std::string normal;
-  return ContainsNormalBlock(content, HasTab(content), block, [&]() -> const std::string& {
+  return ContainsNormalBlock(content, FindTabPlaces(content), block, [&]() -> const std::string& {
     NormalizeLinesInto(content, normal);
     return normal;
   });
 }
 
 bool IsDuplicate(TargetFileEntry& entry, std::string_view block) {
-  if (entry.hasTabOf != entry.modCount) {
-    entry.hasTab = HasTab(entry.content);
-    entry.hasTabOf = entry.modCount;
-  }
-  return ContainsNormalBlock(entry.content, entry.hasTab, block, [&]() -> const std::string& {
-    if (entry.normalFormOf != entry.modCount) {
-      NormalizeLinesInto(entry.content, entry.normalForm);
-      entry.normalFormOf = entry.modCount;
-    }
-    return entry.normalForm;
-  });
+  return ContainsNormalBlock(entry.content, TabPlacesOf(entry), block,
+                             [&]() -> const std::string& {
+                               if (entry.normalFormOf != entry.modCount) {
+                                 NormalizeLinesInto(entry.content, entry.normalForm);
+                                 entry.normalFormOf = entry.modCount;
+                               }
+                               return entry.normalForm;
+                             });
 }
 
 std::string IndentBlock(std::string_view block, std::string_view indent,
@@ -155,8 +203,8 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
   AnchorFinds finds;
   if (anchor.empty()) return finds;
 
-  // First every occurrence, its line start and line end, so that the new content is allocated
-  // once.
+  // First every occurrence, its line start and line end, so that the new content's size is
+  // known before anything moves.
   struct Occurrence {
     std::size_t lineStart;
     std::size_t pos;
@@ -182,33 +230,66 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
     break;
   }
 
-  std::size_t blockLines = 0;
-  std::size_t indentedLines = 0;
-  LineSplitter splitter(block);
-  for (TextLine line; splitter.Next(line);) {
-    ++blockLines;
-    indentedLines += IsBlank(line.text) ? 0 : 1;
-  }
+  const BlockMeasure measure(block);
   std::size_t size = content.size();
-  for (const Occurrence& o : occurrences) {
-    // A line end may grow from LF to CR LF.
-    size += block.size() + blockLines + (o.pos - o.lineStart) * (indentedLines + 1);
-  }
-  CheckGrownSize(entry, size);
-
-  std::string result;
-  result.reserve(size);
-  std::size_t pieceStart = 0;
+  // The tab places stay known when the block goes in as whole lines, each before a line that
+  // starts with blanks: then no line of the content changes.
+  bool placesKept = entry.tabsOf == entry.modCount && (block.empty() || block.back() == '\n');
+  bool tabInIndent = false;
   for (const Occurrence& o : occurrences) {
     const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
-    result.append(content.substr(pieceStart, o.lineStart - pieceStart));
-    AppendIndentedBlock(result, block, indent, o.lineEnd);
-    result.append(indent);
-    result.append(anchor);
-    pieceStart = o.pos + anchor.size();
+    size += measure.IndentedSize(indent.size(), o.lineEnd);
+    if (placesKept) {
+      placesKept = IsLineStart(content, o.lineStart) && IsBlank(indent);
+      tabInIndent = tabInIndent || HasTab(indent);
+    }
   }
-  result.append(content.substr(pieceStart));
-  entry.ReplaceContent(std::move(result));
+  CheckGrownSize(entry, size);
+  const TabPlaces tabs =
+      placesKept ? WithAddedLines(WithAddedLines(entry.tabs, FindTabPlaces(block)),
+                                  tabInIndent ? TabPlaces::kLineEdges : TabPlaces::kNone)
+                 : TabPlaces::kNone;
+
+  if (entry.modCount > 0 && size <= entry.content.capacity()) {
+    // In place, from the last occurrence to the first: each byte after the first line that
+    // gets the block moves once, straight to where it ends up, and nothing is allocated.
+    std::string& text = entry.ChangeInPlace();
+    std::size_t end = text.size();
+    text.resize(size);
+    char* data = text.data();
+    std::size_t shift = size - end;
+    for (auto o = occurrences.rbegin(); o != occurrences.rend(); ++o) {
+      std::memmove(data + o->lineStart + shift, data + o->lineStart, end - o->lineStart);
+      const std::size_t indentSize = o->pos - o->lineStart;
+      shift -= measure.IndentedSize(indentSize, o->lineEnd);
+      char* at = data + o->lineStart + shift;
+      // The indentation is read where it has just been moved to, right after the copy.
+      const char* movedIndent =
+          data + o->lineStart + shift + measure.IndentedSize(indentSize, o->lineEnd);
+      WriteIndentedBlock(at, block, std::string_view(movedIndent, indentSize), o->lineEnd);
+      end = o->lineStart;
+    }
+  } else {
+    std::string result;
+    // A file that changes once is as long as it has to be; one that changes again is likely to
+    // change more, and gets room to do so in place.
+    result.reserve(entry.modCount > 0 ? size + size / 2 : size);
+    std::size_t pieceStart = 0;
+    for (const Occurrence& o : occurrences) {
+      const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
+      result.append(content.substr(pieceStart, o.lineStart - pieceStart));
+      AppendIndentedBlock(result, block, indent, o.lineEnd);
+      result.append(indent);
+      result.append(anchor);
+      pieceStart = o.pos + anchor.size();
+    }
+    result.append(content.substr(pieceStart));
+    entry.ReplaceContent(std::move(result));
+  }
+  if (placesKept) {
+    entry.tabs = tabs;
+    entry.tabsOf = entry.modCount;
+  }
   return finds;
 }
 
@@ -217,7 +298,16 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   std::string ended;
   AppendIndentedBlock(ended, block, "", lineEnd);
   CheckGrownSize(entry, entry.content.size() + ended.size());
+  // Lines appended after a line end leave the content's lines as they were.
+  const bool placesKept = entry.tabsOf == entry.modCount &&
+                          (entry.content.empty() || entry.content.back() == '\n');
+  const TabPlaces tabs = placesKept ? WithAddedLines(entry.tabs, FindTabPlaces(ended))
+                                    : TabPlaces::kNone;
   entry.AppendToContent(ended);
+  if (placesKept) {
+    entry.tabs = tabs;
+    entry.tabsOf = entry.modCount;
+  }
 }
 
 void ExecInsert(Run& run) {

@@ -18,8 +18,10 @@ void ExecInsert(Run& run);
 /// found in any non-empty one.
 bool IsDuplicate(std::string_view content, std::string_view block);
 
-/// IsDuplicate of the entry's content, normalised once for each version of the entry (its
-/// modification count) and kept with it, however many statements test it.
+/// IsDuplicate of the entry's content. What it learns of the content is kept with the entry for
+/// the next statements: where its tabs stand (carried over the insertions that add only whole
+/// lines) and, only where a tab stands inside a line, its normal form, made once for each
+/// version of the entry (its modification count).
 bool IsDuplicate(TargetFileEntry& entry, std::string_view block);
 
 /// The lines of the text (TextLines.h), each without the spaces at its start and end and

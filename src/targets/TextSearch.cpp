@@ -30,29 +30,31 @@ std::size_t MemmemFrom(std::string_view text, std::size_t from, std::string_view
 // a few kilobytes.
 constexpr std::size_t kCompareSlack = 4096;
 
-// Tests 64 positions per step: where the pattern's first character stands at a position and its
-// last character where the pattern would end, the rest is compared. Each step earns the bytes it
-// scanned as compare budget; when the candidates want more, the text is one that defeats the
-// filter and memmem's bounded search takes over from there, so that the whole search stays
-// linear in the text.
+// Tests 64 positions per step: where the pattern's last character stands where the pattern
+// would end and one other of its characters where it belongs, the rest is compared. That other
+// character is the first one at first; a place that matches both but not the pattern moves it
+// to where that place differed, so that texts of lines much like the pattern (blocks that differ
+// only in a number or a name) stop matching it. Each step earns the bytes it scanned as compare
+// budget; when the candidates want more, the text is one that defeats the filter and memmem's
+// bounded search takes over from there, so that the whole search stays linear in the text.
 __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std::size_t from,
                                                      std::string_view pattern) {
   const char* s = text.data();
   const char* p = pattern.data();
   const std::size_t m = pattern.size();
-  const std::size_t rest = m - 2;  // compared after the first and last character matched
   const std::size_t candidates = text.size() - m + 1;  // positions where the pattern fits
-  const __m256i first = _mm256_set1_epi8(p[0]);
+  std::size_t other = 0;  // where in the pattern the other character of the filter stands
+  __m256i otherChar = _mm256_set1_epi8(p[0]);
   const __m256i last = _mm256_set1_epi8(p[m - 1]);
   std::size_t budget = kCompareSlack + 2 * m;
   std::size_t i = from;
   for (; i + 64 <= candidates; i += 64, budget += 64) {
-    const __m256i* at = reinterpret_cast<const __m256i*>(s + i);
+    const __m256i* at = reinterpret_cast<const __m256i*>(s + i + other);
     const __m256i* atEnd = reinterpret_cast<const __m256i*>(s + i + m - 1);
-    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), first),
+    const __m256i low = _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at), otherChar),
                                          _mm256_cmpeq_epi8(_mm256_loadu_si256(atEnd), last));
     const __m256i high =
-        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), first),
+        _mm256_and_si256(_mm256_cmpeq_epi8(_mm256_loadu_si256(at + 1), otherChar),
                          _mm256_cmpeq_epi8(_mm256_loadu_si256(atEnd + 1), last));
     const __m256i any = _mm256_or_si256(low, high);
     if (_mm256_testz_si256(any, any)) continue;
@@ -61,9 +63,15 @@ __attribute__((target("avx2"))) std::size_t FindAvx2(std::string_view text, std:
                              << 32;
     for (; mask != 0; mask &= mask - 1) {
       const std::size_t pos = i + static_cast<std::size_t>(__builtin_ctzll(mask));
-      if (rest > budget) return MemmemFrom(text, pos, pattern);
-      budget -= rest;
-      if (std::memcmp(s + pos + 1, p + 1, rest) == 0) return pos;
+      if (2 * m > budget) return MemmemFrom(text, pos, pattern);
+      budget -= m;
+      if (std::memcmp(s + pos, p, m) == 0) return pos;
+      // Where this place differs; that character is not the last one, which matched.
+      std::size_t differs = 0;
+      while (s[pos + differs] == p[differs]) ++differs;
+      budget -= differs;
+      other = differs;
+      otherChar = _mm256_set1_epi8(p[other]);
     }
   }
   return MemmemFrom(text, i, pattern);

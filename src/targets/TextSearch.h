@@ -6,9 +6,10 @@
 /// Ordinal search for one pattern in texts of any size, in time linear in the text whatever it
 /// and the pattern hold. A target file of megabytes with a pattern like "aaab" in a run of "a"s
 /// would make a naive search quadratic. On processors with AVX2 the search tests 64 positions at
-/// a time for the pattern's first and last characters and compares only where both match; it
-/// pays for those compares with the bytes it has scanned, and a text that matches the two
-/// characters almost everywhere hands the rest to glibc's memmem. memmem, also the search on
+/// a time for the pattern's last character and one other (the first, until a place that matches
+/// both differs from the pattern elsewhere: then that character) and compares only where both
+/// match; it pays for those compares with the bytes it has scanned, and a text that matches the
+/// two characters almost everywhere hands the rest to glibc's memmem. memmem, also the search on
 /// other processors, has the same bound: the two-way algorithm for long patterns, a scan of
 /// pairs whose checks are bounded by the pattern's length of at most 256 for short ones.
 class TextSearcher {

@@ -1,11 +1,13 @@
 #include "targets/WarnDup.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFont>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <algorithm>
 
 #include "qt/QtText.h"
@@ -21,6 +23,12 @@ namespace {
 
 // Room left on the screen for the window manager's frame around the window.
 constexpr int kFrameRoomPixels = 64;
+
+// The client area as drawn, and the row below the buttons that holds the check box for the
+// rest of the run.
+constexpr int kClientWidth = 6600;
+constexpr int kDrawnHeight = 4524;
+constexpr int kForTheRestRow = 360;
 
 }  // namespace
 
@@ -61,11 +69,24 @@ WarnDup::WarnDup(QWidget* parent)
   btnQuit_ = new QPushButton("Quit", this);
   btnQuit_->setObjectName("btnQuit");
 
+  // Beside the code box's caption, so that the window keeps its drawn arrangement.
+  lblFound_ = new QLabel(this);
+  lblFound_->setObjectName("lblFound");
+  lblFound_->setTextFormat(Qt::PlainText);
+  lblFound_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+  cbForTheRest_ = new QCheckBox("Do the same for the rest of this run", this);
+  cbForTheRest_->setObjectName("cbForTheRest");
+
+  tbInsTxt_->setAccessibleName("Duplicated code");
+  lblInst_->setAccessibleName("Instruction");
+
   FitInstruction();  // the layout as drawn, for the empty label
 
   setTabOrder(tbInsTxt_, btnProceed_);
   setTabOrder(btnProceed_, btnSkip_);
   setTabOrder(btnSkip_, btnQuit_);
+  setTabOrder(btnQuit_, cbForTheRest_);
 
   connect(btnProceed_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kProceed); });
   connect(btnSkip_, &QPushButton::clicked, this, [this] { Choose(DupAnswer::kSkip); });
@@ -89,12 +110,20 @@ std::string WarnDup::InstructionText(const std::string& path, const std::string&
          "* To quit the procedure, click [Quit].";
 }
 
+std::string WarnDup::FoundSoFarText(int foundSoFar) {
+  return "Duplicate " + std::to_string(foundSoFar) + " of those found so far in this run";
+}
+
+bool WarnDup::sameForTheRest() const { return cbForTheRest_->isChecked(); }
+
 DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
-                           const std::string& where) {
+                           const std::string& where, int foundSoFar) {
+  lblFound_->setText(foundSoFar > 0 ? ToQt(FoundSoFarText(foundSoFar)) : QString());
   result_ = DupAnswer::kQuit;
+  cbForTheRest_->setChecked(false);
   closedThroughFrame_ = false;
-  tbInsTxt_->setPlainText(ToQt(insTxt));
-  lblInst_->setText(ToQt(InstructionText(path, where)));
+  tbInsTxt_->setPlainText(ShownText(insTxt));
+  lblInst_->setText(ShownText(InstructionText(path, where)));
   FitInstruction();
   tbInsTxt_->setFocus();
   exec();
@@ -102,24 +131,42 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
 }
 
 void WarnDup::FitInstruction() {
-  // The layout as drawn (client area 6600 x 4524 twips), everything below the label moved down
-  // by what the label lacks.
+  // The layout as drawn (client area 6600 x 4524 twips, and a row for the check box), everything
+  // below the label moved down by what the label lacks.
   const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
   int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
   // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
-  // of characters) loses its end rather than the window its buttons.
+  // of characters) loses its end rather than the window its buttons. On a screen lower than the
+  // drawn window (a small one at a large scale) the code box gives up height, down to a few
+  // lines, so that the title bar and the buttons stay on it.
+  const QRect codeBox = TwipsRect(120, 1920, 6252, 1812, this);
+  int shrink = 0;
   if (const QScreen* shown = screen()) {
     const int room = shown->availableGeometry().height() - kFrameRoomPixels -
-                     TwipsSize(6600, 4524, this).height();
+                     TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this).height();
     grow = std::min(grow, std::max(0, room));
+    const int fewestLines = 4 * tbInsTxt_->fontMetrics().lineSpacing() +
+                            tbInsTxt_->horizontalScrollBar()->sizeHint().height();
+    if (room < 0) shrink = std::clamp(-room, 0, std::max(0, codeBox.height() - fewestLines));
   }
+  const int below = grow - shrink;  // how far the controls under the code box move
   lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
-  label1_->setGeometry(TwipsRect(120, 1680, 6252, 252, this).translated(0, grow));
-  tbInsTxt_->setGeometry(TwipsRect(120, 1920, 6252, 1812, this).translated(0, grow));
-  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, grow));
-  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, grow));
-  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, grow));
-  setFixedSize(TwipsSize(6600, 4524, this) + QSize(0, grow));
+  // The caption ends where the code box begins (drawn 12 twips into it), and the count of
+  // duplicates takes the rest of its row.
+  const QRect caption = TwipsRect(120, 1680, 6252, 240, this).translated(0, grow);
+  const int captionWidth = std::min(caption.width() / 2, label1_->sizeHint().width());
+  label1_->setGeometry(caption.adjusted(0, 0, captionWidth - caption.width(), 0));
+  lblFound_->setGeometry(caption.adjusted(captionWidth + TwipsToPixels(120, this), 0, 0, 0));
+  tbInsTxt_->setGeometry(codeBox.translated(0, grow).adjusted(0, 0, 0, -shrink));
+  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, below));
+  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, below));
+  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, below));
+  const QSize box = cbForTheRest_->sizeHint();
+  cbForTheRest_->setGeometry(QRect(TwipsToPixels(1014, this), TwipsToPixels(4380, this),
+                                   std::max(box.width(), TwipsToPixels(4572, this)),
+                                   box.height())
+                                 .translated(0, below));
+  setFixedSize(TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this) + QSize(0, below));
 }
 
 void WarnDup::Choose(DupAnswer answer) {
@@ -139,8 +186,24 @@ void WarnDup::closeEvent(QCloseEvent* event) {
   hide();
 }
 
+namespace {
+
+SingleWindow<WarnDup>& TheWarnDup() {
+  static SingleWindow<WarnDup> theWindow;
+  return theWindow;
+}
+
+}  // namespace
+
 DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
                       const std::string& where) {
-  static SingleWindow<WarnDup> theWindow;
-  return theWindow.Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt, where); });
+  return TheWarnDup().Use([&](WarnDup& w) { return w.OpenDlg(path, insTxt, where); });
+}
+
+DupWarningAnswer ShowRunWarnDup(const std::string& path, const std::string& insTxt,
+                                const std::string& where, int foundSoFar) {
+  return TheWarnDup().Use([&](WarnDup& w) {
+    const DupAnswer answer = w.OpenDlg(path, insTxt, where, foundSoFar);
+    return DupWarningAnswer{answer, w.sameForTheRest()};
+  });
 }

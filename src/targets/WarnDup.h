@@ -6,6 +6,7 @@
 #include "interpreter/UserInteraction.h"
 
 class BreakingLabel;
+class QCheckBox;
 class QCloseEvent;
 class QLabel;
 class QPlainTextEdit;
@@ -23,9 +24,16 @@ class WarnDup : public QDialog {
   /// Shows `path` and where the code was found (`where`, as DuplicateFind::Describe gives it;
   /// nothing when empty) in the instruction text and `insTxt` in the text box, runs the window
   /// modally and returns the answer of the button clicked: Proceed, Skip or Quit (also for any
-  /// close).
+  /// close). `foundSoFar` names the duplicate's number in its run (0: none named); the check
+  /// box "Do the same for the rest of this run" starts unticked at every opening.
   DupAnswer OpenDlg(const std::string& path, const std::string& insTxt,
-                    const std::string& where = "");
+                    const std::string& where = "", int foundSoFar = 0);
+
+  /// Whether the check box "Do the same for the rest of this run" was ticked at the answer.
+  bool sameForTheRest() const;
+
+  /// The text that names the duplicate: "Duplicate 3 of those found so far in this run".
+  static std::string FoundSoFarText(int foundSoFar);
 
   /// Whether the last OpenDlg ended with a close through the window frame that the user
   /// confirmed; such a window is not shown again.
@@ -54,13 +62,25 @@ class WarnDup : public QDialog {
   bool closedThroughFrame_ = false;
   BreakingLabel* lblInst_;
   QLabel* label1_;
+  QLabel* lblFound_;
   QPlainTextEdit* tbInsTxt_;
   QPushButton* btnProceed_;
   QPushButton* btnSkip_;
   QPushButton* btnQuit_;
+  QCheckBox* cbForTheRest_;
+};
+
+/// What the duplicate warning of a run answered.
+struct DupWarningAnswer {
+  DupAnswer answer = DupAnswer::kQuit;
+  bool forTheRest = false;  // "Do the same for the rest of this run" was ticked
 };
 
 /// The duplicate warning of the program: one window, created on first use and again after the
 /// user closed it through its frame. Returns the answer of WarnDup::OpenDlg.
 DupAnswer ShowWarnDup(const std::string& path, const std::string& insTxt,
                       const std::string& where = "");
+
+/// ShowWarnDup for the `foundSoFar`th duplicate of a run, with the state of the check box.
+DupWarningAnswer ShowRunWarnDup(const std::string& path, const std::string& insTxt,
+                                const std::string& where, int foundSoFar);

@@ -22,7 +22,7 @@ constexpr int kTitleFontPercent = 150;
 constexpr int kTitleBarExtrasTwips = 4 * 360 + 480;
 
 QMessageBox::Icon IconOf(int style) {
-  switch (style) {
+  switch (style & ~kMsgDefaultNo) {
     case kMsgStop: return QMessageBox::Critical;
     case kMsgQuestionYesNo: return QMessageBox::Question;
     case kMsgExclamation: return QMessageBox::Warning;
@@ -35,12 +35,19 @@ QMessageBox::Icon IconOf(int style) {
 
 bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title,
                     int style) {
-  QMessageBox box(IconOf(style), ToQt(title), ToQt(text), QMessageBox::NoButton, parent);
+  return ShowMessageBox(parent, text, title, style, std::string());
+}
+
+bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title, int style,
+                    const std::string& detail) {
+  QMessageBox box(IconOf(style), ShownText(title), ShownText(text), QMessageBox::NoButton,
+                  parent);
   box.setObjectName("msgBox");
+  if (!detail.empty()) box.setInformativeText(ShownText(detail));
   FitTitle(box);
-  if (style == kMsgQuestionYesNo) {
+  if (IsQuestionStyle(style)) {
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton((style & kMsgDefaultNo) != 0 ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
   }
   box.setStandardButtons(QMessageBox::Ok);

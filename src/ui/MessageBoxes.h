@@ -12,6 +12,10 @@ class QWidget;
 /// A box is at least MessageBoxMinWidth wide for its title.
 bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title, int style);
 
+/// ShowMessageBox with `detail` as the box's informative text below `text` (none when empty).
+bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title, int style,
+                    const std::string& detail);
+
 /// Makes `box` at least MessageBoxMinWidth wide for its title (set before).
 void FitTitle(QMessageBox& box);
 

@@ -6,7 +6,7 @@
 #include "qt/QtText.h"
 
 void SetLiteralWindowTitle(QWidget* window, const std::string& title) {
-  QString caption = ToQt(title);
+  QString caption = ShownText(title);
   caption.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
   if (caption.isEmpty()) caption = QStringLiteral(" ");
   window->setWindowTitle(caption);

@@ -31,6 +31,22 @@ class WrappingCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
+  /// The size of the caption wrapped at the box's width, beside the indicator.
+  QSize minimumSizeHint() const override {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+    const QStringList lines = Wrapped(text(), fontMetrics(), width() - indicator).split('\n');
+    int widest = 0;
+    for (const QString& line : lines) {
+      widest = std::max(widest, fontMetrics().horizontalAdvance(line));
+    }
+    const int height = static_cast<int>(lines.size()) * fontMetrics().lineSpacing();
+    return QSize(indicator + widest,
+                 std::max(height, style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)));
+  }
+
  protected:
   void paintEvent(QPaintEvent*) override {
     QStylePainter painter(this);
@@ -76,6 +92,7 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
 
   lvVarList_ = new QTreeWidget(this);
   lvVarList_->setObjectName("lvVarList");
+  lvVarList_->setAccessibleName("Variables");
   lvVarList_->setGeometry(TwipsRect(252, 240, 3360, 3012, this));
   lvVarList_->setColumnCount(2);
   lvVarList_->setHeaderLabels({"Variables", "Value"});
@@ -96,7 +113,11 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
 
   cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
   cbDefaults_->setObjectName("cbDefaults");
-  cbDefaults_->setGeometry(TwipsRect(3840, 1920, 1332, 552, this));
+  // As drawn, and as tall as its wrapped caption needs in the desktop's font.
+  const QRect drawnDefaults = TwipsRect(3840, 1920, 1332, 552, this);
+  cbDefaults_->setGeometry(drawnDefaults);
+  cbDefaults_->resize(drawnDefaults.width(),
+                      std::max(drawnDefaults.height(), cbDefaults_->minimumSizeHint().height()));
 
   setTabOrder(lvVarList_, btnEdit_);
   setTabOrder(btnEdit_, btnOK_);
@@ -138,7 +159,7 @@ void EditVar::ShowRows() {
   lvVarList_->clear();
   QList<QTreeWidgetItem*> items;
   for (const VariableRow& row : list_->rows()) {
-    auto* item = new QTreeWidgetItem({ToQt(row.name), ToQt(row.value)});
+    auto* item = new QTreeWidgetItem({ShownText(row.name), ShownText(row.value)});
     item->setToolTip(0, PlainToolTip(item->text(0)));
     item->setToolTip(1, PlainToolTip(item->text(1)));
     items.append(item);
@@ -154,7 +175,7 @@ void EditVar::ShowValues() {
   const std::vector<VariableRow>& rows = list_->rows();
   for (std::size_t i = 0; i < rows.size(); ++i) {
     QTreeWidgetItem* item = lvVarList_->topLevelItem(static_cast<int>(i));
-    item->setText(1, ToQt(rows[i].value));
+    item->setText(1, ShownText(rows[i].value));
     item->setToolTip(1, PlainToolTip(item->text(1)));
   }
 }

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 #include <limits>
 
 #include "qt/QtText.h"
@@ -38,9 +39,13 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
 
   tbVal_ = new QLineEdit(this);
   tbVal_->setObjectName("tbVal");
+  tbVal_->setAccessibleName("Value");
   // Qt's default limit of 32767 characters would cut a longer value short without a word.
   tbVal_->setMaxLength(std::numeric_limits<int>::max());
-  tbVal_->setGeometry(TwipsRect(120, 1440, 4332, 288, this));
+  // As drawn, but never lower than its text needs (some styles draw a taller frame).
+  const QRect drawnVal = TwipsRect(120, 1440, 4332, 288, this);
+  tbVal_->setGeometry(drawnVal.adjusted(
+      0, 0, 0, std::max(0, tbVal_->minimumSizeHint().height() - drawnVal.height())));
 
   btnOK_ = new QPushButton("OK", this);
   btnOK_->setObjectName("btnOK");
@@ -69,7 +74,8 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   ok_ = false;
   closedThroughFrame_ = false;
   SetLiteralWindowTitle(this, title);
-  lblMsg_->setText(ToQt(msg));
+  lblMsg_->setText(ShownText(msg));
+  initVal_ = initVal;
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value
   tbVal_->setFocus();
@@ -77,7 +83,11 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   return ok_;
 }
 
-std::string Prompt::GetValue() const { return FromQt(tbVal_->text()); }
+std::string Prompt::GetValue() const {
+  // A value that was not edited is handed back byte for byte, whatever the field made of it.
+  if (!tbVal_->isModified()) return initVal_;
+  return FromQt(tbVal_->text());
+}
 
 bool Prompt::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate) tbVal_->setFocus(Qt::ActiveWindowFocusReason);

@@ -40,6 +40,7 @@ class Prompt : public QDialog {
   QLineEdit* tbVal_;
   QPushButton* btnOK_;
   QPushButton* btnCancel_;
+  std::string initVal_;              // the value as the caller gave it
   bool ok_ = false;                  // set only by OK
   bool closedThroughFrame_ = false;  // the window is to be destroyed
 };

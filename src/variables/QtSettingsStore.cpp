@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -21,7 +22,8 @@ namespace {
 
 // QSettings takes "/" as a group separator and folds "//" into one, so #a/b# and #a//b# would
 // meet in one entry. Escaping "/" (and "%", to keep the escape unambiguous) keeps every name
-// apart; names without either character are stored as they are.
+// apart; names without either character are stored as they are. A byte that is not part of
+// valid UTF-8 is written the same way (%E9), since an INI key can only hold text.
 QString EscapedPart(const std::string& part) {
   std::string escaped;
   escaped.reserve(part.size());
@@ -34,7 +36,30 @@ QString EscapedPart(const std::string& part) {
       escaped += c;
     }
   }
-  return ToQt(escaped);
+  const QString text = ToQt(escaped);
+  QString key;
+  key.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xDC80 && u <= 0xDCFF) {
+      key += QStringLiteral("%%1").arg(u - 0xDC00, 2, 16, QLatin1Char('0')).toUpper();
+    } else {
+      key += c;
+    }
+  }
+  return key;
+}
+
+// A value as the settings file holds it: readable text when it is valid UTF-8, else its bytes
+// as they are (QSettings writes them as @ByteArray), so that no byte is lost.
+QVariant StoredValue(const std::string& value) {
+  const QString text = ToQt(value);
+  for (const QChar c : text) {
+    if (c.unicode() >= 0xDC80 && c.unicode() <= 0xDCFF) {
+      return QByteArray(value.data(), static_cast<qsizetype>(value.size()));
+    }
+  }
+  return text;
 }
 
 QString KeyOf(const std::string& section, const std::string& key) {
@@ -183,6 +208,7 @@ std::string QtSettingsStore::Read(const std::string& section, const std::string&
   const QVariant value = settings->value(KeyOf(section, key));
   // An entry stored empty is valid and reads as "", which callers tell apart from a missing one.
   if (!value.isValid()) return defaultValue;
+  if (value.typeId() == QMetaType::QByteArray) return value.toByteArray().toStdString();
   return FromQt(value.toString());
 }
 
@@ -201,7 +227,9 @@ void QtSettingsStore::WriteAll(const std::string& section,
   }
   const SettingsFileLock lock(file);
   const std::unique_ptr<QSettings> settings = Open(true);
-  for (const auto& [key, value] : entries) settings->setValue(KeyOf(section, key), ToQt(value));
+  for (const auto& [key, value] : entries) {
+    settings->setValue(KeyOf(section, key), StoredValue(value));
+  }
   settings->sync();
   if (settings->status() != QSettings::NoError) {
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")",

@@ -98,7 +98,9 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0],
             (SeenBox{"Do you want to restore the files of backup " + names[1] + " ('Add' on " +
-                         root() + ", " + m.time + ") as they were before that run?",
+                         root() + ", " + m.time +
+                         ") as they were before that run? A column that the run added to the "
+                         "database stays.",
                      "Restore", QMessageBox::Question}));
   ASSERT_EQ(after.size(), 3u);
   const std::string undo = after[0].substr(0, after[0].find('|'));
@@ -106,6 +108,9 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
                                    " have been restored (undone in turn by backup " + undo + ").",
                                "Restore", QMessageBox::Information}));
   EXPECT_EQ(after[0], undo + "|Restore of " + names[1] + "|1|" + root());
+  // The backup that was put back says so; the other one does not.
+  EXPECT_EQ(after[1], names[0] + "|Add|1|" + root());
+  EXPECT_EQ(after[2], names[1] + " (restored)|Add|1|" + root());
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\n");
   EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
 }
@@ -113,12 +118,17 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
 TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) {
   h.dir.Write("project/b.php", "mine\r\n");
   std::vector<SeenBox> boxes;
+  QMessageBox::StandardButton conflictDefault = QMessageBox::NoButton;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
       WhenModalOpens([&](QWidget* conflict) {
         WhenModalOpens([&](QWidget* again) {
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
         });
+        auto* box = qobject_cast<QMessageBox*>(conflict);
+        if (box && box->defaultButton()) {
+          conflictDefault = box->standardButton(box->defaultButton());
+        }
         boxes.push_back(AnswerBox(conflict, QMessageBox::No));
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
@@ -131,11 +141,52 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
                                "backup " +
                                    names[0] +
                                    ":\r\n  b.php\r\n\r\nDo you want to restore them "
-                                   "anyway and lose those changes?",
+                                   "anyway and lose those changes? A column that the run "
+                                   "added to the database stays.",
                                "Restore", QMessageBox::Question}));
+  // Losing changes is never the answer that Enter gives.
+  EXPECT_EQ(conflictDefault, QMessageBox::No);
   EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
   DiskFileSystem disk;
   EXPECT_EQ(h.backups.Names(disk).size(), 2u);
+}
+
+TEST_F(BackupListWindow, ShowsTheFilesOfTheSelectedBackupAndDeletesOneAfterAsking) {
+  std::vector<SeenBox> boxes;
+  std::vector<std::string> files;
+  std::vector<std::string> after;
+  QMessageBox::StandardButton questionDefault = QMessageBox::NoButton;
+  WhenModalOpens([&](QWidget* dlg) {
+    auto* list = Child<QTreeWidget>(dlg, "lvBackups");
+    list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
+    auto* fileList = Child<QTreeWidget>(dlg, "lvFiles");
+    for (int i = 0; fileList && i < fileList->topLevelItemCount(); ++i) {
+      files.push_back(fileList->topLevelItem(i)->text(0).toStdString());
+    }
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* again) {
+        after = Rows(again);
+        QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+      });
+      auto* box = qobject_cast<QMessageBox*>(question);
+      if (box && box->defaultButton()) questionDefault = box->standardButton(box->defaultButton());
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnDelete"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+
+  EXPECT_EQ(files, std::vector<std::string>{"a.php"});
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0], (SeenBox{"Do you want to delete backup " + names[1] +
+                                   "? The files of that run can then no longer be restored.",
+                               "Delete Backup", QMessageBox::Question}));
+  EXPECT_EQ(questionDefault, QMessageBox::No);
+  EXPECT_EQ(after, std::vector<std::string>{names[0] + "|Add|1|" + root()});
+  DiskFileSystem disk;
+  EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{names[0]});
+  // The files themselves are not touched by deleting their backup.
+  EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\nx\r\n");
 }
 
 }  // namespace

@@ -80,41 +80,54 @@ TEST(CommandLineText, ArgumentsJoinedByBlanks) {
   EXPECT_EQ(CommandLineText(3, inner), "C:\\My Scripts\\setup.tbt  x");
 }
 
-TEST_F(MainWindowTest, LayoutInTwips) {
+// The arrangement as drawn, built with layouts: the captions and parents the window was drawn
+// with, the frames one below the other with their button right of their field, Run below them.
+TEST_F(MainWindowTest, ArrangementAndCaptionsAsDrawn) {
   Main& w = Start();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Patchloom v1.20"));
-  EXPECT_EQ(w.minimumSize(), TwipsSize(7104, 2184, &w));
-  EXPECT_EQ(w.maximumSize(), TwipsSize(7104, 2184, &w));
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_GE(w.width(), TwipsSize(7104, 2184, &w).width());
 
   struct Case {
     const char* name;
     const char* parent;
-    const char* text;
-    QRect twips;
+    const char* text;  // as shown, the access key's "&" left out
   };
   const Case cases[] = {
-      {"Frame2", "Main", "Command File Path :", {120, 120, 6852, 680}},
-      {"tb_CmdFilePath", "Frame2", "", {120, 240, 5772, 288}},
-      {"SelectCmdFilePath", "Frame2", "Select", {6000, 240, 732, 288}},
-      {"Frame1", "Main", "Root Path : ", {120, 840, 6852, 684}},
-      {"tb_RootPath", "Frame1", "", {120, 240, 5772, 288}},
-      {"SelectRootPath", "Frame1", "Select", {6000, 240, 732, 288}},
-      {"btnRunCmdFile", "Main", "Run Command File", {2640, 1680, 1872, 372}},
+      {"Frame2", "Main", "Command File Path :"},
+      {"tb_CmdFilePath", "Frame2", ""},
+      {"SelectCmdFilePath", "Frame2", "Select"},
+      {"Frame1", "Main", "Root Path : "},
+      {"tb_RootPath", "Frame1", ""},
+      {"SelectRootPath", "Frame1", "Select"},
+      {"btnRunCmdFile", "Main", "Run Command File"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     QWidget* control = Child<QWidget>(&w, c.name);
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->parentWidget()->objectName(), QString::fromLatin1(c.parent));
-    EXPECT_EQ(control->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
-                                             c.twips.height(), &w));
     QString text;
     if (auto* box = qobject_cast<QGroupBox*>(control)) text = box->title();
     if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
-    EXPECT_EQ(text, QString::fromLatin1(c.text));
+    EXPECT_EQ(text.remove(QLatin1Char('&')), QString::fromLatin1(c.text));
   }
+  auto* frame2 = Child<QWidget>(&w, "Frame2");
+  auto* frame1 = Child<QWidget>(&w, "Frame1");
+  EXPECT_LT(frame2->geometry().bottom(), frame1->geometry().top());
+  EXPECT_LT(frame1->geometry().bottom(), Button("btnRunCmdFile")->geometry().top());
+  EXPECT_LT(CmdField()->geometry().right(), Button("SelectCmdFilePath")->geometry().left());
+  EXPECT_LT(RootField()->geometry().right(), Button("SelectRootPath")->geometry().left());
+}
+
+TEST_F(MainWindowTest, WideningTheWindowWidensTheFields) {
+  Main& w = Start();
+  const int field = CmdField()->width();
+  w.resize(w.width() + 300, w.height());
+  QApplication::processEvents();
+  EXPECT_EQ(CmdField()->width(), field + 300);
+  EXPECT_EQ(RootField()->width(), field + 300);
 }
 
 TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
@@ -122,8 +135,9 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
+  // The order as drawn, then the controls added after them (Cancel shows only in a run).
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
-                         "btnBackups", "tb_CmdFilePath"};
+                         "btnBackups", "cbReview", "tb_CmdFilePath"};
   for (const char* name : order) {
     QTest::keyClick(&w, Qt::Key_Tab);
     EXPECT_EQ(FocusName(), QString::fromLatin1(name));

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QDialogButtonBox>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -226,44 +227,37 @@ QStringList PathFromRoot(const std::string& folder) {
   return parts;
 }
 
-TEST(SelFolderDlg, LayoutInTwips) {
+TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   SelFolderDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Folder"));
-  EXPECT_EQ(dlg.minimumSize(), TwipsSize(3984, 3636, &dlg));
-  EXPECT_EQ(dlg.maximumSize(), TwipsSize(3984, 3636, &dlg));
+  EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
   EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
-  struct Case {
-    const char* name;
-    const char* text;
-    QRect twips;
-  };
-  const Case cases[] = {
-      {"Dir1", "", {240, 240, 3492, 2016}},
-      {"Drive1", "", {240, 2520, 3492, 288}},
-      {"OKButton", "OK", {665, 3000, 1215, 375}},
-      {"CancelButton", "Cancel", {2105, 3000, 1215, 375}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    QWidget* control = Child<QWidget>(&dlg, c.name);
-    ASSERT_NE(control, nullptr);
-    EXPECT_EQ(control->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
-                                             c.twips.height(), &dlg));
-    if (auto* button = qobject_cast<QPushButton*>(control)) {
-      EXPECT_EQ(button->text(), QString::fromLatin1(c.text));
-    }
+  // Top to bottom: the path field, the list, the drive selector, then OK left of Cancel.
+  const char* column[] = {"tbPath", "Dir1", "Drive1", "OKButton"};
+  for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
+    EXPECT_LT(Child<QWidget>(&dlg, column[i])->geometry().bottom(),
+              Child<QWidget>(&dlg, column[i + 1])->geometry().top())
+        << column[i];
   }
+  EXPECT_LT(Child<QWidget>(&dlg, "OKButton")->geometry().right(),
+            Child<QWidget>(&dlg, "CancelButton")->geometry().left());
+  EXPECT_EQ(Child<QPushButton>(&dlg, "OKButton")->text(), QStringLiteral("OK"));
+  EXPECT_EQ(Child<QPushButton>(&dlg, "CancelButton")->text(), QStringLiteral("Cancel"));
 
+  // Opened from a window, it is centred on it; Tab goes in the order drawn.
+  QWidget owner;
+  owner.setGeometry(100, 80, 900, 500);
+  owner.show();
+  owner.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
   TempDir dir;
   WithFolderWindow([&](FolderWindow& w) {
-    const QPoint screen = QGuiApplication::primaryScreen()->geometry().topLeft();
-    EXPECT_EQ(w.dialog->geometry().topLeft(),
-              screen + QPoint(TwipsToPixels(2760, &dlg), TwipsToPixels(3756, &dlg)));
+    EXPECT_EQ(w.dialog->geometry().center(), owner.frameGeometry().center());
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.dialog));
     EXPECT_EQ(FocusName(), QStringLiteral("Dir1"));
-    const char* order[] = {"Drive1", "CancelButton", "OKButton", "Dir1"};
+    const char* order[] = {"Drive1", "OKButton", "CancelButton", "tbPath", "Dir1"};
     for (const char* name : order) {
       QTest::keyClick(w.dialog, Qt::Key_Tab);
       EXPECT_EQ(FocusName(), QString::fromLatin1(name));
@@ -271,6 +265,59 @@ TEST(SelFolderDlg, LayoutInTwips) {
     w.cancel->click();
   });
   dlg.OpenDlg(dir.str());
+}
+
+TEST(SelFolderDlg, APathTypedOrPastedIntoTheFieldIsTheFolderChosen) {
+  TempDir dir;
+  const std::string site = MakeFolder(dir, "site");
+  const std::string admin = MakeFolder(dir, "site/admin");
+  SelFolderDlg dlg;
+  std::vector<SeenBox> boxes;
+  WithFolderWindow([&](FolderWindow& w) {
+    auto* field = Child<QLineEdit>(w.dialog, "tbPath");
+    EXPECT_EQ(field->text().toStdString(), site);
+    // Enter in the field moves the list; a folder that does not exist is reported, and the
+    // window stays on the folder it was on.
+    field->setText(QString::fromStdString(admin));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(w.Entries(), PathFromRoot(admin));
+    AnswerNextBox(QMessageBox::Ok, boxes);
+    field->setText(QString::fromStdString(site + "/missing"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(w.dialog->isVisible());
+    EXPECT_EQ(w.Entries(), PathFromRoot(admin));
+    // A file URL pasted and OK without Enter: OK takes it.
+    field->setText(QString::fromStdString("file://" + site));
+    w.ok->click();
+  });
+  EXPECT_TRUE(dlg.OpenDlg(site));
+  EXPECT_EQ(dlg.GetPath(), site);
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].title, "Error");
+  EXPECT_EQ(boxes[0].text.rfind(site + "/missing: ", 0), 0u) << boxes[0].text;
+}
+
+TEST(SelFolderDlg, ADeepPathShowsItsLastFoldersAndTheWholePathAsATooltip) {
+  TempDir dir;
+  const std::string deep = MakeFolder(dir, "a/b/c/d/e/f/g/h");
+  SelFolderDlg dlg;
+  WithFolderWindow([&](FolderWindow& w) {
+    const QStringList entries = w.Entries();
+    ASSERT_GE(entries.size(), 7);
+    EXPECT_EQ(entries.mid(0, 2), (QStringList{"/", QStringLiteral(u"\u2026")}));
+    EXPECT_EQ(entries.mid(2), (QStringList{"d", "e", "f", "g", "h"}));
+    QTreeWidgetItem* current = w.dir1->currentItem();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->text(0), QStringLiteral("h"));
+    EXPECT_EQ(current->toolTip(0).toStdString(), deep);
+    // The current folder's row is inside the list, not indented out of it.
+    EXPECT_LT(w.dir1->visualItemRect(current).left(), w.dir1->viewport()->width() / 2);
+    // The entry for the folders left out opens the last of them.
+    w.Open(QStringLiteral(u"\u2026"));
+    EXPECT_EQ(w.dir1->currentItem()->toolTip(0).toStdString(), dir.str() + "/a/b/c");
+    w.cancel->click();
+  });
+  dlg.OpenDlg(deep);
 }
 
 TEST(SelFolderDlg, ListShowsThePathFromTheRootThenTheSubfolders) {
@@ -343,12 +390,7 @@ TEST(SelFolderDlg, CancelAndTheTitleBarCloseReturnFalse) {
   const Case cases[] = {
       {"Cancel", site, [](FolderWindow& w) { w.cancel->click(); }},
       {"the title-bar close", site, [](FolderWindow& w) { w.dialog->close(); }},
-      {"Escape does nothing, then Cancel", site,
-       [](FolderWindow& w) {
-         QTest::keyClick(w.dir1, Qt::Key_Escape);
-         EXPECT_TRUE(w.dialog->isVisible());
-         w.cancel->click();
-       }},
+      {"Escape", site, [](FolderWindow& w) { QTest::keyClick(w.dir1, Qt::Key_Escape); }},
       {"Cancel on a folder that does not exist", dir.str() + "/missing",
        [](FolderWindow& w) { w.cancel->click(); }},
   };

@@ -25,7 +25,8 @@ for needed in libqt6core6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/patchloom ./usr/bin/patchloom-run ./usr/share/applications/patchloom.desktop \
-    ./usr/share/icons/hicolor/scalable/apps/patchloom.svg; do
+    ./usr/share/icons/hicolor/scalable/apps/patchloom.svg ./usr/share/mime/packages/patchloom.xml \
+    ./usr/share/metainfo/org.patchloom.Patchloom.metainfo.xml; do
   grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
 

@@ -2,7 +2,7 @@
 
 bool ScriptedInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
   boxes.push_back(ShownBox{text, title, style, ""});
-  if (style != kMsgQuestionYesNo) return true;
+  if (!IsQuestionStyle(style)) return true;
   if (questionAnswers.empty()) return true;
   const bool answer = questionAnswers.front();
   questionAnswers.pop_front();

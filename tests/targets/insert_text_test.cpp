@@ -7,6 +7,7 @@
 #include "support/NormalFormRule.h"
 #include "interpreter/TargetFileTable.h"
 #include "targets/InsertCommand.h"
+#include "targets/TabPlaces.h"
 
 namespace {
 
@@ -222,6 +223,101 @@ TEST(IsDuplicate, ContentWithoutTabsAgreesWithTheRule) {
   }
 }
 
+// A content whose tabs stand at the edges of lines is searched as it is too, for a block line
+// that starts and ends with another character; one whose lines hold tabs inside is searched in
+// its normal form. Beside the rule over small alphabets with tabs, mostly at line edges.
+TEST(IsDuplicate, ContentWithTabsAgreesWithTheRule) {
+  std::mt19937 random(9);
+  auto text = [&](std::size_t size, bool tabsInside) {
+    std::string s;
+    while (s.size() < size) {
+      if (random() % 3 == 0) s += "\t \t"[random() % 3];
+      const std::size_t length = random() % 4;
+      const char* letters = tabsInside ? "ab \t\r" : "ab \r";
+      for (std::size_t i = 0; i < length; ++i) s += letters[random() % 5];
+      if (random() % 3 == 0) s += " \t"[random() % 2];
+      s += random() % 2 == 0 ? "\n" : "\r\n";
+    }
+    return s;
+  };
+  for (int round = 0; round < 20000; ++round) {
+    const std::string content = text(random() % 60, round % 5 == 0);
+    std::string block = text(random() % 12, round % 7 == 0);
+    if (round % 3 == 0 && !content.empty()) {
+      const std::size_t from = random() % content.size();
+      block = content.substr(from, random() % 20);
+    }
+    const std::string normalBlock = NormalFormByTheRule(block);
+    const std::string normalContent = NormalFormByTheRule(content);
+    const bool expected = normalBlock.empty()
+                              ? !normalContent.empty()
+                              : normalContent.find(normalBlock) != std::string::npos;
+    ASSERT_EQ(IsDuplicate(content, block), expected)
+        << "content \"" << content << "\" block \"" << block << "\"";
+  }
+}
+
+// When the block's longest line stands in many places that do not fit, the search turns to
+// another block line, starting as far back as a block around it could start. Files made of a
+// few kinds of lines, each many times, and blocks of them, beside the rule.
+TEST(IsDuplicate, BlockWhoseLongestLineIsEverywhereAgreesWithTheRule) {
+  std::mt19937 random(13);
+  const char* kinds[] = {"if·($feature_enabled)·{", "··if·($feature_enabled)·{", "run(1);",
+                         "→run(2);", "}", "x·}", "if·($feature_enabled)·{·}", ""};
+  auto lines = [&](std::size_t count, std::size_t kindCount) {
+    std::string s;
+    for (std::size_t i = 0; i < count; ++i) {
+      s += T(kinds[random() % kindCount]) + (random() % 4 == 0 ? "\n" : "\r\n");
+    }
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::size_t kindCount = 3 + random() % 6;
+    const std::string content = lines(random() % 400, kindCount);
+    std::string block = lines(1 + random() % 4, kindCount);
+    if (round % 2 == 0 && content.size() > 10) {
+      // Mostly a block that the content holds only at its very end, or nearly.
+      const std::size_t length = 1 + random() % std::min<std::size_t>(60, content.size() - 1);
+      block = content.substr(content.size() - length);
+    }
+    const std::string normalBlock = NormalFormByTheRule(block);
+    const std::string normalContent = NormalFormByTheRule(content);
+    const bool expected = normalBlock.empty()
+                              ? !normalContent.empty()
+                              : normalContent.find(normalBlock) != std::string::npos;
+    ASSERT_EQ(IsDuplicate(content, block), expected)
+        << "round " << round << " block \"" << block << "\"";
+  }
+}
+
+// A file that changes again and again is changed in place once it has room: it ends up as one
+// changed each time from a fresh copy, with any number of anchors and either line end.
+TEST(InsertAbove, RepeatedChangesInPlaceAgreeWithFreshOnes) {
+  const struct {
+    const char* content;
+    const char* block;
+  } cases[] = {
+      {"a¶··MARK¶b¶MARK¶", "p¶q¶"},
+      {"→MARK·MARK↵x↵··MARK", "p↵¶··¶q¶"},
+      {"MARKMARK", "MARK·p¶"},  // each change finds the anchors of the copies before it
+      {"··MARK↵", ""},
+      // The block before a long indentation is shorter than it: the indentation is read where
+      // it was moved to, not where that block now stands.
+      {"MARK¶abcdefgh//MARK¶", "p¶q¶"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.content));
+    for (int round = 0; round < 6; ++round) {
+      TargetFileEntry fresh = EntryOf(entry.content);
+      InsertAbove(entry, T(c.block), "MARK");
+      InsertAbove(fresh, T(c.block), "MARK");
+      ASSERT_EQ(entry.content, fresh.content) << c.content << ", round " << round;
+    }
+    EXPECT_EQ(entry.OriginalContent(), T(c.content));
+    EXPECT_EQ(entry.modCount, 6);
+  }
+}
+
 // Contents of nearly equal lines make the checks around each place found too dear; the search
 // then goes over the normal form, with the same answer.
 TEST(IsDuplicate, ContentOfNearlyEqualLines) {
@@ -236,31 +332,115 @@ TEST(IsDuplicate, ContentOfNearlyEqualLines) {
 }
 
 TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
-  TargetFileEntry entry = EntryOf(T("→a↵MARK↵"));
+  // A tab inside a line: the normal form is made, and kept for this version of the content.
+  TargetFileEntry entry = EntryOf(T("x→a↵MARK↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("a↵MARK↵"));
+  EXPECT_EQ(entry.normalForm, T("xa↵MARK↵"));
   EXPECT_EQ(entry.normalFormOf, 0);
   InsertAbove(entry, kBlock, "MARK");
   // The insertion makes the kept form stale; the next test sees the block.
   EXPECT_TRUE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("a↵p↵q↵MARK↵"));
+  EXPECT_EQ(entry.normalForm, T("xa↵p↵q↵MARK↵"));
   EXPECT_EQ(entry.normalFormOf, 1);
   AppendAtEnd(entry, T("r¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r¶")));
+  EXPECT_TRUE(IsDuplicate(entry, T("xa¶p¶")));
 }
 
-TEST(IsDuplicate, EntryWithoutTabsIsSearchedAsItIs) {
+TEST(IsDuplicate, EntryWithTabsOnlyAtLineEdgesIsSearchedAsItIs) {
   TargetFileEntry entry = EntryOf(T("a↵··MARK··↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
   InsertAbove(entry, kBlock, "MARK");
   EXPECT_TRUE(IsDuplicate(entry, kBlock));
   EXPECT_TRUE(IsDuplicate(entry, T("q¶MARK¶")));
-  // No normal form was made, and the tab seen after the next change brings it in.
-  EXPECT_EQ(entry.normalFormOf, -1);
-  AppendAtEnd(entry, T("→r··→¶"));
-  // The spaces before a tab at a line's end stay in its normal form.
+  // Tabs before and after the other characters of a line need no normal form either: the
+  // spaces between tabs at its edges stay in its normal form.
+  AppendAtEnd(entry, T("→r··→¶→·→s¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶")));
-  EXPECT_EQ(entry.normalFormOf, 2);
+  EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r¶")));
+  EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶→·s¶")));
+  EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r··→¶s¶")));
+  EXPECT_EQ(entry.normalFormOf, -1);
+  // A tab between the other characters of a line brings the normal form in.
+  AppendAtEnd(entry, T("t→u¶"));
+  EXPECT_TRUE(IsDuplicate(entry, T("·s¶tu¶")));
+  EXPECT_EQ(entry.normalFormOf, 3);
+}
+
+// The tab places that an insertion carries over to the new content are those that a pass over
+// it finds, whatever the block, the anchor's line and the file's line ends.
+TEST(IsDuplicate, TabPlacesCarriedOverAgreeWithAFreshLook) {
+  const struct {
+    const char* content;
+    const char* block;
+    const char* anchor;
+  } cases[] = {
+      {"→a↵→MARK↵", "p¶→q¶", "MARK"},       // tabs at the start stay there
+      {"a↵→MARK↵", "p→q¶", "MARK"},         // the block brings a tab inside a line
+      {"a↵x→MARK↵", "p¶", "MARK"},          // the indentation does
+      {"→MARK·MARK↵", "p¶", "MARK"},        // a line cut between two anchors
+      {"a↵··MARK→↵", "p", "MARK"},          // a block without a line end joins the anchor
+      {"a·→MARK", "p→¶", "MARK"},           // no line end at all
+      {"a→", "p¶", "EOF"},                  // appended to a last line without line end
+      {"a↵", "→p→·q¶", "EOF"},
+      {"a¶→b·→¶", "→p¶", "EOF"},
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.content));
+    EXPECT_FALSE(IsDuplicate(entry, T("zz¶")));  // learns the tab places
+    if (std::string(c.anchor) == "EOF") {
+      AppendAtEnd(entry, T(c.block));
+    } else {
+      InsertAbove(entry, T(c.block), c.anchor);
+    }
+    if (entry.tabsOf == entry.modCount) {
+      EXPECT_EQ(entry.tabs, FindTabPlaces(entry.content)) << c.content << " " << c.block;
+    }
+  }
+}
+
+// Beside the rule over texts long enough for the 64-byte steps: lines of blanks, tabs at either
+// edge, CR LF and LF, lone CRs, long and short lines, and in most texts one tab more put in
+// anywhere, so that the one tab that decides stands at any place of a step.
+TEST(FindTabPlaces, AgreesWithTheRuleOnLongTexts) {
+  std::mt19937 random(17);
+  int inside = 0;
+  for (int round = 0; round < 5000; ++round) {
+    std::string text;
+    const std::size_t size = random() % 400;
+    while (text.size() < size) {
+      for (std::size_t i = random() % 4; i > 0; --i) text += " \t"[random() % 2];
+      for (std::size_t i = random() % (round % 2 == 0 ? 90 : 12); i > 0; --i) {
+        text += "ab \r"[random() % 4];
+      }
+      for (std::size_t i = random() % 3; i > 0; --i) text += " \t"[random() % 2];
+      text += random() % 2 == 0 ? "\n" : "\r\n";
+    }
+    text.resize(size);
+    if (round % 4 != 0 && !text.empty()) text.insert(random() % text.size(), "\t");
+    const int expected = TabPlacesByTheRule(text);
+    inside += expected == 2 ? 1 : 0;
+    ASSERT_EQ(static_cast<int>(FindTabPlaces(text)), expected) << "round " << round;
+  }
+  EXPECT_GT(inside, 1000);
+}
+
+TEST(FindTabPlaces, Examples) {
+  const struct {
+    const char* text;
+    TabPlaces places;
+  } cases[] = {
+      {"", TabPlaces::kNone},
+      {"a·b¶", TabPlaces::kNone},
+      {"→a¶→→b·→¶", TabPlaces::kLineEdges},
+      {"→·→¶a", TabPlaces::kLineEdges},     // a blank line
+      {"a→¶", TabPlaces::kLineEdges},       // the CR of the line end is no character
+      {"a→␍·↵", TabPlaces::kInsideLines},   // a lone CR is one
+      {"a→␍", TabPlaces::kInsideLines},
+      {"→a→b", TabPlaces::kInsideLines},
+      {"a¶b¶··c·→·d¶", TabPlaces::kInsideLines},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FindTabPlaces(T(c.text)), c.places) << c.text;
 }
 
 TEST(IsDuplicate, EmptyBlockIsFoundInEveryNonEmptyNormalForm) {

@@ -38,7 +38,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
   const std::string path = "admin\\my [old] page.php";
   OnWarning([&](QWidget* dlg) {
     EXPECT_EQ(FromQt(dlg->windowTitle()), "Possible Duplication");
-    EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524, dlg));
+    EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524 + 360, dlg));  // and the check box row
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
     const Qt::WindowFlags flags = dlg->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
@@ -60,9 +60,17 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
     for (const auto& c : controls) {
       QWidget* w = dlg->findChild<QWidget*>(c.name);
       ASSERT_NE(w, nullptr) << c.name;
-      EXPECT_EQ(w->geometry(), TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(),
-                                         c.twips.height(), dlg))
-          << c.name;
+      const QRect drawn =
+          TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height(), dlg);
+      if (std::string(c.name) == "Label1") {
+        // The caption starts as drawn but ends where the code box begins, and leaves the rest
+        // of its row to the count of duplicates.
+        EXPECT_EQ(w->geometry().topLeft(), drawn.topLeft());
+        EXPECT_LE(w->geometry().bottom(), dlg->findChild<QWidget*>("tbInsTxt")->y());
+        EXPECT_LT(w->geometry().right(), dlg->findChild<QWidget*>("lblFound")->x());
+      } else {
+        EXPECT_EQ(w->geometry(), drawn) << c.name;
+      }
       if (auto* label = qobject_cast<QLabel*>(w); label && c.text) {
         EXPECT_EQ(FromQt(label->text()), c.text);
       }
@@ -127,7 +135,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
       EXPECT_GE(inst->height(), inst->heightForWidth(inst->width()));
       // Everything below moved down by as much, inside a window grown by as much.
       const int grow = inst->height() - drawn.height();
-      EXPECT_EQ(w->height(), TwipsSize(6600, 4524, w).height() + grow);
+      EXPECT_EQ(w->height(), TwipsSize(6600, 4524 + 360, w).height() + grow);
       EXPECT_EQ(w->minimumSize(), w->maximumSize());
       EXPECT_EQ(Child<QWidget>(w, "Label1")->y(), TwipsRect(120, 1680, 6252, 252, w).y() + grow);
       EXPECT_EQ(Child<QWidget>(w, "tbInsTxt")->y(), TwipsRect(120, 1920, 6252, 1812, w).y() + grow);
@@ -142,7 +150,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
   // A short path afterwards gets the layout as drawn again.
   OnWarning([](QWidget* w) {
     EXPECT_EQ(Child<QWidget>(w, "lblInst")->geometry(), TwipsRect(120, 120, 6252, 1332, w));
-    EXPECT_EQ(w->size(), TwipsSize(6600, 4524, w));
+    EXPECT_EQ(w->size(), TwipsSize(6600, 4524 + 360, w));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     Click(w, "btnSkip");
   });

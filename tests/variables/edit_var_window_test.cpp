@@ -86,9 +86,16 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
                            Place{"btnOK", 3840, 840, 1452, 372},
                            Place{"btnCancel", 3840, 1320, 1452, 372},
                            Place{"cbDefaults", 3840, 1920, 1332, 552}}) {
-      EXPECT_EQ(Child<QWidget>(w, p.name)->geometry(),
-                TwipsRect(p.left, p.top, p.width, p.height, w))
-          << p.name;
+      const QRect drawn = TwipsRect(p.left, p.top, p.width, p.height, w);
+      const QRect shown = Child<QWidget>(w, p.name)->geometry();
+      if (std::string(p.name) == "cbDefaults") {
+        // As drawn, but as tall as its wrapped caption needs in the font of the desktop.
+        EXPECT_EQ(shown.topLeft(), drawn.topLeft());
+        EXPECT_EQ(shown.width(), drawn.width());
+        EXPECT_GE(shown.height(), drawn.height());
+        continue;
+      }
+      EXPECT_EQ(shown, drawn) << p.name;
     }
     auto* view = Child<QTreeWidget>(w, "lvVarList");
     EXPECT_EQ(view->headerItem()->text(0), "Variables");

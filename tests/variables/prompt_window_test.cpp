@@ -40,7 +40,15 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
                            Place{"btnOK", 774, 1920, 1452, 372},
                            Place{"btnCancel", 2334, 1920, 1452, 372}}) {
       QWidget* child = Child<QWidget>(w, p.name);
-      EXPECT_EQ(child->geometry(), TwipsRect(p.left, p.top, p.width, p.height, w)) << p.name;
+      const QRect drawn = TwipsRect(p.left, p.top, p.width, p.height, w);
+      if (child->objectName() == QLatin1String("tbVal")) {
+        // The field may be taller than drawn, as tall as its text needs in the style.
+        EXPECT_EQ(child->geometry().topLeft(), drawn.topLeft());
+        EXPECT_EQ(child->width(), drawn.width());
+        EXPECT_GE(child->height(), drawn.height());
+        continue;
+      }
+      EXPECT_EQ(child->geometry(), drawn) << p.name;
     }
     auto* frame = Child<QGroupBox>(w, "Frame1");
     EXPECT_EQ(frame->title(), "");

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <QSettings>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -16,6 +18,11 @@ namespace {
 
 void UseSettingsFolder(const std::string& folder) {
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(folder));
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::string AllBytes() {
@@ -198,6 +205,27 @@ TEST_F(QtSettingsStoreTest, FileAndFolderAreMadeForTheOwnerOnlyWhateverTheUmask)
   store_.Write("Variables", "#Password#", "changed");
   ASSERT_EQ(::stat((config_.path() / "Patchloom" / "Patchloom.conf").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// The file is UTF-8 text a person can read: a UTF-8 path or value is written as itself, not as
+// the Latin-1 reading of its bytes ("PrÃ¼fung"); a value that is not UTF-8 keeps its bytes.
+TEST_F(QtSettingsStoreTest, Utf8IsStoredReadableAndOtherBytesUnchanged) {
+  const std::string path = "/home/ana/Pr\xc3\xbc" "fung/\xe6\x97\xa5\xe6\x9c\xac";
+  const std::string latin1 = "/srv/caf\xe9";
+  store_.Write("RootPath", "Path", path);
+  store_.Write("Variables", "#Gru\xc3\x9f#", "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 x");
+  store_.Write("CmdFilePath", "Path", latin1);
+
+  QtSettingsStore again;
+  EXPECT_EQ(again.Read("RootPath", "Path", "<none>"), path);
+  EXPECT_EQ(again.Read("Variables", "#Gru\xc3\x9f#", "<none>"),
+            "Gr\xc3\xbc\xc3\x9f" "e \xe2\x80\x93 x");
+  EXPECT_EQ(again.Read("CmdFilePath", "Path", "<none>"), latin1);
+
+  const std::string file = ReadWhole(store_.FilePath());
+  EXPECT_NE(file.find("Path=" + path), std::string::npos) << file;
+  EXPECT_NE(file.find("Gr\xc3\xbc\xc3\x9f" "e"), std::string::npos) << file;
+  EXPECT_EQ(file.find("\xc3\x83"), std::string::npos) << file;  // no "Ã" of a double encoding
 }
 
 }  // namespace

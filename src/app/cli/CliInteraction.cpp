@@ -11,7 +11,7 @@ bool CliInteraction::ReadAnswer(std::string& line) {
 }
 
 bool CliInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
-  if (style == kMsgQuestionYesNo) {
+  if (IsQuestionStyle(style)) {
     if (!options_.interactive) return true;  // only asked after this front end chose to cancel
     for (;;) {
       std::fprintf(err_, "%s [y/n] ", ForTerminal(text).c_str());

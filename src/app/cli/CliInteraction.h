@@ -29,6 +29,10 @@ class CliInteraction : public UserInteraction {
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;
 
+  /// --review: the diff of every file to be written (through $PAGER, or `less -R`, when
+  /// standard output is a terminal), then "Write N files? [y/N]". True for y or yes.
+  bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) override;
+
   /// Notes each --set whose name no variable list of the run showed.
   void NoteUnusedSets();
 

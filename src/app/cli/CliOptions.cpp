@@ -59,6 +59,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
   const QCommandLineOption diff("diff", "Print a unified diff of every file the run writes.");
+  const QCommandLineOption review(
+      "review", "Before writing, show the changes (through $PAGER or less on a terminal) and "
+                "ask whether to write the files.");
   const QCommandLineOption recover(
       "recover", "Undo every run that did not finish (also done at every start), then exit.");
   const QCommandLineOption listBackups(
@@ -97,9 +100,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "it in place, so that every name sees the change.",
       "rule");
   parser.addOptions({help, version, onDuplicate, onPartialDuplicate, set, useDefaults,
-                     useRemembered, cancelEdit, dryRun, diff, requireAnchors, maxFileLength,
-                     maxPlaceholders, existingColumn, report, summary, recover, listBackups,
-                     restore, force, wait, hardLinks});
+                     useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
+                     maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
+                     listBackups, restore, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -249,6 +252,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cancelEdit = parser.isSet(cancelEdit);
   options.dryRun = parser.isSet(dryRun);
   options.diff = parser.isSet(diff);
+  options.review = parser.isSet(review);
   result.options = std::move(options);
   return result;
 }

@@ -21,6 +21,7 @@ struct CliOptions {
   bool cancelEdit = false;
   bool dryRun = false;
   bool diff = false;
+  bool review = false;       // --review: show the changes and ask before writing
   bool recover = false;      // --recover: undo unfinished runs, then stop
   bool listBackups = false;  // --list-backups
   std::string restoreName;   // --restore NAME; "" when not given

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.requireAnchors = options.requireAnchors;
+  run.options.reviewBeforeWriting = options.review;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/TargetFileTable.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QTreeWidget;
+
+/// What the review list says of one file to be written.
+struct ReviewRow {
+  std::string path;      // as the Insert statement named the file
+  int blocksInserted = 0;
+  long linesAdded = 0;   // lines of the new text less lines of the old
+  std::string lineEnds;  // "CR LF", "LF", "CR LF and LF" or "none"
+  std::string diff;      // the unified diff, as patchloom-run --diff prints it
+};
+
+/// The row for one file of the commit.
+ReviewRow ReviewRowOf(const WrittenTargetFile& file);
+
+/// The line ends that a text uses, as the review names them.
+std::string LineEndKind(std::string_view text);
+
+/// The review before writing: the files the commit is about to write, and the selected file's
+/// change as a coloured unified diff. "Write Files" lets the commit go on; "Cancel", Escape and
+/// the frame's close cancel the run with nothing written.
+class ReviewDlg : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit ReviewDlg(QWidget* parent = nullptr);
+
+  /// Shows the rows modally; true for Write Files.
+  bool OpenDlg(const std::vector<ReviewRow>& rows);
+
+ private:
+  void ShowDiff(int row);
+
+  std::vector<ReviewRow> rows_;
+  QTreeWidget* lvFiles_;
+  QPlainTextEdit* tbDiff_;
+  QPushButton* btnWrite_;
+  QPushButton* btnCancel_;
+};
+
+/// Opens a review window over the active window for the files; true for Write Files.
+bool ShowReview(const std::vector<WrittenTargetFile>& files);

@@ -1,0 +1,177 @@
+// Every window on a small screen (1024 x 600) at the scale the test runs at (1, 1.5 or 2: see
+// CMakeLists), in the Fusion style with a light and a dark palette: each caption fits its
+// control, no two controls overlap, and the window fits the screen.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleFactory>
+#include <functional>
+#include <memory>
+
+#include "ScriptedPickers.h"
+#include "app/MainWindow.h"
+#include "app/ReviewDlg.h"
+#include "app/SelFolderDlg.h"
+#include "backups/BackupListDlg.h"
+#include "qt/QtText.h"
+#include "support/ModalSteps.h"
+#include "support/RunHarness.h"
+#include "targets/WarnDup.h"
+#include "ui/Twips.h"
+#include "variables/EditVar.h"
+#include "variables/Prompt.h"
+#include "variables/MemorySettingsStore.h"
+#include "variables/QtSettingsStore.h"
+#include "variables/VariableList.h"
+
+namespace {
+
+QPalette DarkPalette() {
+  QPalette dark;
+  dark.setColor(QPalette::Window, QColor(45, 45, 48));
+  dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
+  dark.setColor(QPalette::Text, QColor(230, 230, 230));
+  dark.setColor(QPalette::Button, QColor(60, 60, 64));
+  dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+  dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+  dark.setColor(QPalette::HighlightedText, Qt::white);
+  return dark;
+}
+
+// The controls of a window: its named widgets (the parts of a composite one have no name).
+std::vector<QWidget*> Controls(QWidget* window) {
+  std::vector<QWidget*> controls;
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (!w->objectName().isEmpty() && w->isVisibleTo(window) &&
+        !w->objectName().startsWith(QLatin1String("qt_"))) {
+      controls.push_back(w);
+    }
+  }
+  return controls;
+}
+
+// What is wrong with the layout of `window`, as shown: one line per fault.
+std::vector<std::string> LayoutFaults(QWidget* window) {
+  std::vector<std::string> faults;
+  const std::string name = FromQt(window->objectName());
+  const std::vector<QWidget*> controls = Controls(window);
+  for (QWidget* w : controls) {
+    const std::string control = name + "/" + FromQt(w->objectName());
+    // A caption or a field's text fits: the control is at least as large as its smallest
+    // size that shows it whole.
+    const bool captioned = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+                           qobject_cast<QGroupBox*>(w) ||
+                           (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap());
+    if (captioned) {
+      const QSize needed = w->minimumSizeHint();
+      if (w->width() < needed.width() || w->height() < needed.height()) {
+        faults.push_back(control + " is " + std::to_string(w->width()) + "x" +
+                         std::to_string(w->height()) + ", its text needs " +
+                         std::to_string(needed.width()) + "x" + std::to_string(needed.height()));
+      }
+    }
+    if (!w->parentWidget()->rect().contains(w->geometry())) {
+      faults.push_back(control + " reaches outside " + FromQt(w->parentWidget()->objectName()));
+    }
+  }
+  for (std::size_t i = 0; i < controls.size(); ++i) {
+    for (std::size_t j = i + 1; j < controls.size(); ++j) {
+      QWidget* a = controls[i];
+      QWidget* b = controls[j];
+      if (a->parentWidget() != b->parentWidget()) continue;
+      if (a->geometry().intersects(b->geometry())) {
+        faults.push_back(name + ": " + FromQt(a->objectName()) + " overlaps " +
+                         FromQt(b->objectName()));
+      }
+    }
+  }
+  const QRect screen = window->screen()->availableGeometry();
+  if (window->width() > screen.width() || window->height() > screen.height()) {
+    faults.push_back(name + " is " + std::to_string(window->width()) + "x" +
+                     std::to_string(window->height()) + " on a screen of " +
+                     std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+  } else if (!screen.contains(window->frameGeometry())) {
+    faults.push_back(name + " is placed off the screen");
+  }
+  return faults;
+}
+
+class LayoutInvariants : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                       QString::fromStdString(dir.str() + "/config"));
+    QApplication::setStyle(QStyleFactory::create("Fusion"));
+    QApplication::setPalette(GetParam() ? DarkPalette() : QApplication::style()->standardPalette());
+  }
+  void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+
+  // Checks the modal window that `open` shows, then closes it.
+  void CheckModal(const std::function<void()>& open) {
+    WhenModalOpens([this](QWidget* modal) {
+      for (const std::string& fault : LayoutFaults(modal)) faults.push_back(fault);
+      checked.push_back(FromQt(modal->objectName()));
+      modal->hide();
+    });
+    open();
+  }
+
+  TempDir dir;
+  std::vector<std::string> faults;
+  std::vector<std::string> checked;
+};
+
+TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  RecordProperty("screen", std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+
+  QtSettingsStore settings;
+  UnavailableDbConnector db;
+  ScriptedPickers pickers;
+  const BackupStore backups(dir.str() + "/backups");
+  Main main(MainStartup{"/home/someone/projects/shop/cmd/add-newsletter.tbt", "/opt", 1, 20},
+            MainServices{settings, db, pickers, backups});
+  main.show();
+  for (const std::string& fault : LayoutFaults(&main)) faults.push_back(fault);
+  checked.push_back("Main");
+
+  CheckModal([] {
+    ShowWarnDup("admin\\includes\\menu.php", "<li><a href=\"newsletter.php\">News</a></li>\r\n");
+  });
+  MemorySettingsStore memory;
+  PlaceholderTable table;
+  table.SetPlaceholder("#Table#", "newsletter");
+  VariableList list(table, memory);
+  list.Fill("#Table#, #Field#, #FieldLen#");
+  CheckModal([&] { ShowEditVar("Newsletter Settings", list); });
+  CheckModal([] { ShowPrompt("Edit \"#Table#\"", "< #Table# >", "newsletter"); });
+  SelFolderDlg folder([] { return std::vector<Volume>{{"/", ""}}; });
+  CheckModal([&] { folder.OpenDlg(dir.str()); });
+  BackupListDlg backupList;
+  CheckModal([&] { backupList.Choose({}); });
+  const std::string oldText = "<?php\r\n";
+  const std::string newText = "<?php\r\necho 1;\r\n";
+  CheckModal([&] { ShowReview({WrittenTargetFile{"index.php", oldText, newText, 1}}); });
+
+  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "WarnDup", "EditVar", "Prompt",
+                                               "SelFolderDlg", "BackupListDlg", "ReviewDlg"}));
+  EXPECT_EQ(faults, std::vector<std::string>{}) << "screen " << screen.width() << "x"
+                                                << screen.height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, LayoutInvariants, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "Dark" : "Light";
+                         });
+
+}  // namespace
