@@ -21,6 +21,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   strace
   acl attr
+  libkf5syntaxhighlighting-tools
 )
 
 missing=()

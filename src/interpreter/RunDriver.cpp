@@ -12,8 +12,6 @@
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
 
-namespace {
-
 // A root path that names nothing would otherwise be found out only at the first Insert, after
 // every variable list before it had been answered, and reported as a missing target file.
 void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
@@ -27,8 +25,6 @@ void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
       break;
   }
 }
-
-}  // namespace
 
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
   run.stats.Reset();

@@ -99,7 +99,12 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "others as they were (default: the setting Commit/HardLinks, else split); keep rewrites "
       "it in place, so that every name sees the change.",
       "rule");
-  parser.addOptions({help, version, onDuplicate, onPartialDuplicate, set, useDefaults,
+  const QCommandLineOption check(
+      "check",
+      "Report every error of the command file and its includes, and with ROOT_PATH also "
+      "missing target files, anchors, blocks already present and Config.inc, without carrying "
+      "anything out; exit 1 when anything was found.");
+  parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
                      listBackups, restore, force, wait, hardLinks});
@@ -175,13 +180,22 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     result.exitCode = 2;
     return result;
   }
-  if (positional.size() != 2) {
+  options.check = parser.isSet(check);
+  if (options.check && (positional.isEmpty() || positional.size() > 2)) {
+    result.output = "patchloom-run: --check takes COMMAND_FILE and an optional ROOT_PATH\n\n" +
+                    usage;
+    result.exitCode = 2;
+    return result;
+  }
+  if (options.check && positional.size() == 1) {
+    options.hasRootPath = false;
+  } else if (positional.size() != 2) {
     result.output = "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n\n" + usage;
     result.exitCode = 2;
     return result;
   }
   options.cmdFilePath = FromQt(positional[0]);
-  options.rootPath = FromQt(positional[1]);
+  if (options.hasRootPath) options.rootPath = FromQt(positional[1]);
 
   for (const auto& [option, answer] :
        {std::pair{&onDuplicate, &options.onDuplicate},

@@ -12,6 +12,8 @@
 struct CliOptions {
   std::string cmdFilePath;  // exactly as given
   std::string rootPath;     // exactly as given
+  bool check = false;       // --check: report the command file's errors, carry nothing out
+  bool hasRootPath = true;  // false for --check with the command file alone
   std::optional<DupAnswer> onDuplicate;  // --on-duplicate, for finds as whole lines; none: ask
   // --on-partial-duplicate, for finds whose first line ends a longer line; none for ask
   std::optional<DupAnswer> onPartialDuplicate;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cli/CliBackups.h"
+#include "app/cli/CliCheck.h"
 #include "app/cli/CliCommit.h"
 #include "app/cli/CliDatabase.h"
 #include "app/cli/CliInteraction.h"
@@ -56,6 +57,8 @@ int main(int argc, char** argv) {
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
+  // A check carries nothing out, not even the undoing of an unfinished run.
+  if (options.check) return ExitStatus(RunCheck(options, fs, stdout));
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
   const bool recovered = options.dryRun || RecoverAtStart(fs, backups, stderr);
