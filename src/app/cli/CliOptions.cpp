@@ -88,6 +88,17 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption summary(
       "summary", "After the report, print on standard error how many files, blocks and "
                  "columns the run changed.");
+  const QCommandLineOption wait(
+      "wait",
+      "How long to wait, in seconds, while another run, restore or recovery writes the same "
+      "project (default: as long as it takes on a terminal, else 60).",
+      "SECONDS");
+  const QCommandLineOption hardLinks(
+      "hard-links",
+      "A target file with other hard links: split gives it a name of its own and leaves the "
+      "others as they were (default: the setting Commit/HardLinks, else split); keep rewrites "
+      "it in place, so that every name sees the change.",
+      "rule");
   const QCommandLineOption check(
       "check",
       "Report every error of the command file and its includes, and with ROOT_PATH also "
@@ -96,8 +107,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
-                     listBackups,
-                     restore, force});
+                     listBackups, restore, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -122,6 +132,27 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
 
   CliOptions options;
   options.interactive = interactive;
+  if (parser.isSet(wait)) {
+    const std::string text = FromQt(parser.value(wait));
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e9) {
+      result.output = "patchloom-run: --wait takes a number of seconds (got " + text + ")\n\n" +
+                      usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.waitSeconds = seconds;
+  }
+  if (parser.isSet(hardLinks)) {
+    const std::string text = FromQt(parser.value(hardLinks));
+    if (text != "keep" && text != "split") {
+      result.output = "patchloom-run: --hard-links takes split or keep\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.keepHardLinks = text == "keep";
+  }
   const QStringList positional = parser.positionalArguments();
   const int backupCommands = int(parser.isSet(recover)) + int(parser.isSet(listBackups)) +
                              int(parser.isSet(restore));

@@ -28,6 +28,8 @@ struct CliOptions {
   bool listBackups = false;  // --list-backups
   std::string restoreName;   // --restore NAME; "" when not given
   bool force = false;        // --force: restore over files changed since
+  std::optional<double> waitSeconds;  // --wait: how long to wait for another run on the root
+  std::optional<bool> keepHardLinks;  // --hard-links: keep (true) or split (false)
   std::optional<std::size_t> maxFileLength;    // --max-file-length; 0 for no limit
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
   bool requireAnchors = false;                 // --require-anchors
