@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int kPollMs = 5;
-constexpr int kPolls = 1000;
+// A minute: a long run's report comes late in a sanitizer build on a loaded machine, and a step
+// that gives up early leaves the window it waited for open with nobody to answer it.
+constexpr int kPolls = 12000;
 
 QString Describe(QWidget* w) {
   if (!w) return QStringLiteral("none");

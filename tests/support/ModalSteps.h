@@ -19,7 +19,7 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 /// Runs `action` once on the modal window with the object name `name` as soon as it is the
 /// active modal window, made the active window first (the offscreen platform has no window
 /// manager to do it). The action may schedule the next window the same way before it opens it.
-/// If the window does not come within a few seconds, the test fails and the modal window then
+/// If the window does not come within a minute, the test fails and the modal window then
 /// shown, if any, is hidden so that the test goes on.
 void OnModal(const QString& name, std::function<void(QWidget* modal)> action);
 
