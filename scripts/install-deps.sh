@@ -20,6 +20,8 @@ packages=(
   desktop-file-utils shared-mime-info appstream
   clang-14 libclang-rt-14-dev
   strace
+  acl attr
+  libkf5syntaxhighlighting-tools
 )
 
 missing=()

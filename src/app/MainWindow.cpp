@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
@@ -94,6 +95,16 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
       commit_(services.backups, services.settings),
       run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
   setObjectName("Main");
+  // A run waits for another program on the same project as long as it takes; the title says
+  // what it waits for. The run is off the window's thread: the title is set on it.
+  RootWaiting waiting;
+  waiting.seconds = std::nullopt;
+  waiting.onWaiting = [this](const std::string& text) {
+    const QString title = ToQt(text + "...");
+    QMetaObject::invokeMethod(this, [this, title] { setWindowTitle(title); },
+                              Qt::QueuedConnection);
+  };
+  commit_.SetWaiting(std::move(waiting));
   setAcceptDrops(true);
 
   // The arrangement as drawn: two frames, each a field with its button, and the Run button
@@ -282,6 +293,7 @@ void Main::RunCmdFile() {
   run_.options.existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run_.options.reviewBeforeWriting = cbReview_->isChecked();
+  const QString title = windowTitle();
   OffTheWindowThread([&] {
     ProcessCmdFile(run_, cmdFilePath, rootPath);
     // The report has been shown: old backups go now, at no cost to the run.
@@ -289,6 +301,7 @@ void Main::RunCmdFile() {
       KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
     }
   });
+  setWindowTitle(title);  // after a wait for another program
   // The files a run held can be large; nothing of them is needed once the report is closed.
   run_.targets.ResetTargetFiles();
 #if defined(__GLIBC__)

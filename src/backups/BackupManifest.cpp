@@ -3,11 +3,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
 
-constexpr const char* kHeader = "Patchloom backup 1";
+// Version 2 ends with a line that holds the hash of every line before it, so that a manifest
+// cut off at a line end is known for what it is; version 1 had none.
+constexpr const char* kHeader = "Patchloom backup 2";
+constexpr const char* kHeaderWithoutEnd = "Patchloom backup 1";
+constexpr const char* kEndKey = "end: ";
 
 // Names may hold any byte but "/" and NUL; one field per line needs line breaks escaped.
 std::string Escape(const std::string& text) {
@@ -79,6 +84,7 @@ std::string FormatManifest(const BackupManifest& m) {
     text += "file: " + std::string(mode) + " " + e.oldHash + " " + e.newHash + " " +
             KindName(e.kind) + " " + Escape(e.relative) + "\n";
   }
+  text += kEndKey + Sha256Hex(text) + "\n";
   return text;
 }
 
@@ -86,14 +92,26 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
   BackupManifest m;
   std::size_t start = 0;
   bool header = true;
+  bool ended = false;
+  bool needsEnd = true;
   while (start < text.size()) {
+    if (ended) RaiseBadManifest(name);  // nothing follows the end
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) RaiseBadManifest(name);  // cut short by a crash
     const std::string line = text.substr(start, end - start);
     start = end + 1;
     if (header) {
-      if (line != kHeader) RaiseBadManifest(name);
+      needsEnd = line == kHeader;
+      if (!needsEnd && line != kHeaderWithoutEnd) RaiseBadManifest(name);
       header = false;
+      continue;
+    }
+    if (needsEnd && line.compare(0, 5, kEndKey) == 0) {
+      const std::size_t lineStart = start - line.size() - 1;
+      if (line.substr(5) != Sha256Hex(std::string_view(text).substr(0, lineStart))) {
+        RaiseBadManifest(name);
+      }
+      ended = true;
       continue;
     }
     const std::size_t colon = line.find(": ");
@@ -149,6 +167,7 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
       m.tempTag = plain;
   }
   if (header || m.realRoot.empty() || m.tempTag.empty()) RaiseBadManifest(name);
+  if (withFiles && needsEnd && !ended) RaiseBadManifest(name);  // cut off at a line end
   return m;
 }
 

@@ -108,7 +108,15 @@ BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name
     }
     throw;
   }
-  return ParseManifest(fs.ReadAt(backup, kManifestName), name, withFiles);
+  std::string text;
+  try {
+    text = fs.ReadAt(backup, kManifestName);
+  } catch (const RunFailure& failure) {
+    // A crash can lose the rename of a manifest that was complete on the disk.
+    if (failure.code() != ENOENT) throw;
+    text = fs.ReadAt(backup, kManifestPartName);
+  }
+  return ParseManifest(text, name, withFiles);
 }
 
 BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const {
@@ -196,8 +204,8 @@ void BackupStore::RemoveBackup(FileSystem& fs, const std::string& name) const {
   RemoveTree(fs, name);
 }
 
-int BackupStore::Lock(FileSystem& fs, bool exclusive) const {
+int BackupStore::Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait) const {
   fs.MakeFolders(folder_);
   OpenFolders folders(fs, folder_);
-  return fs.LockFileAt(folders.Get(""), kLockName, exclusive, !exclusive);
+  return fs.LockFileAt(folders.Get(""), kLockName, exclusive, wait.value_or(!exclusive));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,8 +61,8 @@ class BackupStore {
   void RemoveBackup(FileSystem& fs, const std::string& name) const;
 
   /// Takes the store's lock: shared by commits, exclusive for the recovery. Returns -1 when
-  /// `exclusive` and another program holds it.
-  int Lock(FileSystem& fs, bool exclusive) const;
+  /// `exclusive` (or `wait` is false) and another program holds it.
+  int Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait = std::nullopt) const;
 
   /// Whether a folder name has the form of a backup's.
   static bool IsBackupName(const std::string& name);
@@ -74,6 +75,7 @@ class BackupStore {
 
 // Names inside a backup folder.
 inline constexpr const char* kManifestName = "manifest";
+inline constexpr const char* kManifestPartName = "manifest.part";  // until it is on the disk
 inline constexpr const char* kFilesFolder = "files";
 inline constexpr const char* kDoneMark = "done";
 inline constexpr const char* kRolledBackMark = "rolled-back";

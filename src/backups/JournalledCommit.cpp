@@ -25,6 +25,7 @@ struct Target {
   FolderHandle folder = -1;
   FileStamp now;  // as found just before the commit
   BackupKind kind = BackupKind::kLink;
+  bool split = false;  // other hard links that the rename leaves with the old content
   std::string tempName;
   std::string backupName;  // the original's name below the backup folder
   bool tempWritten = false;
@@ -57,19 +58,20 @@ std::string FolderOf(const std::string& path) {
 
 // What the check found of a folder, asked once for all its files.
 struct FolderFacts {
-  bool writable = false;
+  int refusal = 0;  // why the folder may not be written, or 0
   FileStamp stamp;
 };
 
 // Refuses a file that the rename could not replace, naming what is in the way.
 void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder) {
   const FileChange& f = *t.change;
-  if (!fs.MayWriteAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, EACCES);
+  if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
   const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
   const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
-  if (!folder.writable || stickyForbids) {
+  if (folder.refusal == EROFS) RaiseFileError("Writing", FolderOf(f.path), EROFS);
+  if (folder.refusal != 0 || stickyForbids) {
     throw PlatformError("FileSystem", "The folder may not be written (" + FolderOf(f.path) + ")",
                         EACCES);
   }
@@ -82,6 +84,7 @@ void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder
 // Opens the folder of every file and checks that the file is still the one that was read and
 // can be replaced.
 std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
+                                 HardLinkRule hardLinks,
                                  std::map<std::string, std::string>& folderShown) {
   std::vector<Target> targets(request.files.size());
   std::map<FolderHandle, FolderFacts> folders;
@@ -106,12 +109,18 @@ std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const Com
       RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
     }
     t.now = *now;
-    // A rename would split the file from its other names; those keep seeing it rewritten.
-    t.kind = now->links > 1 ? BackupKind::kInPlace : BackupKind::kLink;
+    // A rename splits the file from its other names, which keep the old content: a copy made
+    // with cp -al must not change with this one. Kept in place, every name sees the change.
+    // Either way the backup is a copy, never a name of a file that goes on changing.
+    t.kind = BackupKind::kLink;
+    if (now->links > 1) {
+      t.split = hardLinks == HardLinkRule::kSplit;
+      t.kind = t.split ? BackupKind::kCopy : BackupKind::kInPlace;
+    }
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {
       const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
-      facts->second = FolderFacts{fs.MayWriteAt(t.folder, ""), stamp.value_or(FileStamp{})};
+      facts->second = FolderFacts{fs.WriteRefusalAt(t.folder, ""), stamp.value_or(FileStamp{})};
     }
     CheckReplaceable(fs, t, facts->second);
   }
@@ -119,6 +128,33 @@ std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const Com
 }
 
 }  // namespace
+
+std::optional<HardLinkRule> ParseHardLinkRule(const std::string& text) {
+  if (text == "keep") return HardLinkRule::kKeep;
+  if (text == "split") return HardLinkRule::kSplit;
+  return std::nullopt;
+}
+
+void JournalledCommit::HoldRoot(FileSystem& fs, const std::string& realRoot) {
+  if (rootLock_.Holds(realRoot) || (deferredFailure_ && deferredRoot_ == realRoot)) return;
+  ReleaseRoot(fs);
+  fs_ = &fs;
+  try {
+    rootLock_.Take(fs, realRoot, waiting_);
+  } catch (const PlatformError& failure) {
+    if (failure.source() != "FileSystem") throw;
+    // A store that cannot be written fails the commit, where the run's other failures of the
+    // store are reported, with nothing written.
+    deferredRoot_ = realRoot;
+    deferredFailure_ = failure;
+  }
+}
+
+void JournalledCommit::ReleaseRoot(FileSystem& fs) noexcept {
+  rootLock_.Release(fs);
+  deferredRoot_.clear();
+  deferredFailure_.reset();
+}
 
 std::size_t BackupsToKeep(SettingsStore& settings) {
   const std::string text = settings.Read("Backups", "Keep", std::to_string(kDefaultBackupsKept));
@@ -129,7 +165,38 @@ std::size_t BackupsToKeep(SettingsStore& settings) {
 }
 
 std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
+  notes_.clear();
   if (request.files.empty()) return "";
+
+  // No other program writes below the root from here to the end: the check below stays true.
+  bool heldHere = false;
+  if (!rootLock_.Holds(request.realRoot)) {
+    try {
+      if (deferredFailure_ && deferredRoot_ == request.realRoot) throw *deferredFailure_;
+      Step("Writing", store_.folder(), [&] { rootLock_.Take(fs, request.realRoot, waiting_); });
+      fs_ = &fs;
+      heldHere = true;
+    } catch (const RunFailure& failure) {
+      if (failure.source() != "FileSystem" || failure.code() <= 0) RaiseNothingChanged(failure);
+      try {
+        RaiseFileError("Writing", store_.folder(), failure.code());
+      } catch (const RunFailure& named) {
+        RaiseNothingChanged(named);
+      }
+    }
+  }
+  struct ReleaseHere {
+    RootLock& lock;
+    FileSystem& fs;
+    bool release;
+    ~ReleaseHere() {
+      if (release) lock.Release(fs);
+    }
+  } releaseHere{rootLock_, fs, heldHere};
+
+  const HardLinkRule hardLinks = hardLinks_.value_or(
+      ParseHardLinkRule(settings_.Read(kCommitSection, kHardLinksKey, "split"))
+          .value_or(HardLinkRule::kSplit));
 
   // Every file is checked before anything is written: a file changed or replaced since it was
   // read must not lose that change, and a file that cannot be replaced fails the run now.
@@ -137,14 +204,22 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   std::map<std::string, std::string> folderShown;  // each folder as messages name it
   std::vector<Target> targets;
   try {
-    targets = CheckTargets(fs, project, request, folderShown);
+    targets = CheckTargets(fs, project, request, hardLinks, folderShown);
   } catch (const PlatformError& failure) {
     RaiseNothingChanged(failure);
   }
 
   int lock = -1;
   try {
-    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false); });
+    lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false, false); });
+    if (lock < 0) {
+      // Only a recovery takes it for itself, and not for long; the user hears why nothing moves.
+      if (waiting_.onWaiting) {
+        waiting_.onWaiting("Waiting for another program that is undoing an unfinished run in " +
+                           store_.folder());
+      }
+      lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs, false, true); });
+    }
   } catch (const RunFailure& failure) {
     RaiseNothingChanged(failure);
   }
@@ -229,8 +304,18 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       manifest.files[i].oldHash = hashes[2 * i];
       manifest.files[i].newHash = hashes[2 * i + 1];
     }
+    // Written beside its place and renamed there once it is on the disk: a manifest in place
+    // is complete, and one cut off by a crash is known by its last line.
     Step("Writing", backupPath, [&] {
-      fs.CreateFileAt(backupTop, kManifestName, FormatManifest(manifest), PrivateFileStamp());
+      fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
+    });
+    // On the disk before the first temporary is: a power cut must not leave temporaries that no
+    // manifest names.
+    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); });
+    Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
+    Step("Writing", backupPath, [&] {
+      OpenFolders storeTop(fs, store_.folder());
+      fs.SyncFolder(storeTop.Get(""));  // the backup folder's own name
     });
 
     // Every new file first, then one flush for all of them, the manifest and the backup.
@@ -240,6 +325,8 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
         fs.CreateFileAt(t.folder, t.tempName, std::string(t.change->newContent), t.now);
       });
       t.tempWritten = true;
+      Step("Writing", t.change->path,
+           [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     }
     std::set<std::uint64_t> devices;
     for (const Target& t : targets) {
@@ -248,6 +335,8 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       }
     }
     if (anyCopy) Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
+    Step("Writing", backupPath,
+         [&] { fs.RenameAt(backupTop, kManifestPartName, backupTop, kManifestName); });
 
     for (Target& t : targets) {
       if (t.kind == BackupKind::kInPlace) {
@@ -291,6 +380,8 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     const std::vector<std::string> failed = PutBackOriginals(fs, items);
     if (failed.empty() && !tempLeft) {
       try {
+        // The temporaries are gone for good before the backup that names them is.
+        for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
         store_.RemoveBackup(fs, name);
       } catch (...) {
         // What is left is removed by the recovery at the next start.
@@ -307,6 +398,13 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
         for (const std::string& shown : failed) aftermath += " " + shown;
       }
       throw PlatformError(failure.source(), failure.description() + aftermath, failure.code());
+    }
+  }
+
+  for (const Target& t : targets) {
+    if (t.split) {
+      notes_.push_back(t.change->path + " had " + std::to_string(t.now.links) +
+                       " names; it now has one of its own");
     }
   }
 

@@ -1,16 +1,33 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "backups/BackupStore.h"
+#include "backups/RootLock.h"
 #include "interpreter/CommitService.h"
+#include "interpreter/ScriptError.h"
 
 class SettingsStore;
 
 /// What every failure of a commit (and of a restore) adds to its description when it left every
 /// file as it was.
 inline constexpr const char* kNoFileChanged = " No file was changed.";
+
+/// What the commit does with a target that has other hard links (a copy made with cp -al or
+/// rsync --link-dest shares them).
+enum class HardLinkRule {
+  kSplit,  // replaced by rename like any other: the other names keep the old content
+  kKeep,   // rewritten in place, so that every name sees the new content
+};
+
+/// Where the settings keep the rule: "Commit"/"HardLinks", "keep" or "split" (the default).
+inline constexpr const char* kCommitSection = "Commit";
+inline constexpr const char* kHardLinksKey = "HardLinks";
+
+/// The rule from its text: "keep" or "split"; empty for anything else.
+std::optional<HardLinkRule> ParseHardLinkRule(const std::string& text);
 
 /// How many finished backups of one root are kept unless the settings say otherwise.
 inline constexpr std::size_t kDefaultBackupsKept = 50;
@@ -29,13 +46,36 @@ std::size_t BackupsToKeep(SettingsStore& settings);
 class JournalledCommit : public CommitService {
  public:
   JournalledCommit(const BackupStore& store, SettingsStore& settings)
-      : store_(store), settings_(settings) {}
+      : store_(store), settings_(settings), rootLock_(store) {}
+  ~JournalledCommit() override {
+    if (fs_ != nullptr) rootLock_.Release(*fs_);
+  }
+  JournalledCommit(const JournalledCommit&) = delete;
+  JournalledCommit& operator=(const JournalledCommit&) = delete;
 
   /// Raises "Cmd": "File changed on disk since it was read (%s)" before anything is written,
-  /// and platform failures that name the file, each followed by " No file was changed.".
+  /// and platform failures that name the file, each followed by " No file was changed.". Holds
+  /// the root for its own length when the caller does not hold it already.
   std::string CommitFiles(FileSystem& fs, const CommitRequest& request) override;
+
+  void HoldRoot(FileSystem& fs, const std::string& realRoot) override;
+  void ReleaseRoot(FileSystem& fs) noexcept override;
+  std::vector<std::string> CommitNotes() const override { return notes_; }
+
+  /// How HoldRoot and the commit wait for another program on the same root.
+  void SetWaiting(RootWaiting waiting) { waiting_ = std::move(waiting); }
+
+  /// What is done with a file of several hard links, over the setting; empty for the setting.
+  void SetHardLinks(std::optional<HardLinkRule> rule) { hardLinks_ = rule; }
 
  private:
   const BackupStore& store_;
   SettingsStore& settings_;
+  RootLock rootLock_;
+  FileSystem* fs_ = nullptr;  // the file system of the root lock held
+  RootWaiting waiting_;
+  std::optional<HardLinkRule> hardLinks_;
+  std::string deferredRoot_;  // a root that HoldRoot could not lock, and why
+  std::optional<PlatformError> deferredFailure_;
+  std::vector<std::string> notes_;
 };

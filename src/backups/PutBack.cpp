@@ -9,27 +9,34 @@ std::vector<std::string> PutBackOriginals(FileSystem& fs, const std::vector<PutB
   for (std::size_t i = 0; i < items.size(); ++i) {
     const PutBackItem& item = items[i];
     try {
-      const std::string content =
-          item.kind == BackupKind::kLink
-              ? std::string()
-              : (item.original ? std::string(*item.original)
-                               : fs.ReadAt(item.backupFolder, item.backupName));
+      const std::string content = item.original
+                                      ? std::string(*item.original)
+                                      : fs.ReadAt(item.backupFolder, item.backupName);
       if (item.kind == BackupKind::kInPlace) {
         // Keeps the file's other names pointing at the restored text.
         fs.OverwriteAt(item.folder, item.fileName, content);
         continue;
       }
       fs.RemoveAt(item.folder, item.tempName);
+      // A copy, never a second name of the backup: a backup that is kept must not change with
+      // the file. A linked backup is the original file itself and has its attributes; a copied
+      // one has none, and the file that replaced the original took them over.
+      fs.CreateFileAt(item.folder, item.tempName, content, item.like);
+      anyCopy = true;
       if (item.kind == BackupKind::kLink) {
-        // The original file itself comes back, owner, mode and all.
-        fs.LinkAt(item.backupFolder, item.backupName, item.folder, item.tempName);
+        fs.CopyAttributesAt(item.backupFolder, item.backupName, item.folder, item.tempName);
       } else {
-        fs.CreateFileAt(item.folder, item.tempName, content, item.like);
-        anyCopy = true;
+        fs.CopyAttributesAt(item.folder, item.fileName, item.folder, item.tempName);
       }
       staged[i] = true;
     } catch (...) {
       failed.push_back(item.shown);
+      if (item.kind != BackupKind::kInPlace) {
+        try {
+          fs.RemoveAt(item.folder, item.tempName);
+        } catch (...) {
+        }
+      }
     }
   }
   if (anyCopy) {

@@ -2,6 +2,7 @@
 
 #include "backups/OpenFolders.h"
 #include "backups/PutBack.h"
+#include "backups/RootLock.h"
 #include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
@@ -19,30 +20,52 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   OpenFolders project(fs, m.realRoot);
   OpenFolders backup(fs, JoinPath(store.folder(), r.backupName));
   std::vector<PutBackItem> items;
+  std::vector<std::string> originals;  // the checked originals, which the items view
+  originals.reserve(m.files.size());
+  // Files never replaced whose backup is a second name of the file itself: a backup that is
+  // kept gets copies of them instead, so that an edit of the file cannot change it.
+  std::vector<std::pair<std::string, std::string>> linkedUnchanged;
   for (std::size_t i = 0; i < m.files.size(); ++i) {
     const BackupEntry& e = m.files[i];
     const auto [folderName, fileName] = SplitRelative(e.relative);
     try {
       const FolderHandle folder = project.Get(folderName);
-      fs.RemoveAt(folder, TempFileName(fileName, m.tempTag, i));
+      const std::string tempName = TempFileName(fileName, m.tempTag, i);
+      try {
+        fs.RemoveAt(folder, tempName);
+      } catch (const RunFailure&) {
+        r.tempsLeft = true;  // in the way of nothing; removed at a later start
+      }
       const auto stamp = fs.StampAt(folder, fileName);
       if (!stamp) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
-      const std::string hash = Sha256Hex(fs.ReadAt(folder, fileName));
-      if (hash == e.oldHash) continue;
+      std::string current = fs.ReadAt(folder, fileName);
+      const std::string hash = Sha256Hex(current);
+      if (hash == e.oldHash) {
+        if (e.kind == BackupKind::kLink) {
+          linkedUnchanged.emplace_back(JoinPath(kFilesFolder, e.relative), std::move(current));
+        }
+        continue;
+      }
       // A file rewritten in place may have been cut off half way: anything but the original
       // comes back from the copy.
       if (hash != e.newHash && e.kind != BackupKind::kInPlace) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
+      const std::string backupName = JoinPath(kFilesFolder, e.relative);
+      std::string original = fs.ReadAt(backup.Get(""), backupName);
+      if (Sha256Hex(original) != e.oldHash) {
+        r.damaged.push_back(e.relative);  // what it would put back is not the original
+        continue;
+      }
+      originals.push_back(std::move(original));
       FileStamp like = *stamp;
       like.mode = e.mode;
-      items.push_back(PutBackItem{folder, fileName, TempFileName(fileName, m.tempTag, i),
-                                  backup.Get(""), JoinPath(kFilesFolder, e.relative), e.kind, like,
-                                  std::nullopt, e.relative});
+      items.push_back(PutBackItem{folder, fileName, tempName, backup.Get(""), backupName, e.kind,
+                                  like, originals.back(), e.relative});
     } catch (const RunFailure&) {
       r.notYet.push_back(e.relative);
     }
@@ -53,13 +76,30 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
     for (const std::string& f : failed) ok = ok && f != item.shown;
     (ok ? r.restored : r.notYet).push_back(item.shown);
   }
-  if (!r.notYet.empty()) return;  // stays under way: the next start tries again
-  if (r.leftAsFound.empty()) {
-    store.RemoveBackup(fs, r.backupName);
-  } else {
-    // The originals of the files left as found stay restorable.
-    store.Mark(fs, r.backupName, BackupState::kRolledBack);
+  if (!r.notYet.empty() || r.tempsLeft) return;  // stays under way: the next start tries again
+  try {
+    // The temporaries are gone for good before the backup that names them is.
+    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
+    if (r.leftAsFound.empty() && r.damaged.empty()) {
+      store.RemoveBackup(fs, r.backupName);
+    } else {
+      // The originals of the files left as found stay restorable.
+      const FolderHandle top = backup.Get("");
+      for (const auto& [name, content] : linkedUnchanged) {
+        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
+        fs.RenameAt(top, name + ".copy", top, name);
+      }
+      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
+      store.Mark(fs, r.backupName, BackupState::kRolledBack);
+    }
+  } catch (const RunFailure& failure) {
+    r.afterwards = failure.description();
   }
+}
+
+// Whether the failure is a manifest that is not whole, rather than one that could not be read.
+bool IsUnreadableManifest(const RunFailure& failure) {
+  return failure.source() == "Backup" && failure.code() == 0;
 }
 
 }  // namespace
@@ -71,9 +111,27 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
   try {
     names = store.Names(fs);
     if (names.empty()) return recovered;
-    lock = store.Lock(fs, true);
   } catch (const RunFailure&) {
-    return recovered;  // no store, or none that can be written: nothing was committed there
+    return recovered;  // no store that can be read: nothing was committed there
+  }
+  try {
+    lock = store.Lock(fs, true);
+  } catch (const RunFailure& failure) {
+    // A store that cannot be written (mounted read-only, say) cannot be used to undo anything;
+    // what is left under way there is said, not passed over.
+    for (const std::string& name : names) {
+      try {
+        if (store.StateOf(fs, name) != BackupState::kUnderWay) continue;
+      } catch (const RunFailure&) {
+        continue;
+      }
+      RecoveredCommit r;
+      r.backupName = name;
+      r.problem = "the backup folder " + store.folder() + " cannot be written (" +
+                  failure.description() + "); this is tried again at the next start";
+      recovered.push_back(std::move(r));
+    }
+    return recovered;
   }
   if (lock < 0) return recovered;  // another program is committing; it finishes its own
   struct Unlock {
@@ -81,6 +139,12 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
     int lock;
     ~Unlock() { fs.UnlockFile(lock); }
   } unlock{fs, lock};
+  RootLock rootLock(store);
+  struct ReleaseRoot {
+    FileSystem& fs;
+    RootLock& lock;
+    ~ReleaseRoot() { lock.Release(fs); }
+  } releaseRoot{fs, rootLock};
 
   std::vector<BackupState> states;
   try {
@@ -93,7 +157,8 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
     try {
       if (states[i] != BackupState::kUnderWay) continue;
       OpenFolders backup(fs, JoinPath(store.folder(), name));
-      if (!fs.StampAt(backup.Get(""), kManifestName)) {
+      const FolderHandle folder = backup.Get("");
+      if (!fs.StampAt(folder, kManifestName) && !fs.StampAt(folder, kManifestPartName)) {
         // Cut off before its manifest: no temporary was written and no file replaced yet.
         store.RemoveBackup(fs, name);
         continue;
@@ -105,40 +170,88 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
     r.backupName = name;
     try {
       r.manifest = store.ReadManifest(fs, name);
+    } catch (const RunFailure& failure) {
+      r.problem = failure.description();
+      if (IsUnreadableManifest(failure)) {
+        // Written beside and renamed once on the disk, a manifest that is not whole was never
+        // in place while a file was replaced: there is nothing to undo, and nothing to keep.
+        try {
+          store.RemoveBackup(fs, name);
+          r.removed = true;
+        } catch (const RunFailure&) {
+        }
+      }
+      recovered.push_back(std::move(r));
+      continue;
+    }
+    try {
+      // A run or restore of that root in another program may be about to commit on it.
+      bool free = true;
+      try {
+        free = rootLock.TryTake(fs, r.manifest.realRoot);
+      } catch (const RunFailure&) {
+        // No lock file can be made: the store's own lock keeps commits out meanwhile.
+      }
+      if (!free) continue;
       Recover(fs, store, r);
     } catch (const RunFailure& failure) {
       r.problem = failure.description();
     }
+    rootLock.Release(fs);
     recovered.push_back(std::move(r));
   }
   return recovered;
 }
 
+bool RecoveryFailed(const RecoveredCommit& r) {
+  return !r.problem.empty() || !r.notYet.empty() || !r.damaged.empty() || !r.afterwards.empty();
+}
+
 std::string DescribeRecovery(const RecoveredCommit& r) {
   if (!r.problem.empty()) {
+    if (r.removed) {
+      return "A run that did not finish left a backup (" + r.backupName +
+             ") whose manifest is incomplete or damaged: " + r.problem +
+             ". No file had been replaced through it; the backup has been removed.";
+    }
     return "A run that did not finish could not be undone (backup " + r.backupName +
            "): " + r.problem;
   }
   const BackupManifest& m = r.manifest;
+  const bool whole = r.notYet.empty() && r.damaged.empty();
   std::string text = "The run of '" + m.procName + "' (" + m.cmdFilePath + ") on " + m.rootPath +
-                     " at " + m.time + " did not finish and has been undone.";
+                     " at " + m.time + " did not finish and " +
+                     (whole ? "has been undone." : "has been undone only in part.");
   if (!r.restored.empty()) {
     text += "\r\nRestored: " + Joined(r.restored);
-  } else if (r.leftAsFound.empty() && r.notYet.empty()) {
+  } else if (r.leftAsFound.empty() && whole) {
     text += "\r\nNo file had been replaced yet.";
   }
   if (!r.leftAsFound.empty()) {
     text += "\r\nChanged since, left as found (the original stays in backup " + r.backupName +
             "): " + Joined(r.leftAsFound);
   }
+  if (!r.damaged.empty()) {
+    text += "\r\nNot restored, because the copy in backup " + r.backupName +
+            " does not match the original's hash (the backup has been changed): " +
+            Joined(r.damaged);
+  }
   if (!r.notYet.empty()) {
     text += "\r\nCould not be restored yet, tried again at the next start: " + Joined(r.notYet);
+  }
+  if (r.tempsLeft && r.notYet.empty()) {
+    text += "\r\nSome of its temporary files could not be removed yet; that is tried again at "
+            "the next start.";
+  }
+  if (!r.afterwards.empty()) {
+    text += "\r\nIts backup " + r.backupName + " could not be set aside: " + r.afterwards;
   }
   return text;
 }
 
 void RecoverAndShow(UserInteraction& ui, FileSystem& fs, const BackupStore& store) {
   for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
-    ui.MsgBox(DescribeRecovery(recovered), "Recovery", kMsgInformation);
+    ui.MsgBox(DescribeRecovery(recovered), "Recovery",
+              RecoveryFailed(recovered) ? kMsgExclamation : kMsgInformation);
   }
 }

@@ -12,13 +12,22 @@ struct RecoveredCommit {
   std::vector<std::string> restored;     // files put back, by their names below the root
   std::vector<std::string> leftAsFound;  // files changed since (neither old nor new), or gone
   std::vector<std::string> notYet;       // files that could not be put back; tried again next
+  std::vector<std::string> damaged;      // files whose original in the backup fails its hash
+  bool tempsLeft = false;                // temporaries that could not be removed; tried again
   std::string problem;                   // why the backup could not be used, when it could not
+  bool removed = false;                  // the backup was removed with its problem
+  std::string afterwards;                // what failed once the files were as they should be
 };
+
+/// Whether the recovery left something undone that the user must know of: a failed recovery.
+bool RecoveryFailed(const RecoveredCommit& recovered);
 
 /// Undoes every commit that another run left under way: each file that already has its new
 /// content gets its original back, and the temporaries of that run are removed. A commit still
-/// running in another program is left alone. Never raises for one backup's sake; a backup that
-/// cannot be read is reported in `problem`.
+/// running in another program is left alone. Every original is checked against its hash
+/// before it is put back. Never raises for one backup's sake; a backup that cannot be read is
+/// reported in `problem`, and one whose manifest is cut off or damaged is removed as well, so
+/// that it is reported once.
 std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const BackupStore& store);
 
 /// The report of one recovery for the user, lines separated by CR LF.

@@ -17,11 +17,22 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
   std::vector<std::string> originals;
   CommitRequest request;
   std::string reading = JoinPath(store.folder(), name);  // what a failure of a read names
+  // Held from the first read to the end of the commit, so that no run changes a file between.
+  struct ReleaseRoot {
+    CommitService& commit;
+    FileSystem& fs;
+    bool held = false;
+    ~ReleaseRoot() {
+      if (held) commit.ReleaseRoot(fs);
+    }
+  } releaseRoot{commit, fs};
   try {
     const BackupManifest m = store.ReadManifest(fs, name);
     if (store.StateOf(fs, name) == BackupState::kUnderWay) {
       throw PlatformError("Backup", "The run of backup " + name + " has not finished", 0);
     }
+    releaseRoot.held = true;
+    commit.HoldRoot(fs, m.realRoot);
     OpenFolders project(fs, m.realRoot);
     OpenFolders backup(fs, reading);
     current.resize(m.files.size());
@@ -47,6 +58,12 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
       if (Sha256Hex(current[i]) != e.newHash) outcome.conflicts.push_back(e.relative);
       reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
       originals[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
+      if (Sha256Hex(originals[i]) != e.oldHash) {
+        throw PlatformError("Backup",
+                            "The backup " + name + " has been changed: its copy of " + shown +
+                                " is not the original that run replaced. Nothing was restored.",
+                            0);
+      }
       change.oldContent = current[i];
       change.newContent = originals[i];
       request.files.push_back(std::move(change));

@@ -7,9 +7,9 @@
 namespace {
 
 constexpr CommandDef kStandardCommandRows[] = {
-    {"Insert", ExecInsert, true},
+    {"Insert", ExecInsert, true, CheckInsertArgs},
     {"Edit", ExecEdit, false},
-    {"AddField", ExecAddField, false},
+    {"AddField", ExecAddField, false, CheckAddFieldArgs},
 };
 
 constexpr CommandTable kStandardCommands{kStandardCommandRows};

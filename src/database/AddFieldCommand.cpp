@@ -87,7 +87,7 @@ void ExecSql(Run& run, const std::string& sql) {
   OpenProjectDb(run)->Execute(sql);
 }
 
-void ExecAddField(Run& run) {
+AddFieldArgs ReadAddFieldArgs(Run& run) {
   const StatementBuffer& stmt = run.stmt;
   const std::string& cmdName = stmt[0].text;
   if (stmt.count != 4) RaiseWrongArgCount(cmdName);
@@ -114,6 +114,13 @@ void ExecAddField(Run& run) {
   }
   dataType = run.placeholders.SubstitutePlaceholders(dataType);
 
+  return AddFieldArgs{tableName, fieldName, dataType};
+}
+
+void CheckAddFieldArgs(Run& run) { (void)ReadAddFieldArgs(run); }
+
+void ExecAddField(Run& run) {
+  const auto [tableName, fieldName, dataType] = ReadAddFieldArgs(run);
   std::string sql = ReplaceAll(kSqlTemplate, "#TableName#", tableName);
   sql = ReplaceAll(sql, "#FieldName#", fieldName);
   sql = ReplaceAll(sql, "#DataType#", dataType);

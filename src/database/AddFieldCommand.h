@@ -17,6 +17,21 @@ class Run;
 /// every failure on the way to the database or in it.
 void ExecAddField(Run& run);
 
+/// The statement's texts as ExecAddField sends them: the names, and the data type with " NULL"
+/// and its placeholders applied.
+struct AddFieldArgs {
+  std::string table;
+  std::string field;
+  std::string dataType;
+};
+
+/// The tests of ExecAddField that need no database, in its order: the arguments and the data
+/// type. Raises "Cmd" as ExecAddField does.
+AddFieldArgs ReadAddFieldArgs(Run& run);
+
+/// ReadAddFieldArgs alone, as a command executor: what a check without a project runs.
+void CheckAddFieldArgs(Run& run);
+
 /// A connection to the run's database (found through Config.inc), opened read/write. Raises
 /// "Cmd" when Config.inc names no database; failures of the file read and of the database pass
 /// through, the database's with every secret of Config.inc shown as ***, whatever step fails.

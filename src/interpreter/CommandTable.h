@@ -15,6 +15,9 @@ struct CommandDef {
   CommandExecutor exec;
   bool capturesBlock;     // the raw lines after the statement, up to the line holding its last
                           // argument (the end text), belong to it as one more string token
+  // What a check without a root path runs in place of exec: the statement's own tests (its
+  // arguments), nothing of the project. Null when exec itself needs no project.
+  CommandExecutor checkWithoutRoot = nullptr;
 };
 
 /// The commands a run accepts. It does not own the rows; they are the program's, registered

@@ -36,4 +36,20 @@ class CommitService {
   /// it was (the description says so). Returns the name of the backup kept of the originals, or
   /// "" when the service keeps none.
   virtual std::string CommitFiles(FileSystem& fs, const CommitRequest& request) = 0;
+
+  /// Makes this program the only writer below the real root until ReleaseRoot, so that no other
+  /// run or restore changes a file between its read and the commit; waits for another that
+  /// holds it. Raises when the wait gives up. A root that cannot be held for another reason (a
+  /// store that cannot be written) is left for the commit to report. Holding it twice is once.
+  virtual void HoldRoot(FileSystem& fs, const std::string& realRoot) {
+    (void)fs;
+    (void)realRoot;
+  }
+
+  /// Lets other programs write below the root again.
+  virtual void ReleaseRoot(FileSystem& fs) noexcept { (void)fs; }
+
+  /// What the last commit has to tell beyond its success (a file that lost its other names),
+  /// one line each.
+  virtual std::vector<std::string> CommitNotes() const { return {}; }
 };

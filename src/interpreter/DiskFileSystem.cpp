@@ -127,6 +127,7 @@ FileStamp StampFromStat(const struct stat& st) {
                                 static_cast<std::uint64_t>(st.st_ino)};
   stamp.size = static_cast<std::uint64_t>(st.st_size);
   stamp.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  stamp.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
   stamp.mode = static_cast<std::uint32_t>(st.st_mode & 07777);
   stamp.owner = st.st_uid;
   stamp.group = st.st_gid;

@@ -22,9 +22,16 @@ class DiskFileSystem : public FileSystem {
 
   // Folder operations (DiskFolderOps.cpp).
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
+  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
+                                         const std::string& shown, std::uint64_t maxBytes,
+                                         FileStamp& opened) override;
+
   void CloseFolder(FolderHandle folder) noexcept override;
   std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
   bool MayWriteAt(FolderHandle folder, const std::string& name) override;
+  int WriteRefusalAt(FolderHandle folder, const std::string& name) override;
+  void CopyAttributesAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                        const std::string& to) override;
   std::string ReadAt(FolderHandle folder, const std::string& name) override;
   void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
                     const FileStamp& like) override;
@@ -38,10 +45,21 @@ class DiskFileSystem : public FileSystem {
   void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
   void MakeFolders(const std::string& path) override;
   std::vector<FolderItem> ListFolder(FolderHandle folder) override;
+  void SyncFileAt(FolderHandle folder, const std::string& name) override;
   void SyncFolder(FolderHandle folder) override;
   void SyncFileSystem(FolderHandle folder) override;
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
   void UnlockFile(int lock) noexcept override;
+  void WriteLockNote(int lock, const std::string& text) override;
+
+  /// False makes OpenFolder and ReadBeneath walk name by name, as on kernels without openat2
+  /// (a seam for tests; such kernels are not at hand).
+  bool useOpenat2 = true;
+
+ protected:
+  /// Waits until the open file's content is on the disk (fsync); a test's file system sees here
+  /// which rewrite was made durable. Returns 0 or the error number.
+  virtual int FlushFile(int fd);
 };
 
 /// The path text as the file system takes it: every backslash becomes "/".

@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -68,7 +69,9 @@ FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::stri
   how.flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
   const char* name = relative.empty() ? "." : relative.c_str();
-  int fd = static_cast<int>(::syscall(SYS_openat2, baseFd, name, &how, sizeof how));
+  int fd = -1;
+  errno = ENOSYS;
+  if (useOpenat2) fd = static_cast<int>(::syscall(SYS_openat2, baseFd, name, &how, sizeof how));
   if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
     const int pathFd = OpenBeneathByNames(baseFd, relative);
     fd = pathFd < 0 ? -1 : ::openat(pathFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -82,6 +85,57 @@ FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::stri
   ::close(baseFd);
   if (fd < 0) Raise("Opening", relative, err);
   return fd;
+}
+
+std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
+                                                       const std::string& relative,
+                                                       const std::string& shown,
+                                                       std::uint64_t maxBytes, FileStamp& opened) {
+  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0) Raise("Reading", shown, errno);
+  // Not blocking, should a FIFO have taken the file's place; the name was resolved once, so a
+  // link anywhere on the way now is one put there since.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  open_how how{};
+  how.flags = flags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
+  int fd = -1;
+  errno = ENOSYS;
+  if (useOpenat2) {
+    fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
+  }
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const std::size_t slash = relative.rfind('/');
+    const int folder =
+        OpenBeneathByNames(baseFd, slash == std::string::npos ? "" : relative.substr(0, slash));
+    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
+    fd = folder < 0 ? -1 : ::openat(folder, name.c_str(), flags);
+    if (folder >= 0) {
+      const int err = errno;
+      ::close(folder);
+      errno = err;
+    }
+  }
+  const int err = errno;
+  ::close(baseFd);
+  if (fd < 0) Raise("Reading", shown, err);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(shown);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(shown, maxBytes);
+  }
+  opened = StampFromStat(st);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size));
+  const int readErr = ReadToEnd(fd, content, maxBytes);
+  ::close(fd);
+  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
+  if (readErr != 0) Raise("Reading", shown, readErr);
+  return content;
 }
 
 void DiskFileSystem::CloseFolder(FolderHandle folder) noexcept {
@@ -101,6 +155,64 @@ bool DiskFileSystem::MayWriteAt(FolderHandle folder, const std::string& name) {
   // The effective ids decide, as they do when the file is replaced.
   return ::faccessat(folder, name.empty() ? "." : name.c_str(), W_OK,
                      AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+int DiskFileSystem::WriteRefusalAt(FolderHandle folder, const std::string& name) {
+  return ::faccessat(folder, name.empty() ? "." : name.c_str(), W_OK,
+                     AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0
+             ? 0
+             : errno;
+}
+
+void DiskFileSystem::CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
+                                      FolderHandle toFolder, const std::string& to) {
+  // Most files have none: one look, by the folder's own name in /proc, tells, without opening.
+  const std::string fromPath = "/proc/self/fd/" + std::to_string(fromFolder) + "/" + from;
+  ssize_t size = ::llistxattr(fromPath.c_str(), nullptr, 0);
+  if (size == 0 || (size < 0 && (errno == ENOTSUP || errno == ENODATA))) return;
+  const int source = ::openat(fromFolder, from.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (source < 0) Raise("Writing", to, errno);
+  const int target = ::openat(toFolder, to.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (target < 0) {
+    const int err = errno;
+    ::close(source);
+    Raise("Writing", to, err);
+  }
+  int err = 0;
+  std::string names;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    size = ::flistxattr(source, nullptr, 0);
+    if (size < 0) break;
+    names.resize(static_cast<std::size_t>(size));
+    size = ::flistxattr(source, names.data(), names.size());
+    if (size >= 0 || errno != ERANGE) break;  // grew meanwhile: asked again
+  }
+  if (size < 0) {
+    err = errno == ENOTSUP ? 0 : errno;
+    names.clear();
+  } else {
+    names.resize(static_cast<std::size_t>(size));
+  }
+  for (std::size_t at = 0; err == 0 && at < names.size();) {
+    const std::string name(names.c_str() + at);
+    at += name.size() + 1;
+    std::string value;
+    ssize_t length = ::fgetxattr(source, name.c_str(), nullptr, 0);
+    if (length >= 0) {
+      value.resize(static_cast<std::size_t>(length));
+      length = ::fgetxattr(source, name.c_str(), value.data(), value.size());
+    }
+    const bool set = length >= 0 && ::fsetxattr(target, name.c_str(), value.data(),
+                                                static_cast<std::size_t>(length), 0) == 0;
+    // The user's attributes and the ACLs decide who may do what with the file and must come
+    // along; what only the system or an administrator may set (security.*, trusted.*) is kept
+    // where this process may set it, as cp --preserve=all does.
+    const bool needed = name.rfind("user.", 0) == 0 || name.rfind("system.", 0) == 0;
+    if (!set && needed) err = errno;
+  }
+  ::close(source);
+  ::close(target);
+  if (err != 0) Raise("Writing", to, err);
 }
 
 std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name) {
@@ -154,10 +266,12 @@ void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   int err = 0;
   if (::ftruncate(fd, 0) != 0) err = errno;
   if (err == 0 && !WriteFully(fd, text)) err = errno;
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (err == 0) err = FlushFile(fd);
   if (::close(fd) != 0 && err == 0) err = errno;
   if (err != 0) Raise("Writing", name, err);
 }
+
+int DiskFileSystem::FlushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
 void DiskFileSystem::LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
                             const std::string& to) {
@@ -225,6 +339,14 @@ std::vector<FolderItem> DiskFileSystem::ListFolder(FolderHandle folder) {
   return items;
 }
 
+void DiskFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) Raise("Flushing", name, errno);
+  const int err = FlushFile(fd);
+  ::close(fd);
+  if (err != 0) Raise("Flushing", name, err);
+}
+
 void DiskFileSystem::SyncFolder(FolderHandle folder) {
   if (::fsync(folder) != 0) Raise("Flushing", ".", errno);
 }
@@ -250,4 +372,16 @@ int DiskFileSystem::LockFileAt(FolderHandle folder, const std::string& name, boo
 
 void DiskFileSystem::UnlockFile(int lock) noexcept {
   if (lock >= 0) ::close(lock);
+}
+
+void DiskFileSystem::WriteLockNote(int lock, const std::string& text) {
+  if (::ftruncate(lock, 0) != 0) Raise("Locking", ".", errno);
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::pwrite(lock, text.data() + done, text.size() - done,
+                               static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) Raise("Locking", ".", errno);
+    done += static_cast<std::size_t>(n);
+  }
 }

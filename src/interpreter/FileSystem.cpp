@@ -37,11 +37,21 @@ std::optional<std::string> FileSystem::TryRealPath(const std::string& path) {
 }
 
 FolderHandle FileSystem::OpenFolder(const std::string&, const std::string&) { RaiseUnsupported(); }
+std::optional<std::string> FileSystem::ReadBeneath(const std::string&, const std::string&,
+                                                   const std::string&, std::uint64_t,
+                                                   FileStamp&) {
+  return std::nullopt;
+}
 void FileSystem::CloseFolder(FolderHandle) noexcept {}
 std::optional<FileStamp> FileSystem::StampAt(FolderHandle, const std::string&) {
   RaiseUnsupported();
 }
 bool FileSystem::MayWriteAt(FolderHandle, const std::string&) { return false; }
+int FileSystem::WriteRefusalAt(FolderHandle folder, const std::string& name) {
+  return MayWriteAt(folder, name) ? 0 : EACCES;
+}
+void FileSystem::CopyAttributesAt(FolderHandle, const std::string&, FolderHandle,
+                                  const std::string&) {}
 std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::CreateFileAt(FolderHandle, const std::string&, const std::string&,
                               const FileStamp&) {
@@ -61,7 +71,9 @@ void FileSystem::MakeFolderAt(FolderHandle, const std::string&) { RaiseUnsupport
 void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
 std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) { RaiseUnsupported(); }
+void FileSystem::SyncFileAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::SyncFolder(FolderHandle) { RaiseUnsupported(); }
 void FileSystem::SyncFileSystem(FolderHandle) { RaiseUnsupported(); }
 int FileSystem::LockFileAt(FolderHandle, const std::string&, bool, bool) { RaiseUnsupported(); }
 void FileSystem::UnlockFile(int) noexcept {}
+void FileSystem::WriteLockNote(int, const std::string&) {}

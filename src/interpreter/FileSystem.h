@@ -23,11 +23,13 @@ enum class FileKind {
 };
 
 /// What the commit compares to know that a file is still the one that was read: the same file
-/// (identity), not written since (size and modification time).
+/// (identity), not written since (size, modification time, and the change time, which a
+/// program that puts the modification time back cannot set).
 struct FileStamp {
   FileIdentity identity;
   std::uint64_t size = 0;
   std::int64_t mtimeNs = 0;   // modification time in nanoseconds since the epoch
+  std::int64_t ctimeNs = 0;   // status change time in nanoseconds since the epoch
   std::uint32_t mode = 0;     // permission bits, set-id and sticky bits included
   std::uint32_t owner = 0;    // user id
   std::uint32_t group = 0;    // group id
@@ -36,7 +38,8 @@ struct FileStamp {
 
 /// Whether two stamps show one file with the same content as far as the file system can tell.
 inline bool SameFileUnchanged(const FileStamp& a, const FileStamp& b) {
-  return a.identity == b.identity && a.size == b.size && a.mtimeNs == b.mtimeNs;
+  return a.identity == b.identity && a.size == b.size && a.mtimeNs == b.mtimeNs &&
+         a.ctimeNs == b.ctimeNs;
 }
 
 /// An open folder of the file system; only the file system that opened it reads the number.
@@ -102,6 +105,16 @@ class FileSystem {
   /// `base` (a real path): no ".." or link may lead out of `base` on the way.
   virtual FolderHandle OpenFolder(const std::string& base, const std::string& relative);
 
+  /// The whole content of the regular file `relative` ("/" between names, no link on the way)
+  /// beneath the folder `base` (a real path), opened the way OpenFolder opens folders and never
+  /// through a link, and in `opened` the stamp of the file that was read. Failures name `shown`:
+  /// those of ReadAll, and the system's error (ELOOP, EXDEV, ENOENT) when a name on the way is
+  /// no longer what it was. nullopt from a file system that cannot open folders (the default).
+  virtual std::optional<std::string> ReadBeneath(const std::string& base,
+                                                 const std::string& relative,
+                                                 const std::string& shown, std::uint64_t maxBytes,
+                                                 FileStamp& opened);
+
   /// Closes a folder opened by OpenFolder.
   virtual void CloseFolder(FolderHandle folder) noexcept;
 
@@ -110,6 +123,10 @@ class FileSystem {
 
   /// Whether this process may write the file (or, for "", the folder itself).
   virtual bool MayWriteAt(FolderHandle folder, const std::string& name);
+
+  /// 0 when this process may write the file (or, for "", the folder itself), else why not: the
+  /// system's error number (EACCES, EROFS for a file system mounted read-only).
+  virtual int WriteRefusalAt(FolderHandle folder, const std::string& name);
 
   /// The whole content of the regular file of that name.
   virtual std::string ReadAt(FolderHandle folder, const std::string& name);
@@ -123,6 +140,11 @@ class FileSystem {
   /// Replaces the content of the existing file in place, so that its other hard links see it,
   /// and waits until it is on the disk.
   virtual void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text);
+
+  /// Gives the file `to` the extended attributes of `from`, its POSIX ACLs among them, as a copy
+  /// keeps them; nothing happens for a file without any, or where there are none (the default).
+  virtual void CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
+                                FolderHandle toFolder, const std::string& to);
 
   /// Gives the file `from` in `fromFolder` a second name. Raises EXDEV across file systems.
   virtual void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
@@ -148,6 +170,9 @@ class FileSystem {
   /// The names in the folder, "." and ".." left out, in no particular order.
   virtual std::vector<FolderItem> ListFolder(FolderHandle folder);
 
+  /// Waits until the content of the file of that name is on the disk.
+  virtual void SyncFileAt(FolderHandle folder, const std::string& name);
+
   /// Waits until the folder's own entries (names added, removed or moved) are on the disk.
   virtual void SyncFolder(FolderHandle folder);
 
@@ -161,4 +186,8 @@ class FileSystem {
 
   /// Gives up a lock taken by LockFileAt.
   virtual void UnlockFile(int lock) noexcept;
+
+  /// Replaces the content of the file of a lock taken by LockFileAt (who holds it, for those
+  /// who wait). Nothing happens where locks hold no text (the default).
+  virtual void WriteLockNote(int lock, const std::string& text);
 };

@@ -79,6 +79,7 @@ class Run {
   std::string rootPath;            // exactly as passed to the run
   std::string cmdFilePath;         // exactly as passed to the run
   std::string lastBackupName;      // the backup the commit made; "" when it made none
+  std::vector<std::string> commitNotes;  // what the commit had to tell beyond its success
   std::size_t maxTargetFileLength = 0;  // the commit's limit; 0 for none
   std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "interpreter/CommitService.h"
 #include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
@@ -10,8 +11,6 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
-
-namespace {
 
 // A root path that names nothing would otherwise be found out only at the first Insert, after
 // every variable list before it had been answered, and reported as a missing target file.
@@ -27,8 +26,6 @@ void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
   }
 }
 
-}  // namespace
-
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
   run.stats.Reset();
   run.srcStack.ResetSrcStack(run.scanner);
@@ -36,12 +33,18 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.rootPath = rootPath;
   run.cmdFilePath = cmdFilePath;
   run.lastBackupName.clear();
+  run.commitNotes.clear();
   run.targets.ResetTargetFiles();
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.maxPlaceholders = ReadMaxPlaceholders(run);
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   CheckRootPath(run.fs(), rootPath);
+  // The root that the first target file's load took is free again once the run is over.
+  struct ReleaseRoot {
+    Run& run;
+    ~ReleaseRoot() { run.commit().ReleaseRoot(run.fs()); }
+  } releaseRoot{run};
   RunProc(run);
   run.targets.CommitTargetFiles(run);
 }
@@ -63,8 +66,9 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
   std::string description;
   try {
     ExecCmdFile(run, cmdFilePath, rootPath);
-    run.ui().Report("'" + run.procName + "' has been processed successfully.", "Success",
-                    kMsgInformation, SuccessDetail(run));
+    std::string report = "'" + run.procName + "' has been processed successfully.";
+    for (const std::string& note : run.commitNotes) report += "\r\n" + note;
+    run.ui().Report(report, "Success", kMsgInformation, SuccessDetail(run));
     return RunOutcome::kSuccess;
   } catch (const IndexOverflowStop&) {
     return RunOutcome::kIndexOverflow;

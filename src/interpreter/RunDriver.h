@@ -2,6 +2,7 @@
 
 #include <string>
 
+class FileSystem;
 class Run;
 
 /// How a run ended.
@@ -18,6 +19,10 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
 /// The run itself: resets the run-wide state, runs the procedure and commits the target files.
 /// Raises on any failure.
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath);
+
+/// Raises "File": "Root path does not exist (%s)" or "Root path is not a folder (%s)"; a root
+/// path of "?" (no project folder) passes.
+void CheckRootPath(FileSystem& fs, const std::string& rootPath);
 
 /// The text of the error report for a failure with this source and description, with the
 /// position part when the run has one and the source is not "User".

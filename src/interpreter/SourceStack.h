@@ -59,6 +59,11 @@ class SourceStack {
 
   bool empty() const { return top_ < 0; }
 
+  /// Whether every line of the main file has been handed out and one more was asked for.
+  bool PastEndOfMainFile() const {
+    return top_ == 0 && entries_[0].index >= static_cast<std::int32_t>(entries_[0].lines.size());
+  }
+
  private:
   std::array<SourceEntry, kSlots> entries_;
   std::int16_t top_ = -1;  // slot of the file being read; -1 when empty

@@ -49,10 +49,11 @@ void StatementParser::AddToken(const Token& token) {
 
 void StatementParser::ParseStatement() {
   Scanner& scanner = run_.scanner;
-  run_.srcStack.ReadNextLine(scanner, true);
+  // Emptied first: a line that fails at its first token leaves no statement of the line before.
   run_.stmt.count = 0;
   run_.stmt.form = StatementForm::kNone;
   run_.stmt.command = nullptr;
+  run_.srcStack.ReadNextLine(scanner, true);
 
   switch (scanner.CurTokenKind()) {
     case tkEOL:

@@ -1,5 +1,7 @@
 #include "interpreter/TargetFileTable.h"
 
+#include <cerrno>
+
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
@@ -71,6 +73,12 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
       RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
     }
   }
+  // From the first file read to the end of the commit no other program writes below the root,
+  // so that what is read is what the commit replaces.
+  if (run.options.writeTargetFiles) {
+    if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
+    if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
+  }
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
   if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
@@ -92,7 +100,31 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   }
 
   const auto index = static_cast<std::int16_t>(entries_.size());
-  std::string content = ReadTextFile(fs, path);
+  std::string content;
+  bool read = false;
+  // Read beneath the root as the commit writes there: a name swapped for a link since it was
+  // resolved is not followed out of it, and what was read is the file that was checked.
+  if (IsBelow(*realPath, realRoot_)) {
+    const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
+    FileStamp opened;
+    std::optional<std::string> beneath;
+    try {
+      beneath = fs.ReadBeneath(realRoot_, realPath->substr(rootLength), path, kMaxTextFileBytes,
+                               opened);
+    } catch (const PlatformError& failure) {
+      const int err = failure.code();
+      if (err != ELOOP && err != EXDEV && err != ENOENT && err != ENOTDIR) throw;
+      RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
+    }
+    if (beneath) {
+      if (!SameFileUnchanged(opened, stamp)) {
+        RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
+      }
+      content = std::move(*beneath);
+      read = true;
+    }
+  }
+  if (!read) content = ReadTextFile(fs, path);
   loaded_.push_back(LoadedFile{stamp, std::move(*realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
   entry.name = fileName;
@@ -166,6 +198,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     run.ui().WritingFiles(request.files.size());
     run.stats.commitBegun = true;
     run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
+    run.commitNotes = run.commit().CommitNotes();
   }
 
   if (run.options.onTargetFilesWritten) {

@@ -310,17 +310,21 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   }
 }
 
-void ExecInsert(Run& run) {
+void CheckInsertArgs(Run& run) {
   const StatementBuffer& stmt = run.stmt;
   // With another count the slots read below would hold the block or tokens of an earlier
   // statement.
   if (stmt.count != kInsertTokenCount) RaiseWrongArgCount("Insert");
-
-  const PlaceholderTable& placeholders = run.placeholders;
-  const std::string position = placeholders.SubstitutePlaceholders(stmt[kPositionSlot].text);
+  const std::string position = run.placeholders.SubstitutePlaceholders(stmt[kPositionSlot].text);
   if (position != "Above") {
     RaiseScriptError("Cmd", "Invalid Position Specifier (" + position + ")");
   }
+}
+
+void ExecInsert(Run& run) {
+  CheckInsertArgs(run);
+  const StatementBuffer& stmt = run.stmt;
+  const PlaceholderTable& placeholders = run.placeholders;
   // The end-of-file form is told by the token as written: "EOF" as a string is an anchor.
   const Token& anchorToken = stmt[kAnchorSlot];
   const bool atEnd = anchorToken.kind == tkIdent && anchorToken.text == "EOF";

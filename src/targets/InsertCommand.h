@@ -13,6 +13,10 @@ struct TargetFileEntry;
 /// Position Specifier (%s)", the target file table's errors; "User": "Canceled By User".
 void ExecInsert(Run& run);
 
+/// The tests of ExecInsert that need no target file, in its order: the number of arguments and
+/// the position specifier. Raises as ExecInsert does.
+void CheckInsertArgs(Run& run);
+
 /// Whether the block is already in the content, compared line by line in normal form
 /// (NormalizeLines), so that CR LF and LF lines are equal. An empty normal form of the block is
 /// found in any non-empty one.

@@ -1,6 +1,7 @@
 #include "variables/QtSettingsStore.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,36 @@ std::string SetAside(const std::string& path) {
   }
   return "";
 }
+
+// The lock of the settings file between programs, held from the read of a write to its end:
+// QSettings merges its changes into the file as it finds it, but it can miss a change that
+// another program made in the same millisecond, and lose that program's values. The kernel
+// ends the lock with the process, however it ends.
+class SettingsFileLock {
+ public:
+  explicit SettingsFileLock(const std::string& settingsPath) {
+    const std::string folder = settingsPath.substr(0, settingsPath.rfind('/'));
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) {
+      // For its owner alone, as the settings file is.
+      QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
+      ::mkdir(folder.c_str(), 0700);
+    }
+    // The settings folder itself is locked: no file is added beside the settings.
+    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // Without the folder the write fails on its own.
+    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+  }
+  ~SettingsFileLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  SettingsFileLock(const SettingsFileLock&) = delete;
+  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 
 }  // namespace
 
@@ -194,6 +225,7 @@ void QtSettingsStore::WriteAll(const std::string& section,
   if (mode_ == Mode::kReadOnly) {
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
   }
+  const SettingsFileLock lock(file);
   const std::unique_ptr<QSettings> settings = Open(true);
   for (const auto& [key, value] : entries) {
     settings->setValue(KeyOf(section, key), StoredValue(value));

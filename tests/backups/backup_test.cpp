@@ -83,8 +83,9 @@ TEST(Backup, OnlyARunThatWritesMakesOne) {
   EXPECT_EQ(h.run.lastBackupName, "");
 }
 
-TEST(Backup, AHardLinkedTargetKeepsItsLinksAndIsRestoredInPlace) {
+TEST(Backup, WithHardLinksKeptALinkedTargetIsRewrittenAndRestoredInPlace) {
   RunHarness h;
+  h.settings.Write("Commit", "HardLinks", "keep");
   h.Write("a.php", T("a¶"));
   fs::create_hard_link(h.dir.path() / "project/a.php", h.dir.path() / "other.php");
   ASSERT_EQ(h.RunCmd(AddX({"a.php"})), RunOutcome::kSuccess);

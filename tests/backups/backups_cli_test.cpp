@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,9 @@ class BackupsCli : public ::testing::Test {
 
   ProgramResult Run(const std::vector<std::string>& args) { return program_.Run(args); }
   // The program under strace, which kills it at the `when`th rename of the commit.
+  // Killed at the rename of the commit's `when`-th target file (the manifest's own comes first).
   ProgramResult RunKilledAtRename(int when) {
+    ++when;
     return program_.RunUnder("/usr/bin/strace",
                              {"-f", "-qq", "-o", "/dev/null", "-e",
                               "inject=rename,renameat,renameat2:signal=KILL:when=" +
@@ -116,7 +119,7 @@ TEST_F(BackupsCli, AConflictRestoresNothingUnlessForced) {
 
 TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  // The second rename of the commit kills the program, as a crash or a power cut would.
+  // The second target's rename kills the program, as a crash or a power cut would.
   const ProgramResult killed = RunKilledAtRename(2);
   if (killed.err.find("PTRACE") != std::string::npos || killed.exitCode == 1) {
     GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
@@ -138,6 +141,28 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   EXPECT_EQ(Backups(), std::vector<std::string>{});
   // Once is enough.
   EXPECT_EQ(Run({"--recover"}).err, "");
+}
+
+TEST_F(BackupsCli, ARecoveryThatCannotPutAFileBackExitsWithOne) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed = RunKilledAtRename(2);
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  // Someone changed the original in the backup meanwhile.
+  for (const auto& entry : fs::recursive_directory_iterator(program_.configHome().path())) {
+    if (entry.path().filename() == "a.php") {
+      fs::remove(entry.path());
+      std::ofstream(entry.path(), std::ios::binary) << "not the original\r\n";
+    }
+  }
+  const ProgramResult next = Run({"--recover"});
+  EXPECT_EQ(next.exitCode, 1) << next.err;
+  EXPECT_NE(next.err.find("has been undone only in part"), std::string::npos) << next.err;
+  EXPECT_NE(next.err.find("does not match the original's hash (the backup has been changed): "
+                          "a.php"),
+            std::string::npos)
+      << next.err;
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
 }
 
 TEST_F(BackupsCli, ARunAfterACrashFirstUndoesItAndSaysSo) {

@@ -78,7 +78,7 @@ TEST(CommitFaults, AFailedStepLeavesEveryFileAsItWasAndNamesIt) {
 
 TEST(CommitFaults, ACrashAtAnyStepIsUndoneAtTheNextStart) {
   const std::vector<std::string> clean = CleanCommitLog();
-  const int manifestStep = StepOf(clean, "CreateFileAt manifest");
+  const int manifestStep = StepOf(clean, "CreateFileAt manifest.part");
   const int doneStep = StepOf(clean, "CreateFileAt done");
   const std::pair<const char*, int> renames[] = {{"1.php", StepOf(clean, "RenameAt 1.php")},
                                                  {"sub/2.php", StepOf(clean, "RenameAt 2.php")},

@@ -57,6 +57,7 @@ TEST(Recovery, AFileChangedSinceTheCrashIsLeftAndNamedAndItsOriginalKept) {
 
 TEST(Recovery, AHardLinkedFileCutOffAfterItsRewriteGetsItsOriginalBackInPlace) {
   const auto setUp = [](RunHarness& c) {
+    c.settings.Write("Commit", "HardLinks", "keep");
     c.Write("a.php", T("a¶"));
     c.Write("b.php", T("b¶"));
     fs::create_hard_link(c.dir.path() / "project/a.php", c.dir.path() / "other.php");

@@ -43,6 +43,9 @@ const SqlCase kCases[] = {
     {"HashComment", "x # '\n; DROP TABLE T; -- '", false},
     {"NestedComment", "x /* /* */ ' */ ; DROP TABLE T; --'", false},
     {"BracketAsOperator", "x [ ; DROP TABLE T; ]", false},
+    // A quote inside a bracketed or backticked name opens no literal where names are read so.
+    {"QuoteInsideBrackets", "x [a'] ; DROP TABLE T; --'", false},
+    {"QuoteInsideBackticks", "x `a'` ; DROP TABLE T; --'", false},
     {"DashDashWithoutBlank", "x --; DROP TABLE T", false},
     {"DollarInsideName", "x a$$ ; y", false},
 };

@@ -26,7 +26,8 @@ done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
 for file in ./usr/bin/patchloom ./usr/bin/patchloom-run ./usr/share/applications/patchloom.desktop \
     ./usr/share/icons/hicolor/scalable/apps/patchloom.svg ./usr/share/mime/packages/patchloom.xml \
-    ./usr/share/metainfo/org.patchloom.Patchloom.metainfo.xml; do
+    ./usr/share/metainfo/org.patchloom.Patchloom.metainfo.xml \
+    ./usr/share/org.kde.syntax-highlighting/syntax/patchloom.xml; do
   grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done
 

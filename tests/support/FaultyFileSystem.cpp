@@ -72,6 +72,10 @@ std::vector<FolderItem> FaultyFileSystem::ListFolder(FolderHandle folder) {
   Step("ListFolder", "");
   return DiskFileSystem::ListFolder(folder);
 }
+void FaultyFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
+  Step("SyncFileAt", name);
+  DiskFileSystem::SyncFileAt(folder, name);
+}
 void FaultyFileSystem::SyncFolder(FolderHandle folder) {
   Step("SyncFolder", "");
   DiskFileSystem::SyncFolder(folder);

@@ -29,6 +29,7 @@ class FaultyFileSystem : public DiskFileSystem {
   void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
   void MakeFolders(const std::string& path) override;
   std::vector<FolderItem> ListFolder(FolderHandle folder) override;
+  void SyncFileAt(FolderHandle folder, const std::string& name) override;
   void SyncFolder(FolderHandle folder) override;
   void SyncFileSystem(FolderHandle folder) override;
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;

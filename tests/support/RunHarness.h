@@ -33,6 +33,11 @@ class RecordingCommit : public CommitService {
     for (const FileChange& file : request.files) written.push_back(file.path);
     return inner_.CommitFiles(fs, request);
   }
+  void HoldRoot(FileSystem& fs, const std::string& realRoot) override {
+    inner_.HoldRoot(fs, realRoot);
+  }
+  void ReleaseRoot(FileSystem& fs) noexcept override { inner_.ReleaseRoot(fs); }
+  std::vector<std::string> CommitNotes() const override { return inner_.CommitNotes(); }
 
   std::vector<std::string> written;  // in the order asked
 

@@ -154,4 +154,55 @@ TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {
   }
 }
 
+TEST(DiffPatchNames, NamesWithTabsLineBreaksQuotesAndHighBytesApplyAsTheyAre) {
+  // A folder named "x", LF, "+++ b" once made patch change a file the run never touched.
+  const std::vector<std::string> names = {"tab\there.php", "x\n+++ b/c.php", "quo\"te.php",
+                                          "caf\xc3\xa9.php", "sp ace.php"};
+  TempDir dir;
+  // A string may not hold a line break; the folder's name comes from a variable set for the run.
+  std::string cmd = "Proc P\r\n#LF# = \"\"\r\nEdit(\"Names\", \"#LF#\")\r\n";
+  for (const std::string& name : names) {
+    std::string inCmd;
+    for (const char c : name) {
+      inCmd += c == '"' ? std::string("\"\"") : std::string(1, c == '/' ? '\\' : c);
+    }
+    if (inCmd.find('\n') != std::string::npos) inCmd = "#LF#\\c.php";
+    cmd += "Insert(Above, EOF, \"" + inCmd + "\", \"END\")\r\nnew\r\nEND\r\n";
+  }
+  cmd += "End Proc\r\n";
+  dir.Write("cmd.tbt", cmd);
+  for (const char* tree : {"ran", "pristine"}) {
+    for (const std::string& name : names) dir.Write(std::string(tree) + "/" + name, "old\n");
+    dir.Write(std::string(tree) + "/c.php", "decoy\n");  // what the unquoted name pointed at
+    dir.Write(std::string(tree) + "/b/c.php", "decoy\n");
+  }
+  PatchloomRunProgram program;
+  const std::string folder = "--set=#LF#=x\n+++ b";
+  const ProgramResult run = program.Run({folder, dir.str() + "/cmd.tbt", dir.str() + "/ran"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto ran = Snapshot(dir.path() / "ran");
+  const ProgramResult dry =
+      program.Run({folder, "--dry-run", "--diff", dir.str() + "/cmd.tbt", dir.str() + "/pristine"});
+  ASSERT_EQ(dry.exitCode, 0) << dry.err;
+  EXPECT_NE(dry.out.find("--- \"a/x\\n+++ b/c.php\"\n+++ \"b/x\\n+++ b/c.php\"\n"),
+            std::string::npos)
+      << dry.out;
+  EXPECT_NE(dry.out.find("--- \"a/caf\\303\\251.php\"\n"), std::string::npos) << dry.out;
+  const std::string diffPath = dir.Write("changes.diff", dry.out.substr(0, dry.out.rfind("'P'")));
+  for (const char* tool : {"/usr/bin/patch", "/usr/bin/git"}) {
+    const fs::path tree = dir.path() / fs::path(tool).filename();
+    fs::copy(dir.path() / "pristine", tree, fs::copy_options::recursive);
+    const std::vector<std::string> args =
+        std::string(tool) == "/usr/bin/patch"
+            ? std::vector<std::string>{"-p1", "-s", "-d", tree.string(), "-i", diffPath}
+            : std::vector<std::string>{"-C", tree.string(), "apply", "-p1", diffPath};
+    const ProgramResult applied =
+        RunProgram(tool, args, "", {{"GIT_CEILING_DIRECTORIES", dir.path().parent_path()}});
+    EXPECT_EQ(applied.exitCode, 0) << tool << ": " << applied.out << applied.err;
+    EXPECT_EQ(Snapshot(tree), ran) << tool;
+  }
+  EXPECT_EQ(ran.at("c.php"), "decoy\n");
+  EXPECT_EQ(ran.at("b/c.php"), "decoy\n");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/PatchloomRunProgram.h"
@@ -170,6 +171,36 @@ TEST_F(PatchloomRunEditTest, ValuesStayStoredWhenTheRunFailsLater) {
   EXPECT_EQ(r.err, Noted("kept", "--set") + "Unknown command( 'broken' )\n\n>>> broken(\n\n" +
                        cmd_ + ", line 3\n");
   EXPECT_EQ(Stored("#DBName#"), "kept");
+}
+
+TEST_F(PatchloomRunEditTest, EightProgramsConfirmingAtOnceLoseNoValue) {
+  // Each program confirms a list of one variable of its own; the store merges them all.
+  constexpr int kPrograms = 8;
+  std::vector<std::string> cmds;
+  for (int i = 0; i < kPrograms; ++i) {
+    const std::string name = "#V" + std::to_string(i) + "#";
+    cmds.push_back(dir_.Write("v" + std::to_string(i) + ".tbt",
+                              "Proc V\r\n" + name + " = \"0\"\r\nEdit(\"L\", \"" + name +
+                                  "\")\r\nEnd Proc\r\n"));
+  }
+  for (int round = 1; round <= 4; ++round) {
+    std::vector<std::thread> programs;
+    std::vector<int> exits(kPrograms, -1);
+    for (int i = 0; i < kPrograms; ++i) {
+      programs.emplace_back([&, i] {
+        exits[i] = program_
+                       .Run({"--set", "#V" + std::to_string(i) + "#=" + std::to_string(round),
+                             cmds[i], dir_.str()})
+                       .exitCode;
+      });
+    }
+    for (std::thread& t : programs) t.join();
+    for (int i = 0; i < kPrograms; ++i) {
+      ASSERT_EQ(exits[i], 0) << "round " << round << ", program " << i;
+      EXPECT_EQ(Stored("#V" + std::to_string(i) + "#"), std::to_string(round))
+          << "round " << round << ", program " << i;
+    }
+  }
 }
 
 }  // namespace

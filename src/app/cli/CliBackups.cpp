@@ -31,15 +31,32 @@ std::string StateText(BackupState state) {
 
 }  // namespace
 
-void RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err) {
+bool RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err) {
+  bool whole = true;
   for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
     Print(err, "patchloom-run: " + DescribeRecovery(recovered));
+    whole = whole && !RecoveryFailed(recovered);
+  }
+  return whole;
+}
+
+void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::FILE* err) {
+  RootWaiting waiting;
+  // Someone at a terminal can stop the wait; a script must not hang on it.
+  waiting.seconds = options.waitSeconds
+                        ? options.waitSeconds
+                        : (options.interactive ? std::nullopt : std::optional<double>(60.0));
+  waiting.onWaiting = [err](const std::string& text) { Print(err, "patchloom-run: " + text); };
+  commit.SetWaiting(std::move(waiting));
+  if (options.keepHardLinks) {
+    commit.SetHardLinks(*options.keepHardLinks ? HardLinkRule::kKeep : HardLinkRule::kSplit);
   }
 }
 
 int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
-                     SettingsStore& settings, std::FILE* out, std::FILE* err) {
-  if (options.recover) return 0;  // done at the start already
+                     SettingsStore& settings, JournalledCommit& commit, bool recovered,
+                     std::FILE* out, std::FILE* err) {
+  if (options.recover) return recovered ? 0 : 1;  // done at the start already
   try {
     if (options.listBackups) {
       for (const BackupSummary& b : ListBackups(fs, store)) {
@@ -50,7 +67,6 @@ int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStor
       }
       return 0;
     }
-    JournalledCommit commit(store, settings);
     const RestoreOutcome outcome =
         RestoreBackup(fs, store, commit, options.restoreName, options.force);
     if (outcome.backupName.empty()) {

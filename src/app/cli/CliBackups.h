@@ -8,9 +8,17 @@ class BackupStore;
 class FileSystem;
 class SettingsStore;
 
-/// Undoes the runs that did not finish and prints what it did to `err`.
-void RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);
+class JournalledCommit;
 
-/// Carries out --recover, --list-backups or --restore; returns the exit status.
+/// Undoes the runs that did not finish and prints what it did to `err`. Returns false when
+/// something could not be undone.
+bool RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);
+
+/// Carries out --recover (whose recovery at the start `recovered` tells of), --list-backups or
+/// --restore through `commit`; returns the exit status.
 int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
-                     SettingsStore& settings, std::FILE* out, std::FILE* err);
+                     SettingsStore& settings, JournalledCommit& commit, bool recovered,
+                     std::FILE* out, std::FILE* err);
+
+/// Sets --wait and --hard-links on the commit; the waiting is told on `err`.
+void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::FILE* err);

@@ -88,11 +88,26 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   const QCommandLineOption summary(
       "summary", "After the report, print on standard error how many files, blocks and "
                  "columns the run changed.");
-  parser.addOptions({help, version, onDuplicate, onPartialDuplicate, set, useDefaults,
+  const QCommandLineOption wait(
+      "wait",
+      "How long to wait, in seconds, while another run, restore or recovery writes the same "
+      "project (default: as long as it takes on a terminal, else 60).",
+      "SECONDS");
+  const QCommandLineOption hardLinks(
+      "hard-links",
+      "A target file with other hard links: split gives it a name of its own and leaves the "
+      "others as they were (default: the setting Commit/HardLinks, else split); keep rewrites "
+      "it in place, so that every name sees the change.",
+      "rule");
+  const QCommandLineOption check(
+      "check",
+      "Report every error of the command file and its includes, and with ROOT_PATH also "
+      "missing target files, anchors, blocks already present and Config.inc, without carrying "
+      "anything out; exit 1 when anything was found.");
+  parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
-                     listBackups,
-                     restore, force});
+                     listBackups, restore, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -117,6 +132,27 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
 
   CliOptions options;
   options.interactive = interactive;
+  if (parser.isSet(wait)) {
+    const std::string text = FromQt(parser.value(wait));
+    char* end = nullptr;
+    const double seconds = std::strtod(text.c_str(), &end);
+    if (text.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e9) {
+      result.output = "patchloom-run: --wait takes a number of seconds (got " + text + ")\n\n" +
+                      usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.waitSeconds = seconds;
+  }
+  if (parser.isSet(hardLinks)) {
+    const std::string text = FromQt(parser.value(hardLinks));
+    if (text != "keep" && text != "split") {
+      result.output = "patchloom-run: --hard-links takes split or keep\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
+    options.keepHardLinks = text == "keep";
+  }
   const QStringList positional = parser.positionalArguments();
   const int backupCommands = int(parser.isSet(recover)) + int(parser.isSet(listBackups)) +
                              int(parser.isSet(restore));
@@ -144,13 +180,22 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     result.exitCode = 2;
     return result;
   }
-  if (positional.size() != 2) {
+  options.check = parser.isSet(check);
+  if (options.check && (positional.isEmpty() || positional.size() > 2)) {
+    result.output = "patchloom-run: --check takes COMMAND_FILE and an optional ROOT_PATH\n\n" +
+                    usage;
+    result.exitCode = 2;
+    return result;
+  }
+  if (options.check && positional.size() == 1) {
+    options.hasRootPath = false;
+  } else if (positional.size() != 2) {
     result.output = "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n\n" + usage;
     result.exitCode = 2;
     return result;
   }
   options.cmdFilePath = FromQt(positional[0]);
-  options.rootPath = FromQt(positional[1]);
+  if (options.hasRootPath) options.rootPath = FromQt(positional[1]);
 
   for (const auto& [option, answer] :
        {std::pair{&onDuplicate, &options.onDuplicate},

@@ -12,6 +12,8 @@
 struct CliOptions {
   std::string cmdFilePath;  // exactly as given
   std::string rootPath;     // exactly as given
+  bool check = false;       // --check: report the command file's errors, carry nothing out
+  bool hasRootPath = true;  // false for --check with the command file alone
   std::optional<DupAnswer> onDuplicate;  // --on-duplicate, for finds as whole lines; none: ask
   // --on-partial-duplicate, for finds whose first line ends a longer line; none for ask
   std::optional<DupAnswer> onPartialDuplicate;
@@ -26,6 +28,8 @@ struct CliOptions {
   bool listBackups = false;  // --list-backups
   std::string restoreName;   // --restore NAME; "" when not given
   bool force = false;        // --force: restore over files changed since
+  std::optional<double> waitSeconds;  // --wait: how long to wait for another run on the root
+  std::optional<bool> keepHardLinks;  // --hard-links: keep (true) or split (false)
   std::optional<std::size_t> maxFileLength;    // --max-file-length; 0 for no limit
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
   bool requireAnchors = false;                 // --require-anchors

@@ -12,8 +12,6 @@
 #include "app/cli/TerminalText.h"
 #include "interpreter/Run.h"
 
-namespace {
-
 // JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
 // read as such; any other text is taken byte for byte as Latin-1, so that nothing is lost.
 QJsonValue JsonText(const std::string& bytes) {
@@ -22,6 +20,8 @@ QJsonValue JsonText(const std::string& bytes) {
   if (utf8.hasError()) text = QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
   return text;
 }
+
+namespace {
 
 QJsonValue TextOrNull(const std::string& bytes) {
   return bytes.empty() ? QJsonValue(QJsonValue::Null) : JsonText(bytes);

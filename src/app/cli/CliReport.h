@@ -6,7 +6,11 @@
 #include "app/cli/CliOptions.h"
 #include "interpreter/RunDriver.h"
 
+class QJsonValue;
 class Run;
+
+/// A text of the run as JSON: its bytes as UTF-8 where they are valid UTF-8, else as Latin-1.
+QJsonValue JsonText(const std::string& bytes);
 
 /// The report of --report=json: one JSON object, on one line, with a line break after it. The
 /// schema is described in docs/json-report.md; `exitStatus` is the status the program ends with.

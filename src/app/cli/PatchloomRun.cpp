@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/cli/CliBackups.h"
+#include "app/cli/CliCheck.h"
 #include "app/cli/CliCommit.h"
 #include "app/cli/CliDatabase.h"
 #include "app/cli/CliInteraction.h"
@@ -56,20 +57,24 @@ int main(int argc, char** argv) {
   const CliOptions& options = *parsed.options;
 
   DiskFileSystem fs;
+  // A check carries nothing out, not even the undoing of an unfinished run.
+  if (options.check) return ExitStatus(RunCheck(options, fs, stdout));
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
-  if (!options.dryRun) RecoverAtStart(fs, backups, stderr);
+  const bool recovered = options.dryRun || RecoverAtStart(fs, backups, stderr);
   CliInteraction ui(options, stdin, stdout, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
       options, [&ui](const std::string& notice) { ui.Note(notice); });
+  JournalledCommit journal(backups, *settings);
+  ConfigureJournal(journal, options, stderr);
   if (options.recover || options.listBackups || !options.restoreName.empty()) {
-    return ExitStatus(RunBackupCommand(options, fs, backups, *settings, stdout, stderr));
+    return ExitStatus(
+        RunBackupCommand(options, fs, backups, *settings, journal, recovered, stdout, stderr));
   }
 
   // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : options.diff ? stderr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
-  JournalledCommit journal(backups, *settings);
   Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
   run.options.existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;

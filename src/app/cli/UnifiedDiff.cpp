@@ -36,6 +36,43 @@ std::string Range(long long start, long long count) {
   return std::to_string(start) + "," + std::to_string(count);
 }
 
+// A name as git writes it in a patch: as it is, or, when it holds a control character, a double
+// quote, a backslash or a byte above 0x7E, in double quotes with C escapes, which GNU patch and
+// git apply both read. Unquoted, a line break in a name would start a line of the patch.
+std::string QuotedName(const std::string& name) {
+  bool plain = true;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    plain = plain && byte >= 0x20 && byte < 0x7f && c != '"' && c != '\\';
+  }
+  if (plain) return name;
+  std::string out = "\"";
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (c) {
+      case '\a': out += "\\a"; break;
+      case '\b': out += "\\b"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\v': out += "\\v"; break;
+      case '\f': out += "\\f"; break;
+      case '\r': out += "\\r"; break;
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      default:
+        if (byte < 0x20 || byte >= 0x7f) {
+          out += '\\';
+          out += static_cast<char>('0' + (byte >> 6));
+          out += static_cast<char>('0' + ((byte >> 3) & 7));
+          out += static_cast<char>('0' + (byte & 7));
+        } else {
+          out += c;
+        }
+    }
+  }
+  return out + "\"";
+}
+
 }  // namespace
 
 std::string PatchPath(std::string_view name) {
@@ -73,10 +110,12 @@ std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::st
   if (hunks.empty()) return "";
 
   const std::string path = PatchPath(name);
-  // GNU patch ends a name at the first blank unless a tab follows the name, as the time stamp
-  // of diff -u does.
-  const char* nameEnd = path.find(' ') == std::string::npos ? "\n" : "\t\n";
-  std::string out = "--- a/" + path + nameEnd + "+++ b/" + path + nameEnd;
+  const std::string before = QuotedName("a/" + path);
+  const std::string after = QuotedName("b/" + path);
+  // GNU patch ends an unquoted name at the first blank unless a tab follows the name, as the
+  // time stamp of diff -u does.
+  const char* nameEnd = before.front() != '"' && path.find(' ') != std::string::npos ? "\t\n" : "\n";
+  std::string out = "--- " + before + nameEnd + "+++ " + after + nameEnd;
   const auto line = [&out](char mark, const DiffLine& l) {
     out += mark;
     out += l.text;

@@ -1,0 +1,178 @@
+#include "app/cli/CliCheck.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "app/cli/CliOutput.h"
+#include "app/cli/CliReport.h"
+#include "app/cli/TerminalText.h"
+#include "commands/StandardCommands.h"
+#include "database/Database.h"
+#include "interpreter/CheckRun.h"
+#include "interpreter/CommitService.h"
+#include "interpreter/Run.h"
+#include "interpreter/UserInteraction.h"
+#include "variables/MemorySettingsStore.h"
+#include "variables/VariableList.h"
+
+namespace {
+
+// The interaction of a check: nobody is asked anything. What a run would ask or note goes into
+// the log, and each question gets the answer that lets the check see the most.
+class CheckInteraction : public UserInteraction {
+ public:
+  CheckInteraction(const CliOptions& options, CheckLog& log) : options_(options), log_(log) {}
+
+  bool MsgBox(const std::string&, const std::string&, int) override { return true; }
+
+  void IndexOverflow(const IndexOverflowCause& cause) override {
+    log_.Add(CheckFinding::Kind::kError, "", "Index Overflow: " + cause.detail);
+  }
+
+  // Proceed, so that the anchor is searched too and later statements see the file as a run
+  // that inserts it would.
+  DupAnswer WarnDup(const std::string& path, const std::string&,
+                    const DuplicateFind& find) override {
+    log_.Add(CheckFinding::Kind::kDuplicate, "",
+             "the file ( \"" + path + "\" ) already contains the code to insert, " +
+                 find.Describe());
+    return DupAnswer::kProceed;
+  }
+
+  // The command file's values and --set, as a run without a terminal takes them; the settings
+  // store is the check's own and empty, so no remembered value reaches the check.
+  bool EditVar(const std::string&, VariableList& list) override {
+    list.UseCommandFileValues();
+    std::unordered_map<std::string, std::string> sets;
+    for (const auto& [name, value] : options_.sets) sets[name] = value;
+    for (std::size_t i = 0; i < list.rows().size(); ++i) {
+      const auto it = sets.find(list.rows()[i].name);
+      if (it != sets.end()) list.SetValue(i, it->second);
+    }
+    return true;
+  }
+
+  void Note(const std::string& text) override {
+    log_.Add(CheckFinding::Kind::kNote, "", text);
+  }
+
+ private:
+  const CliOptions& options_;
+  CheckLog& log_;
+};
+
+// AddField's statement is checked up to the database and no further.
+class UnopenedConnection : public DbConnection {
+ public:
+  void SetMode(int) override {}
+  void Open(const std::string&, const std::string&, const std::string&) override {}
+  void Execute(const std::string&) override {}
+  std::optional<DbColumn> FindColumn(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+};
+
+class NoDatabase : public DbConnector {
+ public:
+  std::unique_ptr<DbConnection> CreateConnection() override {
+    return std::make_unique<UnopenedConnection>();
+  }
+};
+
+// A check never reaches the commit; should it, nothing is written.
+class NoCommit : public CommitService {
+ public:
+  std::string CommitFiles(FileSystem&, const CommitRequest&) override {
+    throw std::logic_error("A check writes no file");
+  }
+};
+
+const char* KindWord(CheckFinding::Kind kind) {
+  switch (kind) {
+    case CheckFinding::Kind::kError: return "error";
+    case CheckFinding::Kind::kDuplicate: return "duplicate";
+    case CheckFinding::Kind::kNote: return "note";
+  }
+  return "";
+}
+
+QJsonValue TextOrNull(const std::string& bytes, bool present) {
+  return present ? JsonText(bytes) : QJsonValue(QJsonValue::Null);
+}
+
+std::string JsonCheckReport(const CliOptions& options, const CheckLog& log, int exitStatus) {
+  QJsonArray findings;
+  for (const CheckFinding& finding : log.findings()) {
+    const bool placed = finding.lineNumber != 0;
+    QJsonObject item;
+    item["kind"] = KindWord(finding.kind);
+    item["source"] = TextOrNull(finding.source, !finding.source.empty());
+    item["description"] = JsonText(finding.description);
+    item["commandFile"] = TextOrNull(finding.commandFile, placed);
+    item["lineNumber"] = placed ? QJsonValue(finding.lineNumber) : QJsonValue(QJsonValue::Null);
+    item["lineText"] = TextOrNull(finding.lineText, placed);
+    findings.append(item);
+  }
+  QJsonObject report;
+  report["status"] = findings.isEmpty() ? "clean" : "problems";
+  report["exitStatus"] = exitStatus;
+  report["commandFile"] = JsonText(options.cmdFilePath);
+  report["rootPath"] = TextOrNull(options.rootPath, options.hasRootPath);
+  report["findings"] = findings;
+  return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
+}
+
+// Each finding as "FILE, line N: DESCRIPTION" and the line after ">>> ", as a run's report shows
+// its place; then a line that counts them.
+std::string TextCheckReport(const CliOptions& options, const CheckLog& log) {
+  std::string text;
+  std::size_t counts[3] = {0, 0, 0};
+  for (const CheckFinding& finding : log.findings()) {
+    ++counts[static_cast<int>(finding.kind)];
+    if (finding.lineNumber != 0) {
+      text += EscapeControls(finding.commandFile) + ", line " +
+              std::to_string(finding.lineNumber) + ": ";
+    }
+    if (finding.kind == CheckFinding::Kind::kNote) text += "note: ";
+    text += EscapeControls(finding.description) + "\n";
+    if (finding.lineNumber != 0 && !finding.lineText.empty()) {
+      text += "    >>> " + EscapeControls(finding.lineText) + "\n";
+    }
+  }
+  if (log.findings().empty()) {
+    return "No problems found in " + EscapeControls(options.cmdFilePath) + "\n";
+  }
+  const auto counted = [](std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+  };
+  return text + counted(counts[0], "error", "errors") + ", " +
+         counted(counts[1], "block already present", "blocks already present") + ", " +
+         counted(counts[2], "note", "notes") + " in " + EscapeControls(options.cmdFilePath) +
+         "\n";
+}
+
+}  // namespace
+
+int RunCheck(const CliOptions& options, FileSystem& fs, std::FILE* out) {
+  CheckLog log;
+  CheckInteraction ui(options, log);
+  MemorySettingsStore settings;
+  NoDatabase db;
+  NoCommit commit;
+  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  run.options.maxPlaceholders = options.maxPlaceholders;
+  const std::optional<std::string> rootPath =
+      options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
+  CheckCmdFile(run, options.cmdFilePath, rootPath, log);
+
+  const int exitStatus = log.findings().empty() ? 0 : 1;
+  PrintText(out, options.jsonReport ? JsonCheckReport(options, log, exitStatus)
+                                    : TextCheckReport(options, log));
+  return exitStatus;
+}

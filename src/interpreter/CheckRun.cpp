@@ -1,0 +1,212 @@
+#include "interpreter/CheckRun.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "interpreter/CommandTable.h"
+#include "interpreter/Run.h"
+#include "interpreter/RunDriver.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/StatementExecution.h"
+#include "interpreter/StatementParser.h"
+
+namespace {
+
+// The place where the run is, as a finding shows it.
+void PlaceAt(const Run& run, CheckFinding& finding) {
+  if (!run.srcStack.HasPosition()) return;
+  finding.commandFile = run.srcStack.CurSrcFileName();
+  finding.lineNumber = std::stoi(run.srcStack.CurSrcLineNo());
+  finding.lineText = run.scanner.CurLine();
+}
+
+// Runs `step`; a failure goes into the log, as the run driver would have reported it. Returns
+// the failure, placed, or nothing when the step succeeded.
+template <typename Step>
+std::optional<CheckFinding> FailureOf(Run& run, CheckLog& log, Step step) {
+  CheckFinding failure;
+  try {
+    step();
+    log.Place(run);
+    return std::nullopt;
+  } catch (const IndexOverflowStop&) {
+    // The interaction has noted what did not fit. A run stops there; the check goes on without
+    // the limit, so that it says so once.
+    run.maxPlaceholders = 0;
+    log.Place(run);
+    return std::nullopt;
+  } catch (const RunFailure& caught) {
+    failure.source = caught.source();
+    failure.description = caught.description();
+  } catch (const std::bad_alloc&) {
+    failure.description = "Out of memory";
+  } catch (const std::exception& caught) {
+    failure.description = caught.what();
+  }
+  log.Add(CheckFinding::Kind::kError, failure.source, failure.description);
+  log.Place(run);
+  PlaceAt(run, failure);
+  return failure;
+}
+
+// An empty end text is found in every line except an empty one, as the parser finds it.
+bool HoldsEndText(const std::string& line, const std::string& endText) {
+  return endText.empty() ? !line.empty() : line.find(endText) != std::string::npos;
+}
+
+// The end text a statement that did not parse meant: its last argument before the ")" that
+// closes the list, as far as the line can be scanned (or the command's name when it has none),
+// so that the lines of its block are not read as statements, each one a false error.
+std::string MeantEndText(const std::string& line) {
+  Scanner scanner;
+  scanner.LoadLine(line);
+  std::string endText;
+  try {
+    scanner.ReadChar();
+    for (scanner.ScanToken(); scanner.CurTokenKind() != tkEOL && scanner.CurTokenKind() != tkRParen;
+         scanner.ScanToken()) {
+      const TokenKind kind = scanner.CurTokenKind();
+      if (kind == tkIdent || kind == tkString || kind == tkPlaceholder) {
+        endText = scanner.CurTokenText();
+      }
+    }
+  } catch (const RunFailure&) {
+    // the line is scanned as far as it goes
+  }
+  return endText;
+}
+
+// Passes over the lines of a block up to its end line, the line being read first when
+// `fromCurrent`. Raises as the parser does when the main file ends first.
+void SkipToEndLine(Run& run, const std::string& endText, bool fromCurrent) {
+  if (fromCurrent && HoldsEndText(run.scanner.CurLine(), endText)) return;
+  do {
+    run.srcStack.ReadNextLine(run.scanner, false);
+  } while (!HoldsEndText(run.scanner.CurLine(), endText));
+}
+
+bool IsUnknownCommand(const CheckFinding& failure) {
+  return failure.source == "Scan" && failure.description.rfind("Unknown command( '", 0) == 0;
+}
+
+void CheckStatement(Run& run, bool haveRoot) {
+  const CommandDef* command = run.stmt.command;
+  if (run.stmt.form == StatementForm::kCommand && !haveRoot &&
+      command->checkWithoutRoot != nullptr) {
+    command->checkWithoutRoot(run);
+    return;
+  }
+  ExecStatement(run);
+}
+
+// What a finding is and where, to tell a repeated one.
+std::string KeyOf(const CheckFinding& finding) {
+  return std::to_string(static_cast<int>(finding.kind)) + '\n' + finding.source + '\n' +
+         finding.description + '\n' + finding.commandFile + '\n' +
+         std::to_string(finding.lineNumber);
+}
+
+}  // namespace
+
+void CheckLog::Add(CheckFinding::Kind kind, std::string source, std::string description) {
+  CheckFinding& finding = findings_.emplace_back();
+  finding.kind = kind;
+  finding.source = std::move(source);
+  finding.description = std::move(description);
+}
+
+void CheckLog::DropFrom(std::size_t index) {
+  for (std::size_t i = index; i < placed_ && i < findings_.size(); ++i) {
+    placedKeys_.erase(KeyOf(findings_[i]));
+  }
+  if (index < findings_.size()) findings_.resize(index);
+  if (placed_ > findings_.size()) placed_ = findings_.size();
+}
+
+void CheckLog::Place(const Run& run) {
+  std::size_t kept = placed_;
+  for (std::size_t i = placed_; i < findings_.size(); ++i) {
+    CheckFinding finding = std::move(findings_[i]);
+    PlaceAt(run, finding);
+    if (!placedKeys_.insert(KeyOf(finding)).second) continue;
+    findings_[kept++] = std::move(finding);
+  }
+  findings_.resize(kept);
+  placed_ = kept;
+}
+
+void CheckCmdFile(Run& run, const std::string& cmdFilePath,
+                  const std::optional<std::string>& rootPath, CheckLog& log) {
+  run.stats.Reset();
+  run.srcStack.ResetSrcStack(run.scanner);
+  run.rootPath = rootPath.value_or("");
+  run.cmdFilePath = cmdFilePath;
+  run.lastBackupName.clear();
+  run.targets.ResetTargetFiles();
+  run.procName.clear();
+  run.placeholders.Clear();
+  run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
+  // An anchor found nowhere is what a check is for: it is reported as --require-anchors fails.
+  run.options.requireAnchors = true;
+  run.options.writeTargetFiles = false;
+  run.options.onTargetFilesWritten = nullptr;
+  run.maxTargetFileLength = 0;
+  run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
+
+  if (FailureOf(run, log, [&] { run.srcStack.PushSrcFile(run.fs(), cmdFilePath); })) return;
+  bool haveRoot = rootPath.has_value();
+  if (haveRoot) {
+    haveRoot = !FailureOf(run, log, [&] { CheckRootPath(run.fs(), *rootPath); });
+  }
+
+  std::string lastFailure;  // a failure that leaves the reading where it was ends the check
+  // After an unknown command (a misspelt Insert, say) the end text its block would have, if it
+  // takes one: when the next line is no statement either, it is taken for the block's first.
+  std::optional<std::string> unknownEndText;
+  for (bool first = true;; first = false) {
+    if (log.Full()) {
+      log.Add(CheckFinding::Kind::kNote, "",
+              "The check stopped here after " + std::to_string(CheckLog::kMaxFindings) +
+                  " findings");
+      log.Place(run);
+      return;
+    }
+    const std::size_t before = log.findings().size();
+    if (const std::optional<CheckFinding> failure =
+            FailureOf(run, log, [&] { ParseStatement(run); })) {
+      if (run.srcStack.PastEndOfMainFile()) return;
+      if (unknownEndText) {
+        log.DropFrom(before);
+        const std::string endText = *std::exchange(unknownEndText, std::nullopt);
+        // A guess that runs off the end of the file proves nothing: no error of it is shown.
+        try {
+          SkipToEndLine(run, endText, true);
+        } catch (const RunFailure&) {
+          return;
+        }
+        continue;
+      }
+      const std::string key = KeyOf(*failure);
+      if (key == lastFailure) return;
+      lastFailure = key;
+      if (IsUnknownCommand(*failure)) {
+        unknownEndText = MeantEndText(run.scanner.CurLine());
+      } else if (run.stmt.command != nullptr && run.stmt.command->capturesBlock) {
+        // The statement failed before its block was read: the block's lines are no statements.
+        const std::string endText = MeantEndText(run.scanner.CurLine());
+        FailureOf(run, log, [&] { SkipToEndLine(run, endText, false); });
+        if (run.srcStack.PastEndOfMainFile()) return;
+      }
+      continue;
+    }
+    unknownEndText.reset();
+    if (first && run.stmt.form != StatementForm::kProc) {
+      log.Add(CheckFinding::Kind::kError, "File", "'Proc' statement Expected");
+      log.Place(run);
+      continue;
+    }
+    FailureOf(run, log, [&] { CheckStatement(run, haveRoot); });
+    if (run.stmt.form == StatementForm::kEnd) return;
+  }
+}
