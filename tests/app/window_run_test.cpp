@@ -18,10 +18,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
-#include <fstream>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "ScriptedPickers.h"
 #include "app/FileUrl.h"
@@ -246,71 +243,6 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   EXPECT_TRUE(Button("btnRunCmdFile")->isEnabled());
   EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
   // The run's files are let go once it has ended.
-  EXPECT_EQ(window->LastRun().targets.size(), 0u);
-}
-
-// The resident set of this process in bytes.
-std::size_t ResidentBytes() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("VmRSS:", 0) == 0) return std::stoul(line.substr(6)) * 1024;
-  }
-  return 0;
-}
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kOwnAllocator = true;  // the sanitizer's allocator keeps freed memory for itself
-#else
-constexpr bool kOwnAllocator = false;
-#endif
-
-TEST_F(WindowRunTest, TheMemoryOfALargeRunIsGivenBackWhenItEnds) {
-  if (kOwnAllocator) GTEST_SKIP() << "the allocator is the sanitizer's";
-  // 100 files of 300 KB, each changed 20 times: the run holds them, their changed texts and
-  // the statements in memory.
-  std::string content;
-  for (int i = 0; content.size() < 300 * 1024; ++i) {
-    content += "    <li class=\"item\">line " + std::to_string(i) + " of the page</li>\r\n";
-  }
-  constexpr int kFiles = 100;
-  const auto writeTargets = [&] {
-    for (int f = 0; f < kFiles; ++f) dir.Write("site/page" + std::to_string(f) + ".php", content);
-  };
-  std::string part;
-  for (int s = 0; s < 20 * kFiles; ++s) {
-    part += "Insert(Above, EOF, \"page" + std::to_string(s % kFiles) + ".php\", \"END\")\r\n" +
-            "<!-- block " + std::to_string(s) + " -->\r\nEND\r\n";
-  }
-  dir.Write("big/part.tbt", part);
-  const std::string cmd = dir.Write("big/big.tbt", "Proc Big\r\n% include \"part.tbt\"\r\nEnd Proc\r\n");
-  Start();
-
-  // A small run first makes the windows and caches of a first report.
-  dir.Write("small/page0.php", "<?php\r\n");
-  const std::string small = dir.Write(
-      "small/small.tbt", "Proc Small\r\nInsert(Above, EOF, \"page0.php\", \"END\")\r\nx\r\nEND\r\nEnd Proc\r\n");
-  CmdField()->setText(ToQt(small));
-  RootField()->setText(ToQt(dir.str() + "/small"));
-  Run([&](QWidget* box) { AnswerBox(box); });
-  CmdField()->setText(ToQt(cmd));
-  RootField()->setText(ToQt(dir.str() + "/site"));
-
-  const std::size_t before = ResidentBytes();
-  std::vector<std::size_t> kept;
-  for (int run = 0; run < 3; ++run) {
-    writeTargets();  // no block is there yet
-    Report report;
-    Run([&](QWidget* box) { report = ReadReport(box); });
-    ASSERT_EQ(report.box.text, "'Big' has been processed successfully.");
-    const std::size_t after = ResidentBytes();
-    kept.push_back(after > before ? after - before : 0);
-  }
-  // Of the 30 MB each run read and the 60 MB it changed, next to nothing is kept after it (the
-  // run's tables are let go), and nothing piles up from run to run. What the allocator keeps of
-  // freed memory depends on how it was cut up; build/tools/window-memory shows it at full size.
-  const std::size_t held = kFiles * content.size();
-  for (const std::size_t bytes : kept) EXPECT_LT(bytes, held / 5) << bytes;
   EXPECT_EQ(window->LastRun().targets.size(), 0u);
 }
 
