@@ -374,9 +374,11 @@ void Main::ShowProgress() {
 
 void Main::CancelClicked() {
   if (!busy_ || !btnCancel_->isEnabled()) return;
-  if (!AskCancelQuestion(this)) return;
+  ui_.HoldForCancelQuestion();
+  const bool cancel = AskCancelQuestion(this);
   // Once the commit has begun it goes to its end; the report then says how the run ended.
-  if (!ui_.RequestCancel()) btnCancel_->setEnabled(false);
+  if (cancel && !ui_.RequestCancel()) btnCancel_->setEnabled(false);
+  ui_.ReleaseCancelQuestion();
 }
 
 void Main::closeEvent(QCloseEvent* event) {

@@ -115,11 +115,13 @@ bool QtInteraction::EditVar(const std::string& title, VariableList& list) {
 void QtInteraction::Progress(const RunProgress& progress) {
   statements_ = progress.statements;
   targetFiles_ = progress.targetFiles;
+  WaitWhileCancelQuestionOpen();
   if (cancelRequested_) RaiseCanceledByUser();
 }
 
 void QtInteraction::WritingFiles(std::size_t count) {
   writing_ = count;
+  WaitWhileCancelQuestionOpen();
   committing_ = true;
   // A cancel confirmed just before this point still holds: nothing has been written yet.
   if (cancelRequested_) RaiseCanceledByUser();
@@ -143,6 +145,24 @@ void QtInteraction::BeginRun() {
 bool QtInteraction::RequestCancel() {
   cancelRequested_ = true;
   return !committing_;
+}
+
+void QtInteraction::HoldForCancelQuestion() {
+  const std::lock_guard<std::mutex> lock(questionMutex_);
+  questionOpen_ = true;
+}
+
+void QtInteraction::ReleaseCancelQuestion() {
+  {
+    const std::lock_guard<std::mutex> lock(questionMutex_);
+    questionOpen_ = false;
+  }
+  questionClosed_.notify_all();
+}
+
+void QtInteraction::WaitWhileCancelQuestionOpen() {
+  std::unique_lock<std::mutex> lock(questionMutex_);
+  questionClosed_.wait(lock, [this] { return !questionOpen_; });
 }
 
 QtInteraction::Snapshot QtInteraction::Progressed() const {

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -52,6 +54,11 @@ class QtInteraction : public UserInteraction {
   /// when it is too late: the commit has begun.
   bool RequestCancel();
 
+  /// While the cancel question is open the run waits at its next statement, and before its
+  /// commit, so that it cannot write its files behind a question that may yet say Yes.
+  void HoldForCancelQuestion();
+  void ReleaseCancelQuestion();
+
   /// What the main window's progress line shows.
   struct Snapshot {
     std::size_t statements = 0;
@@ -62,7 +69,12 @@ class QtInteraction : public UserInteraction {
   Snapshot Progressed() const;
 
  private:
+  void WaitWhileCancelQuestionOpen();
+
   std::atomic<bool> cancelRequested_{false};
+  std::mutex questionMutex_;
+  std::condition_variable questionClosed_;
+  bool questionOpen_ = false;  // guarded by questionMutex_
   std::atomic<bool> committing_{false};
   std::atomic<std::size_t> statements_{0};
   std::atomic<std::size_t> targetFiles_{0};

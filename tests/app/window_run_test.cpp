@@ -272,6 +272,46 @@ TEST_F(WindowRunTest, NoAnswersTheCancelQuestionAndTheRunGoesOn) {
   EXPECT_EQ(dir.Read("site/page.php"), "old\r\nnew\r\n");
 }
 
+TEST_F(WindowRunTest, TheRunWaitsWhileTheCancelQuestionIsOpen) {
+  dir.Write("site/page.php", "old\r\n");
+  const std::string cmd = LongCmdFile(dir, 200);
+  Start();
+  CmdField()->setText(ToQt(cmd));
+  RootField()->setText(ToQt(dir.str() + "/site"));
+  // The question stays open for longer than the whole run takes: a run that went on behind it
+  // would write its file and end in success before Yes is pressed.
+  QString before;
+  QString after;
+  Report report;
+  std::function<void()> whenRunning = [&] {
+    if (Child<QLabel>(window.get(), "lblProgress")->text().isEmpty()) {
+      QTimer::singleShot(5, whenRunning);
+      return;
+    }
+    WhenModalOpens([&](QWidget* box) {
+      // A report that opened behind the question is answered, so that the test ends.
+      QTimer::singleShot(1600, [&, box] {
+        QWidget* top = QApplication::activeModalWidget();
+        if (top != nullptr && top != box) report = ReadReport(top);
+      });
+      QTest::qWait(200);
+      before = Child<QLabel>(window.get(), "lblProgress")->text();
+      QTest::qWait(1500);
+      after = Child<QLabel>(window.get(), "lblProgress")->text();
+      if (report.box.title.empty()) {
+        WhenModalOpens([&](QWidget* end) { report = ReadReport(end); });
+      }
+      AnswerBox(box, QMessageBox::Yes);
+    });
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+  };
+  QTimer::singleShot(5, whenRunning);
+  QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton);
+  EXPECT_EQ(before, after);
+  EXPECT_EQ(report.box, (SeenBox{"Canceled By User", "Error", QMessageBox::Warning}));
+  EXPECT_EQ(dir.Read("site/page.php"), "old\r\n");
+}
+
 TEST_F(WindowRunTest, TheReviewListsTheFilesAndWritesOnlyOnWriteFiles) {
   dir.Write("site/a.php", "a\r\n");
   dir.Write("site/b.php", "b\n");

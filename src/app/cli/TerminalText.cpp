@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "qt/QtText.h"
+
 namespace {
 
 void AppendHex(std::string& out, unsigned char byte) {
@@ -51,9 +53,22 @@ std::string WithLineBreaks(const std::string& text) {
 std::string EscapeControls(const std::string& value) {
   std::string shown;
   shown.reserve(value.size());
-  for (const char c : value) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(value.data());
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    const char c = value[i];
     const auto byte = static_cast<unsigned char>(c);
-    if (c == '\r') {
+    // A UTF-8 character other than a C1 control (U+0080..U+009F) is shown as it is: its
+    // continuation bytes 0x80 to 0x9F are no controls on a UTF-8 terminal.
+    char32_t cp = 0;
+    const int len = byte >= 0x80 ? qt_text_detail::Utf8SequenceAt(bytes, value.size(), i, cp) : 0;
+    if (len > 1 && cp >= 0xa0) {
+      shown.append(value, i, static_cast<std::size_t>(len));
+      i += static_cast<std::size_t>(len) - 1;
+    } else if (len > 1) {
+      AppendHex(shown, byte);
+      AppendHex(shown, bytes[i + 1]);
+      ++i;
+    } else if (c == '\r') {
       shown += "\\r";
     } else if (c == '\n') {
       shown += "\\n";

@@ -14,7 +14,8 @@ std::string ForTerminal(const std::string& text);
 std::string ForTerminalLines(const std::string& text);
 
 /// A text shown on one line (a value between quotes, a note): CR, LF and tab as \r, \n and
-/// \t, every other control byte (below 0x20, 0x7F, and 0x80 to 0x9F) as \xNN.
+/// \t, every other control byte (below 0x20, 0x7F, 0x80 to 0x9F outside a UTF-8 character, and
+/// the C1 controls U+0080..U+009F in UTF-8) as \xNN; other UTF-8 characters are kept.
 std::string EscapeControls(const std::string& text);
 
 /// Each CR LF as one line break, nothing else changed: for a report that goes where no terminal

@@ -53,6 +53,21 @@ TEST_F(PatchloomRunOddInput, DuplicateNoticeIsEscapedToo) {
             "quitting (--on-duplicate=quit)\nCanceled By User\n");
 }
 
+TEST_F(PatchloomRunOddInput, Utf8TextIsShownAsItIsAndC1ControlsEscaped) {
+  // The continuation bytes of "\u00df" (C3 9F) and of CJK lie in 0x80..0x9F, where the C1
+  // controls are: only the controls themselves, raw or encoded as UTF-8, are escaped.
+  const std::string cmd = dir_.Write(
+      "main.tbt",
+      "Proc Demo\r\nInsert(Above, EOF, \"gr\xc3\xbc\xc3\x9f" "e_\xe6\x97\xa5\xe6\x9c\xac"
+      "\xc2\x9b\x9b.php\", \"END\")\r\nx\r\nEND\r\nEnd Proc\r\n");
+  const ProgramResult r = Run({"--check", cmd, dir_.str()});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("File does not exist (" + dir_.str() +
+                       "\\gr\xc3\xbc\xc3\x9f" "e_\xe6\x97\xa5\xe6\x9c\xac\\xc2\\x9b\\x9b.php)\n"),
+            std::string::npos)
+      << r.out;
+}
+
 TEST_F(PatchloomRunOddInput, AReportThatCannotBeWrittenIsAFailure) {
   const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
   ASSERT_GE(full, 0);
