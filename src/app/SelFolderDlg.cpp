@@ -2,8 +2,9 @@
 
 #include <QComboBox>
 #include <QDir>
-#include <QGuiApplication>
 #include <QApplication>
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,7 @@
 #include <QStorageInfo>
 #include <QStyle>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -19,6 +21,7 @@
 #include "app/FileUrl.h"
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
+#include "ui/DialogSize.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 #include "ui/WindowFlags.h"
@@ -26,6 +29,14 @@
 namespace {
 
 constexpr int kPathRole = Qt::UserRole;
+
+// The default client area, the row added for the path field, the width drawn for the buttons
+// and each level's indent in the list.
+constexpr int kClientWidth = 3984;
+constexpr int kClientHeight = 3636;
+constexpr int kPathRow = 360;
+constexpr int kButtonWidth = 1215;
+constexpr int kIndentTwips = 180;
 
 // A deeper path shows its root, an entry for the folders left out, and this many last folders, so
 // that the current folder's row is never indented out of the list.
@@ -64,46 +75,54 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
       volumes_(std::move(volumes)) {
   setObjectName("SelFolderDlg");
   setWindowTitle("Select Folder");
-  // The drawn layout, one row higher for the path field above the list.
-  const int row = TwipsToPixels(360, this);
-  setFixedSize(TwipsSize(3984, 3636, this) + QSize(0, row));
 
   tbPath_ = new QLineEdit(this);
   tbPath_->setObjectName("tbPath");
   tbPath_->setAccessibleName("Folder path");
-  const QRect drawnPath = TwipsRect(240, 120, 3492, 288, this);
-  tbPath_->setGeometry(drawnPath.adjusted(
-      0, 0, 0, std::max(0, tbPath_->minimumSizeHint().height() - drawnPath.height())));
 
   dir1_ = new QTreeWidget(this);
   dir1_->setObjectName("Dir1");
   dir1_->setAccessibleName("Folders");
-  dir1_->setGeometry(TwipsRect(240, 240, 3492, 2016, this).translated(0, row));
   dir1_->setHeaderHidden(true);
   dir1_->setRootIsDecorated(false);
   dir1_->setItemsExpandable(false);
   dir1_->setExpandsOnDoubleClick(false);
   dir1_->setUniformRowHeights(true);
-  dir1_->setIndentation(TwipsToPixels(180, this));
+  dir1_->setIndentation(TwipsToPixels(kIndentTwips, this));
   // A folder list, not a tree: entries open by double-click and show no expand marks.
   dir1_->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
 
   drive1_ = new QComboBox(this);
   drive1_->setObjectName("Drive1");
   drive1_->setAccessibleName("Drive");
-  drive1_->setGeometry(TwipsRect(240, 2520, 3492, 288, this).translated(0, row));
 
   // Neither button is the default: a dialog would otherwise make the first of them after the
   // focus (Cancel) answer Enter, and Enter in the list would close the window.
   okButton_ = new QPushButton("OK", this);
   okButton_->setObjectName("OKButton");
   okButton_->setAutoDefault(false);
-  okButton_->setGeometry(TwipsRect(665, 3000, 1215, 375, this).translated(0, row));
 
   cancelButton_ = new QPushButton("Cancel", this);
   cancelButton_->setObjectName("CancelButton");
   cancelButton_->setAutoDefault(false);
-  cancelButton_->setGeometry(TwipsRect(2105, 3000, 1215, 375, this).translated(0, row));
+
+  // The path field above the list, the list taking the height left, the drive selector under
+  // it and the two buttons centred below.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* button : {okButton_, cancelButton_}) {
+    button->setMinimumWidth(
+        std::max(TwipsToPixels(kButtonWidth, this), button->minimumSizeHint().width()));
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(tbPath_);
+  layout->addWidget(dir1_, 1);
+  layout->addWidget(drive1_);
+  layout->addLayout(buttons);
+  // The drawn client area, one row higher for the path field above the list.
+  FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight + kPathRow, this));
 
   // In the order drawn: top to bottom, left to right.
   setTabOrder(tbPath_, dir1_);

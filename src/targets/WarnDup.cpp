@@ -2,17 +2,19 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "qt/QtText.h"
 #include "ui/BreakingLabel.h"
 #include "ui/Centering.h"
+#include "ui/DialogSize.h"
 #include "ui/FrameClose.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SingleWindow.h"
@@ -21,14 +23,16 @@
 
 namespace {
 
-// Room left on the screen for the window manager's frame around the window.
-constexpr int kFrameRoomPixels = 64;
-
-// The client area as drawn, and the row below the buttons that holds the check box for the
-// rest of the run.
+// The default client area: as drawn, and a row below the buttons that holds the check box for
+// the rest of the run.
 constexpr int kClientWidth = 6600;
 constexpr int kDrawnHeight = 4524;
 constexpr int kForTheRestRow = 360;
+// The width drawn for each of the three buttons.
+constexpr int kButtonWidth = 1452;
+// The code box's height drawn, and the lines it keeps on a low screen.
+constexpr int kDrawnCodeHeight = 1812;
+constexpr int kFewestCodeLines = 4;
 
 }  // namespace
 
@@ -37,11 +41,6 @@ WarnDup::WarnDup(QWidget* parent)
   setObjectName("WarnDup");
   CenterWhenShown(this);
   setWindowTitle("Possible Duplication");
-  // The layout in twips is drawn for 8-point text; both scale with the logical DPI, so the
-  // instruction text fits its label on any screen.
-  QFont font = this->font();
-  font.setPointSize(8);
-  setFont(font);
 
   lblInst_ = new BreakingLabel(this);
   lblInst_->setObjectName("lblInst");
@@ -80,8 +79,33 @@ WarnDup::WarnDup(QWidget* parent)
 
   tbInsTxt_->setAccessibleName("Duplicated code");
   lblInst_->setAccessibleName("Instruction");
+  // The instruction breaks a path anywhere it must, so its width is the window's.
+  lblInst_->setMinimumWidth(1);
 
-  FitInstruction();  // the layout as drawn, for the empty label
+  // Top to bottom as drawn: the instruction, the code box's caption with the count beside it,
+  // the code box, which takes whatever height is left, and the buttons, centred, with the check
+  // box under them.
+  tbInsTxt_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  auto* captionRow = new QHBoxLayout;
+  captionRow->addWidget(label1_);
+  captionRow->addWidget(lblFound_, 1);
+  auto* buttons = new QGridLayout;
+  buttons->setColumnStretch(0, 1);
+  buttons->setColumnStretch(4, 1);
+  for (QPushButton* button : {btnProceed_, btnSkip_, btnQuit_}) {
+    button->setMinimumWidth(std::max(TwipsToPixels(kButtonWidth, this),
+                                     button->minimumSizeHint().width()));
+  }
+  buttons->addWidget(btnProceed_, 0, 1);
+  buttons->addWidget(btnSkip_, 0, 2);
+  buttons->addWidget(btnQuit_, 0, 3);
+  buttons->addWidget(cbForTheRest_, 1, 1, 1, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(lblInst_);
+  layout->addLayout(captionRow);
+  layout->addWidget(tbInsTxt_, 1);
+  layout->addLayout(buttons);
+  FitInstruction();  // the default size, for the empty label
 
   setTabOrder(tbInsTxt_, btnProceed_);
   setTabOrder(btnProceed_, btnSkip_);
@@ -131,42 +155,28 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
 }
 
 void WarnDup::FitInstruction() {
-  // The layout as drawn (client area 6600 x 4524 twips, and a row for the check box), everything
-  // below the label moved down by what the label lacks.
-  const QRect drawn = TwipsRect(120, 120, 6252, 1332, this);
-  int grow = std::max(0, lblInst_->heightForWidth(drawn.width()) - drawn.height());
-  // The buttons must stay on the screen, whatever a path's length; a path that long (thousands
-  // of characters) loses its end rather than the window its buttons. On a screen lower than the
-  // drawn window (a small one at a large scale) the code box gives up height, down to a few
-  // lines, so that the title bar and the buttons stay on it.
-  const QRect codeBox = TwipsRect(120, 1920, 6252, 1812, this);
-  int shrink = 0;
-  if (const QScreen* shown = screen()) {
-    const int room = shown->availableGeometry().height() - kFrameRoomPixels -
-                     TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this).height();
-    grow = std::min(grow, std::max(0, room));
-    const int fewestLines = 4 * tbInsTxt_->fontMetrics().lineSpacing() +
-                            tbInsTxt_->horizontalScrollBar()->sizeHint().height();
-    if (room < 0) shrink = std::clamp(-room, 0, std::max(0, codeBox.height() - fewestLines));
-  }
-  const int below = grow - shrink;  // how far the controls under the code box move
-  lblInst_->setGeometry(drawn.adjusted(0, 0, 0, grow));
-  // The caption ends where the code box begins (drawn 12 twips into it), and the count of
-  // duplicates takes the rest of its row.
-  const QRect caption = TwipsRect(120, 1680, 6252, 240, this).translated(0, grow);
-  const int captionWidth = std::min(caption.width() / 2, label1_->sizeHint().width());
-  label1_->setGeometry(caption.adjusted(0, 0, captionWidth - caption.width(), 0));
-  lblFound_->setGeometry(caption.adjusted(captionWidth + TwipsToPixels(120, this), 0, 0, 0));
-  tbInsTxt_->setGeometry(codeBox.translated(0, grow).adjusted(0, 0, 0, -shrink));
-  btnProceed_->setGeometry(TwipsRect(1014, 3960, 1452, 372, this).translated(0, below));
-  btnSkip_->setGeometry(TwipsRect(2574, 3960, 1452, 372, this).translated(0, below));
-  btnQuit_->setGeometry(TwipsRect(4134, 3960, 1452, 372, this).translated(0, below));
-  const QSize box = cbForTheRest_->sizeHint();
-  cbForTheRest_->setGeometry(QRect(TwipsToPixels(1014, this), TwipsToPixels(4380, this),
-                                   std::max(box.width(), TwipsToPixels(4572, this)),
-                                   box.height())
-                                 .translated(0, below));
-  setFixedSize(TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this) + QSize(0, below));
+  // The default size, higher by what the instruction needs beyond it at that width (a long path),
+  // the code box keeping its drawn height. On a screen too low for that the code box gives up
+  // height, down to a few lines, and then the instruction its end: a path that long (thousands of
+  // characters) loses its end rather than the window its buttons.
+  const QSize drawn = TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this);
+  lblInst_->setMaximumHeight(QWIDGETSIZE_MAX);
+  tbInsTxt_->setMinimumHeight(TwipsToPixels(kDrawnCodeHeight, this));
+  QSize fixed = FixDialogSize(this, drawn);
+  int lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
+  if (lacking <= 0) return;
+  tbInsTxt_->setMinimumHeight(kFewestCodeLines * tbInsTxt_->fontMetrics().lineSpacing() +
+                              tbInsTxt_->horizontalScrollBar()->sizeHint().height() +
+                              2 * tbInsTxt_->frameWidth());
+  fixed = FixDialogSize(this, drawn);
+  lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
+  if (lacking <= 0) return;
+  const QMargins margins = layout()->contentsMargins();
+  const int labelWidth = fixed.width() - margins.left() - margins.right();
+  lblInst_->setMaximumHeight(std::max(lblInst_->fontMetrics().lineSpacing(),
+                                      lblInst_->heightForWidth(labelWidth) - lacking));
+  layout()->invalidate();
+  layout()->activate();
 }
 
 void WarnDup::Choose(DupAnswer answer) {

@@ -51,9 +51,9 @@ class WarnDup : public QDialog {
   void reject() override {}
 
  private:
-  /// Places the controls and sizes the window: as drawn, except that the instruction label gets
-  /// the height its text needs at its width, so that with a long path the label and the window
-  /// grow and the controls below move down.
+  /// Sizes the window: the default size, higher where the instruction needs it at that width
+  /// (a long path), and never higher than the screen, where the code box and then the end of
+  /// the instruction give up height.
   void FitInstruction();
   void Choose(DupAnswer answer);
   void OnQuit();

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -9,11 +10,13 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <utility>
 
 #include "qt/QtText.h"
 #include "ui/Centering.h"
+#include "ui/DialogSize.h"
 #include "ui/FrameClose.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PlainToolTip.h"
@@ -26,25 +29,32 @@
 namespace {
 
 // A check box whose caption wraps onto further lines when it is wider than the box; the text
-// itself stays as given.
+// itself stays as given. It asks only for the width of its longest word, so that it wraps at
+// the width of the column it stands in, and for the height of its lines at its width.
 class WrappingCheckBox : public QCheckBox {
  public:
   using QCheckBox::QCheckBox;
 
-  /// The size of the caption wrapped at the box's width, beside the indicator.
+  QSize sizeHint() const override { return minimumSizeHint(); }
+
+  /// The longest word beside the indicator, as high as the caption wrapped at the box's width.
   QSize minimumSizeHint() const override {
+    int widest = 0;
+    for (const QString& word : text().split(QLatin1Char(' '))) {
+      widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+    }
+    const int width = IndicatorWidth() + widest;
+    return QSize(width, heightForWidth(std::max(width, this->width())));
+  }
+
+  bool hasHeightForWidth() const override { return true; }
+
+  int heightForWidth(int width) const override {
     QStyleOptionButton option;
     initStyleOption(&option);
-    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
-                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-    const QStringList lines = Wrapped(text(), fontMetrics(), width() - indicator).split('\n');
-    int widest = 0;
-    for (const QString& line : lines) {
-      widest = std::max(widest, fontMetrics().horizontalAdvance(line));
-    }
-    const int height = static_cast<int>(lines.size()) * fontMetrics().lineSpacing();
-    return QSize(indicator + widest,
-                 std::max(height, style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this)));
+    const auto lines = Wrapped(text(), fontMetrics(), width - IndicatorWidth()).count('\n') + 1;
+    return std::max(static_cast<int>(lines) * fontMetrics().lineSpacing(),
+                    style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this));
   }
 
  protected:
@@ -52,13 +62,18 @@ class WrappingCheckBox : public QCheckBox {
     QStylePainter painter(this);
     QStyleOptionButton option;
     initStyleOption(&option);
-    const int textWidth = width() - style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) -
-                          style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
-    option.text = Wrapped(option.text, option.fontMetrics, textWidth);
+    option.text = Wrapped(option.text, option.fontMetrics, width() - IndicatorWidth());
     painter.drawControl(QStyle::CE_CheckBox, option);
   }
 
  private:
+  int IndicatorWidth() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this) +
+           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+  }
+
   static QString Wrapped(const QString& text, const QFontMetrics& metrics, int width) {
     QString wrapped;
     QString line;
@@ -75,10 +90,16 @@ class WrappingCheckBox : public QCheckBox {
   }
 };
 
-QPushButton* MakeButton(const char* text, const char* name, QRect rect, QWidget* parent) {
+// The default client area and the width drawn for the buttons.
+constexpr int kClientWidth = 5484;
+constexpr int kClientHeight = 3540;
+constexpr int kButtonWidth = 1452;
+
+QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
-  button->setGeometry(rect);
+  button->setMinimumWidth(
+      std::max(TwipsToPixels(kButtonWidth, parent), button->minimumSizeHint().width()));
   return button;
 }
 
@@ -88,12 +109,10 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("EditVar");
   CenterWhenShown(this);
   setModal(true);
-  setFixedSize(TwipsSize(5484, 3540, this));
 
   lvVarList_ = new QTreeWidget(this);
   lvVarList_->setObjectName("lvVarList");
   lvVarList_->setAccessibleName("Variables");
-  lvVarList_->setGeometry(TwipsRect(252, 240, 3360, 3012, this));
   lvVarList_->setColumnCount(2);
   lvVarList_->setHeaderLabels({"Variables", "Value"});
   // The values take whatever width the names leave (FitColumns).
@@ -106,18 +125,28 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   lvVarList_->installEventFilter(this);
   lvVarList_->viewport()->installEventFilter(this);
 
-  btnEdit_ = MakeButton("&Edit", "btnEdit", TwipsRect(3840, 360, 1452, 372, this), this);
+  btnEdit_ = MakeButton("&Edit", "btnEdit", this);
   btnEdit_->setDefault(true);
-  btnOK_ = MakeButton("OK", "btnOK", TwipsRect(3840, 840, 1452, 372, this), this);
-  btnCancel_ = MakeButton("Cancel", "btnCancel", TwipsRect(3840, 1320, 1452, 372, this), this);
+  btnOK_ = MakeButton("OK", "btnOK", this);
+  btnCancel_ = MakeButton("Cancel", "btnCancel", this);
 
+  // Its caption wraps at the buttons' width, on two lines in most fonts.
   cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
   cbDefaults_->setObjectName("cbDefaults");
-  // As drawn, and as tall as its wrapped caption needs in the desktop's font.
-  const QRect drawnDefaults = TwipsRect(3840, 1920, 1332, 552, this);
-  cbDefaults_->setGeometry(drawnDefaults);
-  cbDefaults_->resize(drawnDefaults.width(),
-                      std::max(drawnDefaults.height(), cbDefaults_->minimumSizeHint().height()));
+
+  // The list on the left, taking what the buttons leave; the buttons down the right, a gap
+  // between Cancel and the check box as drawn.
+  auto* column = new QVBoxLayout;
+  column->addWidget(btnEdit_);
+  column->addWidget(btnOK_);
+  column->addWidget(btnCancel_);
+  column->addSpacing(fontMetrics().lineSpacing());
+  column->addWidget(cbDefaults_);
+  column->addStretch(1);
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(lvVarList_, 1);
+  layout->addLayout(column);
+  FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));
 
   setTabOrder(lvVarList_, btnEdit_);
   setTabOrder(btnEdit_, btnOK_);

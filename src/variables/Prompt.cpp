@@ -3,58 +3,79 @@
 #include <QCloseEvent>
 #include <QFont>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <limits>
 
 #include "qt/QtText.h"
 #include "ui/BreakingLabel.h"
 #include "ui/Centering.h"
+#include "ui/DialogSize.h"
 #include "ui/FrameClose.h"
 #include "ui/SingleWindow.h"
 #include "ui/Twips.h"
 #include "ui/WindowCaption.h"
 #include "ui/WindowFlags.h"
 
+namespace {
+
+// The default client area and the width drawn for the buttons.
+constexpr int kClientWidth = 4560;
+constexpr int kClientHeight = 2388;
+constexpr int kButtonWidth = 1452;
+
+}  // namespace
+
 Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   setObjectName("Prompt");
   CenterWhenShown(this);
   setModal(true);
-  setFixedSize(TwipsSize(4560, 2388, this));
 
+  // The frame has no caption; its bold face, in the desktop's font, is its message's.
   frame1_ = new QGroupBox(this);
   frame1_->setObjectName("Frame1");
-  QFont frameFont("MS Sans Serif");
-  frameFont.setPointSizeF(7.8);
-  frameFont.setBold(true);
-  frame1_->setFont(frameFont);
-  frame1_->setGeometry(TwipsRect(120, 120, 4332, 1212, this));
+  QFont bold;
+  bold.setBold(true);
+  frame1_->setFont(bold);
 
   // A message is never markup; a long variable name in it wraps instead of running off.
   lblMsg_ = new BreakingLabel(frame1_);
   lblMsg_->setObjectName("lblMsg");
-  lblMsg_->setGeometry(TwipsRect(120, 240, 4092, 852, this));
+  lblMsg_->setMinimumWidth(1);  // it breaks a long name, so its width is the window's
+  auto* inFrame = new QVBoxLayout(frame1_);
+  inFrame->addWidget(lblMsg_, 1);
 
   tbVal_ = new QLineEdit(this);
   tbVal_->setObjectName("tbVal");
   tbVal_->setAccessibleName("Value");
   // Qt's default limit of 32767 characters would cut a longer value short without a word.
   tbVal_->setMaxLength(std::numeric_limits<int>::max());
-  // As drawn, but never lower than its text needs (some styles draw a taller frame).
-  const QRect drawnVal = TwipsRect(120, 1440, 4332, 288, this);
-  tbVal_->setGeometry(drawnVal.adjusted(
-      0, 0, 0, std::max(0, tbVal_->minimumSizeHint().height() - drawnVal.height())));
 
   btnOK_ = new QPushButton("OK", this);
   btnOK_->setObjectName("btnOK");
-  btnOK_->setGeometry(TwipsRect(774, 1920, 1452, 372, this));
   btnOK_->setDefault(true);
 
   btnCancel_ = new QPushButton("Cancel", this);
   btnCancel_->setObjectName("btnCancel");
-  btnCancel_->setGeometry(TwipsRect(2334, 1920, 1452, 372, this));
+
+  // The frame with the message, the field under it, the two buttons centred below.
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  for (QPushButton* button : {btnOK_, btnCancel_}) {
+    button->setMinimumWidth(
+        std::max(TwipsToPixels(kButtonWidth, this), button->minimumSizeHint().width()));
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(frame1_, 1);
+  layout->addWidget(tbVal_);
+  layout->addLayout(buttons);
+  FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));
 
   setTabOrder(tbVal_, btnOK_);
   setTabOrder(btnOK_, btnCancel_);
@@ -75,6 +96,7 @@ bool Prompt::OpenDlg(const std::string& msg, const std::string& title,
   closedThroughFrame_ = false;
   SetLiteralWindowTitle(this, title);
   lblMsg_->setText(ShownText(msg));
+  FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));  // higher for a long name
   initVal_ = initVal;
   tbVal_->setText(ToQt(initVal));
   tbVal_->selectAll();  // typing replaces the whole value

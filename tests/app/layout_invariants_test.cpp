@@ -25,7 +25,6 @@
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "targets/WarnDup.h"
-#include "ui/Twips.h"
 #include "variables/EditVar.h"
 #include "variables/Prompt.h"
 #include "variables/MemorySettingsStore.h"
@@ -148,6 +147,12 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   CheckModal([] {
     ShowWarnDup("admin\\includes\\menu.php", "<li><a href=\"newsletter.php\">News</a></li>\r\n");
   });
+  // A path far wider than the window: the instruction grows, the buttons stay on the screen.
+  CheckModal([] {
+    ShowWarnDup("wp-content\\plugins\\newsletter-subscription-manager\\includes\\admin\\"
+                "partials\\newsletter-subscription-manager-admin-settings-display.php",
+                "<li>News</li>\r\n", "found at line 14, after other text: `// <li>News</li>`");
+  });
   MemorySettingsStore memory;
   PlaceholderTable table;
   table.SetPlaceholder("#Table#", "newsletter");
@@ -155,6 +160,10 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   list.Fill("#Table#, #Field#, #FieldLen#");
   CheckModal([&] { ShowEditVar("Newsletter Settings", list); });
   CheckModal([] { ShowPrompt("Edit \"#Table#\"", "< #Table# >", "newsletter"); });
+  CheckModal([] {
+    const std::string name = "#NewsletterSubscriptionConfirmationEmailSubjectLine#";
+    ShowPrompt("Edit \"" + name + "\"", "< " + name + " >", "Please confirm");
+  });
   SelFolderDlg folder([] { return std::vector<Volume>{{"/", ""}}; });
   CheckModal([&] { folder.OpenDlg(dir.str()); });
   BackupListDlg backupList;
@@ -163,8 +172,9 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   const std::string newText = "<?php\r\necho 1;\r\n";
   CheckModal([&] { ShowReview({WrittenTargetFile{"index.php", oldText, newText, 1}}); });
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "WarnDup", "EditVar", "Prompt",
-                                               "SelFolderDlg", "BackupListDlg", "ReviewDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "WarnDup", "WarnDup", "EditVar", "Prompt",
+                                               "Prompt", "SelFolderDlg", "BackupListDlg",
+                                               "ReviewDlg"}));
   EXPECT_EQ(faults, std::vector<std::string>{}) << "screen " << screen.width() << "x"
                                                 << screen.height();
 }

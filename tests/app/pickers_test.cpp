@@ -230,6 +230,8 @@ QStringList PathFromRoot(const std::string& folder) {
 TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   SelFolderDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Folder"));
+  // The default size (the client area drawn, a row higher for the path field), fixed.
+  EXPECT_EQ(dlg.size(), TwipsSize(3984, 3636 + 360, &dlg));
   EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
   EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);

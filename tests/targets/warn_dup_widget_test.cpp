@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QtTest/QTest>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -30,6 +31,9 @@ QWidget* Focused() {
   return modal ? modal->focusWidget() : nullptr;
 }
 
+// The warning's default size: the client area drawn, and a row for the check box.
+QSize DefaultSize(const QWidget* warning) { return TwipsSize(6600, 4524 + 360, warning); }
+
 void Click(QWidget* warning, const char* button) {
   QTest::mouseClick(Child<QPushButton>(warning, button), Qt::LeftButton);
 }
@@ -38,7 +42,8 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
   const std::string path = "admin\\my [old] page.php";
   OnWarning([&](QWidget* dlg) {
     EXPECT_EQ(FromQt(dlg->windowTitle()), "Possible Duplication");
-    EXPECT_EQ(dlg->size(), TwipsSize(6600, 4524 + 360, dlg));  // and the check box row
+    // The default size, fixed (the layout's own invariants are checked with every window's).
+    EXPECT_EQ(dlg->size(), DefaultSize(dlg));
     EXPECT_EQ(dlg->minimumSize(), dlg->maximumSize());
     const Qt::WindowFlags flags = dlg->windowFlags();
     EXPECT_FALSE(flags & Qt::WindowSystemMenuHint);
@@ -47,30 +52,14 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
 
     const struct {
       const char* name;
-      QRect twips;
       const char* text;
     } controls[] = {
-        {"lblInst", {120, 120, 6252, 1332}, nullptr},
-        {"Label1", {120, 1680, 6252, 252}, "< Duplicated Code >"},
-        {"tbInsTxt", {120, 1920, 6252, 1812}, nullptr},
-        {"btnProceed", {1014, 3960, 1452, 372}, "Proceed"},
-        {"btnSkip", {2574, 3960, 1452, 372}, "Skip"},
-        {"btnQuit", {4134, 3960, 1452, 372}, "Quit"},
+        {"lblInst", nullptr},       {"Label1", "< Duplicated Code >"}, {"tbInsTxt", nullptr},
+        {"btnProceed", "Proceed"}, {"btnSkip", "Skip"},               {"btnQuit", "Quit"},
     };
     for (const auto& c : controls) {
       QWidget* w = dlg->findChild<QWidget*>(c.name);
       ASSERT_NE(w, nullptr) << c.name;
-      const QRect drawn =
-          TwipsRect(c.twips.x(), c.twips.y(), c.twips.width(), c.twips.height(), dlg);
-      if (std::string(c.name) == "Label1") {
-        // The caption starts as drawn but ends where the code box begins, and leaves the rest
-        // of its row to the count of duplicates.
-        EXPECT_EQ(w->geometry().topLeft(), drawn.topLeft());
-        EXPECT_LE(w->geometry().bottom(), dlg->findChild<QWidget*>("tbInsTxt")->y());
-        EXPECT_LT(w->geometry().right(), dlg->findChild<QWidget*>("lblFound")->x());
-      } else {
-        EXPECT_EQ(w->geometry(), drawn) << c.name;
-      }
       if (auto* label = qobject_cast<QLabel*>(w); label && c.text) {
         EXPECT_EQ(FromQt(label->text()), c.text);
       }
@@ -78,6 +67,22 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
         EXPECT_EQ(FromQt(button->text()), c.text);
       }
     }
+    // The arrangement drawn: the instruction, the caption with the count beside it, the code
+    // box, then the three buttons in a row and the check box under them.
+    const auto at = [dlg](const char* name) { return Child<QWidget>(dlg, name)->geometry(); };
+    EXPECT_LT(at("lblInst").bottom(), at("Label1").top());
+    EXPECT_LE(at("Label1").bottom(), at("tbInsTxt").top());
+    EXPECT_LT(at("Label1").right(), at("lblFound").left());
+    EXPECT_EQ(at("Label1").top(), at("lblFound").top());
+    EXPECT_LT(at("tbInsTxt").bottom(), at("btnProceed").top());
+    EXPECT_EQ(at("btnProceed").top(), at("btnSkip").top());
+    EXPECT_EQ(at("btnSkip").top(), at("btnQuit").top());
+    EXPECT_LT(at("btnProceed").right(), at("btnSkip").left());
+    EXPECT_LT(at("btnSkip").right(), at("btnQuit").left());
+    EXPECT_LT(at("btnProceed").bottom(), at("cbForTheRest").top());
+    EXPECT_EQ(at("btnProceed").left(), at("cbForTheRest").left());
+    // The buttons centred under the code box.
+    EXPECT_LE(std::abs(at("btnSkip").center().x() - at("tbInsTxt").center().x()), 1);
 
     auto* inst = Child<QLabel>(dlg, "lblInst");
     EXPECT_EQ(FromQt(inst->text()),
@@ -128,19 +133,14 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
     OnWarning([path](QWidget* w) {
       auto* inst = Child<QLabel>(w, "lblInst");
       EXPECT_EQ(FromQt(inst->text()), WarnDup::InstructionText(path));  // the text is unchanged
-      // The label is as high as its whole text needs at its width, which is more than drawn.
-      const QRect drawn = TwipsRect(120, 120, 6252, 1332, w);
-      EXPECT_EQ(inst->width(), drawn.width());
-      EXPECT_GT(inst->heightForWidth(inst->width()), drawn.height());
+      // The label is as high as its whole text needs at its width, inside a window grown
+      // higher than its default size; everything below the label stays below it.
       EXPECT_GE(inst->height(), inst->heightForWidth(inst->width()));
-      // Everything below moved down by as much, inside a window grown by as much.
-      const int grow = inst->height() - drawn.height();
-      EXPECT_EQ(w->height(), TwipsSize(6600, 4524 + 360, w).height() + grow);
+      EXPECT_GT(w->height(), DefaultSize(w).height());
+      EXPECT_EQ(w->width(), DefaultSize(w).width());
       EXPECT_EQ(w->minimumSize(), w->maximumSize());
-      EXPECT_EQ(Child<QWidget>(w, "Label1")->y(), TwipsRect(120, 1680, 6252, 252, w).y() + grow);
-      EXPECT_EQ(Child<QWidget>(w, "tbInsTxt")->y(), TwipsRect(120, 1920, 6252, 1812, w).y() + grow);
-      for (const char* button : {"btnProceed", "btnSkip", "btnQuit"}) {
-        EXPECT_EQ(Child<QWidget>(w, button)->y(), TwipsRect(0, 3960, 0, 0, w).y() + grow) << button;
+      for (const char* below : {"Label1", "tbInsTxt", "btnProceed", "btnSkip", "btnQuit"}) {
+        EXPECT_GT(Child<QWidget>(w, below)->y(), inst->geometry().bottom()) << below;
       }
       EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
       Click(w, "btnSkip");
@@ -149,8 +149,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
   }
   // A short path afterwards gets the layout as drawn again.
   OnWarning([](QWidget* w) {
-    EXPECT_EQ(Child<QWidget>(w, "lblInst")->geometry(), TwipsRect(120, 120, 6252, 1332, w));
-    EXPECT_EQ(w->size(), TwipsSize(6600, 4524 + 360, w));
+    EXPECT_EQ(w->size(), DefaultSize(w));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
     Click(w, "btnSkip");
   });

@@ -74,29 +74,24 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    // The default size, fixed (the layout's own invariants are checked with every window's).
     EXPECT_EQ(w->minimumSize(), TwipsSize(5484, 3540, w));
     EXPECT_EQ(w->maximumSize(), TwipsSize(5484, 3540, w));
 
-    struct Place {
-      const char* name;
-      int left, top, width, height;  // twips
-    };
-    for (const Place& p : {Place{"lvVarList", 252, 240, 3360, 3012},
-                           Place{"btnEdit", 3840, 360, 1452, 372},
-                           Place{"btnOK", 3840, 840, 1452, 372},
-                           Place{"btnCancel", 3840, 1320, 1452, 372},
-                           Place{"cbDefaults", 3840, 1920, 1332, 552}}) {
-      const QRect drawn = TwipsRect(p.left, p.top, p.width, p.height, w);
-      const QRect shown = Child<QWidget>(w, p.name)->geometry();
-      if (std::string(p.name) == "cbDefaults") {
-        // As drawn, but as tall as its wrapped caption needs in the font of the desktop.
-        EXPECT_EQ(shown.topLeft(), drawn.topLeft());
-        EXPECT_EQ(shown.width(), drawn.width());
-        EXPECT_GE(shown.height(), drawn.height());
-        continue;
-      }
-      EXPECT_EQ(shown, drawn) << p.name;
+    // The arrangement drawn: the list on the left, the buttons down the right in their order,
+    // the check box below them, its caption on two lines.
+    const auto at = [w](const char* name) { return Child<QWidget>(w, name)->geometry(); };
+    for (const char* name : {"btnEdit", "btnOK", "btnCancel", "cbDefaults"}) {
+      EXPECT_LT(at("lvVarList").right(), at(name).left()) << name;
+      EXPECT_EQ(at(name).left(), at("btnEdit").left()) << name;
     }
+    EXPECT_LT(at("btnEdit").bottom(), at("btnOK").top());
+    EXPECT_LT(at("btnOK").bottom(), at("btnCancel").top());
+    EXPECT_LT(at("btnCancel").bottom(), at("cbDefaults").top());
+    EXPECT_LE(at("lvVarList").top(), at("btnEdit").top());
+    EXPECT_GT(at("lvVarList").bottom(), at("cbDefaults").bottom());
+    const QFontMetrics boxFont(Child<QWidget>(w, "cbDefaults")->font());
+    EXPECT_GE(at("cbDefaults").height(), 2 * boxFont.lineSpacing());
     auto* view = Child<QTreeWidget>(w, "lvVarList");
     EXPECT_EQ(view->headerItem()->text(0), "Variables");
     EXPECT_EQ(view->headerItem()->text(1), "Value");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWindow>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,30 +31,25 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
     EXPECT_EQ(w->minimumSize(), TwipsSize(4560, 2388, w));
     EXPECT_EQ(w->maximumSize(), TwipsSize(4560, 2388, w));
 
-    struct Place {
-      const char* name;
-      int left, top, width, height;  // twips, within the parent
-    };
-    for (const Place& p : {Place{"Frame1", 120, 120, 4332, 1212},
-                           Place{"lblMsg", 120, 240, 4092, 852},
-                           Place{"tbVal", 120, 1440, 4332, 288},
-                           Place{"btnOK", 774, 1920, 1452, 372},
-                           Place{"btnCancel", 2334, 1920, 1452, 372}}) {
-      QWidget* child = Child<QWidget>(w, p.name);
-      const QRect drawn = TwipsRect(p.left, p.top, p.width, p.height, w);
-      if (child->objectName() == QLatin1String("tbVal")) {
-        // The field may be taller than drawn, as tall as its text needs in the style.
-        EXPECT_EQ(child->geometry().topLeft(), drawn.topLeft());
-        EXPECT_EQ(child->width(), drawn.width());
-        EXPECT_GE(child->height(), drawn.height());
-        continue;
-      }
-      EXPECT_EQ(child->geometry(), drawn) << p.name;
-    }
+    // The arrangement drawn: the frame with the message, the field under it as wide, the two
+    // buttons side by side below, centred.
+    const auto at = [w](const char* name) { return Child<QWidget>(w, name)->geometry(); };
+    EXPECT_LT(at("Frame1").bottom(), at("tbVal").top());
+    EXPECT_EQ(at("Frame1").left(), at("tbVal").left());
+    EXPECT_EQ(at("Frame1").width(), at("tbVal").width());
+    EXPECT_TRUE(at("Frame1").contains(
+        Child<QWidget>(w, "lblMsg")->geometry().translated(at("Frame1").topLeft())));
+    EXPECT_LT(at("tbVal").bottom(), at("btnOK").top());
+    EXPECT_EQ(at("btnOK").top(), at("btnCancel").top());
+    EXPECT_LT(at("btnOK").right(), at("btnCancel").left());
+    EXPECT_LE(std::abs((at("btnOK").left() + at("btnCancel").right()) / 2 - at("tbVal").center().x()),
+              1);
     auto* frame = Child<QGroupBox>(w, "Frame1");
     EXPECT_EQ(frame->title(), "");
+    // Bold in the desktop's own font and size.
     EXPECT_TRUE(frame->font().bold());
-    EXPECT_DOUBLE_EQ(frame->font().pointSizeF(), 7.8);
+    EXPECT_EQ(frame->font().pointSizeF(), QApplication::font().pointSizeF());
+    EXPECT_EQ(frame->font().family(), QApplication::font().family());
     auto* msg = Child<QLabel>(w, "lblMsg");
     EXPECT_EQ(msg->parentWidget(), frame);
     EXPECT_EQ(msg->text(), "Edit \"#A#\" <b>x</b>");
