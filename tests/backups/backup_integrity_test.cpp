@@ -18,14 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string AddX(const std::vector<std::string>& names) {
-  std::vector<std::string> body;
-  for (const std::string& name : names) {
-    body.insert(body.end(), {"Insert(Above, EOF, \"" + name + "\", \"//END\")", "x", "//END"});
-  }
-  return Proc(body);
-}
-
 // The inodes of every regular file below the folder.
 std::set<ino_t> InodesBelow(const fs::path& folder) {
   std::set<ino_t> inodes;

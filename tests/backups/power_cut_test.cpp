@@ -118,7 +118,9 @@ TEST(PowerCut, ACommitIsWhollyDoneOrWhollyUndoneAtEveryStep) {
         // Done on the disk means done: every file has its new content, whatever was lost.
         const bool done = !r.Done().empty();
         EXPECT_EQ(r.Project(), done ? r.after : r.before) << where << " (" << step << ")";
-        if (outcome == RunOutcome::kSuccess) EXPECT_TRUE(done) << where;
+        if (outcome == RunOutcome::kSuccess) {
+          EXPECT_TRUE(done) << where;
+        }
         if (project.secondName) {
           const std::string other = r.dir.Read("other/2.php");
           EXPECT_EQ(other, project.keepHardLinks ? r.Project().at("sub/2.php") : "2\r\n")
