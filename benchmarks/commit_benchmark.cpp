@@ -3,8 +3,8 @@
 // each side by side with the floor of a commit that keeps the old files: a small program that
 // does only the I/O such a commit cannot avoid. It reads each file, writes its new text beside
 // it, flushes once (syncfs), links each old file into a backup folder, renames each new file
-// over its old name and flushes each folder. Prints both times (the median of several rounds,
-// the two taken in turn) and their ratio.
+// over its old name and flushes each folder. Prints both times (the best of several rounds, the
+// two taken in turn: on a shared machine the best is the one least disturbed) and their ratio.
 //   cmake --build build --target commit_benchmark && build/benchmarks/commit_benchmark [rounds]
 //   [cases...]   (cases by their number of files: 100 1000 10000 30000 big)
 // The files live under $TMPDIR (or /tmp): point it at the disk to be measured. Every round
@@ -137,9 +137,8 @@ double Seconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double>(d).count();
 }
 
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
+double Best(const std::vector<double>& values) {
+  return *std::min_element(values.begin(), values.end());
 }
 
 // What patchloom-run does for a run: the real file system, the journalled commit with its
@@ -235,7 +234,7 @@ Result Measure(const Case& c, int rounds) {
     floor.push_back(Seconds(std::chrono::steady_clock::now() - start));
   }
   reset();
-  return Result{Median(ours), Median(floor)};
+  return Result{Best(ours), Best(floor)};
 }
 
 }  // namespace
@@ -257,7 +256,7 @@ int main(int argc, char** argv) {
   const char* tmp = std::getenv("TMPDIR");
   std::printf(
       "Whole runs (backups included) beside the floor of a commit that keeps the old "
-      "files, median of %d rounds under %s\n",
+      "files, best of %d rounds under %s\n",
       rounds, tmp != nullptr ? tmp : "/tmp");
   std::printf("%-28s %12s %12s %8s\n", "changed files", "patchloom", "floor", "ratio");
   for (const Case& c : cases) {

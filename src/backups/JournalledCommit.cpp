@@ -291,7 +291,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       }
       if (t.kind != BackupKind::kLink) {
         Step("Backing up", f.path, [&] {
-          fs.CreateFileAt(backupTop, t.backupName, std::string(f.oldContent), PrivateFileStamp());
+          fs.CreateFileAt(backupTop, t.backupName, f.oldContent, PrivateFileStamp());
         });
         anyCopy = true;
       }
@@ -322,7 +322,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     for (Target& t : targets) {
       if (t.kind == BackupKind::kInPlace) continue;
       Step("Writing", t.change->path, [&] {
-        fs.CreateFileAt(t.folder, t.tempName, std::string(t.change->newContent), t.now);
+        fs.CreateFileAt(t.folder, t.tempName, t.change->newContent, t.now);
       });
       t.tempWritten = true;
       Step("Writing", t.change->path,
@@ -341,7 +341,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     for (Target& t : targets) {
       if (t.kind == BackupKind::kInPlace) {
         Step("Writing", t.change->path, [&] {
-          fs.OverwriteAt(t.folder, t.change->fileName, std::string(t.change->newContent));
+          fs.OverwriteAt(t.folder, t.change->fileName, t.change->newContent);
         });
       } else {
         Step("Replacing", t.change->path,

@@ -93,7 +93,7 @@ std::filesystem::path NativePath(const std::string& path) {
   return std::filesystem::path(native);
 }
 
-bool WriteFully(int fd, const std::string& text) {
+bool WriteFully(int fd, std::string_view text) {
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
@@ -107,17 +107,25 @@ bool WriteFully(int fd, const std::string& text) {
 }
 
 int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes) {
-  char buffer[1 << 16];
+  // Straight into the text, in the room reserved for the size the file had (and one byte more,
+  // so that its end shows in the same call): no second buffer, one read for most files.
+  std::size_t used = content.size();
+  content.resize(std::max(content.capacity(), used + 1));
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n == 0) return 0;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+    if (used == content.size()) content.resize(used + std::max<std::size_t>(used / 2, 1 << 16));
+    const ssize_t n = ::read(fd, content.data() + used, content.size() - used);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      const int err = n == 0 ? 0 : errno;
+      content.resize(used);
+      return err;
     }
-    content.append(buffer, static_cast<std::size_t>(n));
+    used += static_cast<std::size_t>(n);
     // A file that grows while it is read stops at the limit too.
-    if (content.size() > maxBytes) return EFBIG;
+    if (used > maxBytes) {
+      content.resize(used);
+      return EFBIG;
+    }
   }
 }
 
@@ -169,7 +177,7 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
   }
 
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
+  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
   const int err = ReadToEnd(fd, content, maxBytes);
   ::close(fd);
   if (err == EFBIG) RaiseFileTooLarge(path, maxBytes);

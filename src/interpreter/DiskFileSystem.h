@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 struct stat;
 
@@ -33,9 +34,9 @@ class DiskFileSystem : public FileSystem {
   void CopyAttributesAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
                         const std::string& to) override;
   std::string ReadAt(FolderHandle folder, const std::string& name) override;
-  void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+  void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
                     const FileStamp& like) override;
-  void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text) override;
+  void OverwriteAt(FolderHandle folder, const std::string& name, std::string_view text) override;
   void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
               const std::string& to) override;
   void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
@@ -69,11 +70,12 @@ std::filesystem::path NativePath(const std::string& path);
 FileStamp StampFromStat(const struct stat& st);
 
 /// Reads the open file from where it stands to its end, appending to `content`. Returns 0, the
-/// errno of a failed read, or EFBIG as soon as the content passes maxBytes.
+/// errno of a failed read, or EFBIG as soon as the content passes maxBytes. The bytes go straight
+/// into `content`: room reserved for the expected size and one byte more saves any copy.
 int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes);
 
 /// Writes all of the text to the open file; false with errno set when that fails.
-bool WriteFully(int fd, const std::string& text);
+bool WriteFully(int fd, std::string_view text);
 
 /// A PlatformError for a failed file operation, with the system's description of errno.
 [[noreturn]] void RaiseFileError(const std::string& action, const std::string& path, int err);

@@ -130,7 +130,7 @@ std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
   }
   opened = StampFromStat(st);
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size));
+  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
   const int readErr = ReadToEnd(fd, content, maxBytes);
   ::close(fd);
   if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
@@ -225,7 +225,7 @@ std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name)
       ::close(fd);
       RaiseFileTooLarge(name, kMaxTextFileBytes);
     }
-    content.reserve(static_cast<std::size_t>(st.st_size));
+    content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
   }
   const int err = ReadToEnd(fd, content, kMaxTextFileBytes);
   if (err != 0) {
@@ -238,7 +238,7 @@ std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name)
 }
 
 void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
-                                  const std::string& text, const FileStamp& like) {
+                                  std::string_view text, const FileStamp& like) {
   // Created for this user alone; the permissions come last, when the content is complete.
   const int fd =
       ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -260,7 +260,7 @@ void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
 }
 
 void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
-                                 const std::string& text) {
+                                 std::string_view text) {
   const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) Raise("Writing", name, errno);
   int err = 0;

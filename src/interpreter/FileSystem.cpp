@@ -53,11 +53,11 @@ int FileSystem::WriteRefusalAt(FolderHandle folder, const std::string& name) {
 void FileSystem::CopyAttributesAt(FolderHandle, const std::string&, FolderHandle,
                                   const std::string&) {}
 std::string FileSystem::ReadAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
-void FileSystem::CreateFileAt(FolderHandle, const std::string&, const std::string&,
+void FileSystem::CreateFileAt(FolderHandle, const std::string&, std::string_view,
                               const FileStamp&) {
   RaiseUnsupported();
 }
-void FileSystem::OverwriteAt(FolderHandle, const std::string&, const std::string&) {
+void FileSystem::OverwriteAt(FolderHandle, const std::string&, std::string_view) {
   RaiseUnsupported();
 }
 void FileSystem::LinkAt(FolderHandle, const std::string&, FolderHandle, const std::string&) {

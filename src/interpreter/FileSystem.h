@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 /// Which file a path names: two paths with equal identities name one file on disk, whatever
@@ -134,12 +135,12 @@ class FileSystem {
   /// Creates a new file of that name (never replacing one) holding the text, with the
   /// permissions (and, where allowed, the owner) of `like`, and starts writing it to the disk
   /// without waiting for it.
-  virtual void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+  virtual void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
                             const FileStamp& like);
 
   /// Replaces the content of the existing file in place, so that its other hard links see it,
   /// and waits until it is on the disk.
-  virtual void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text);
+  virtual void OverwriteAt(FolderHandle folder, const std::string& name, std::string_view text);
 
   /// Gives the file `to` the extended attributes of `from`, its POSIX ACLs among them, as a copy
   /// keeps them; nothing happens for a file without any, or where there are none (the default).

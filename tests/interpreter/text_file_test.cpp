@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 #include <string>
+#include <thread>
 
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
@@ -20,6 +25,41 @@ TEST(TextFile, ReadsAndWritesEveryByteUnchanged) {
   EXPECT_EQ(ReadTextFile(fs, dir.str() + "/sub.txt"), content);
   WriteTextFile(fs, dir.str() + "/sub.txt", "short");
   EXPECT_EQ(dir.Read("sub.txt"), "short");
+}
+
+// Reads straight into the text: what comes beyond the room reserved for the size the file had
+// (a file that grew, a pipe) is read all the same, after what the text held, up to the limit.
+TEST(TextFile, ReadToEndTakesWhatGoesBeyondTheReservedRoom) {
+  std::string sent;
+  for (int i = 0; sent.size() < 300000; ++i) sent += "line " + std::to_string(i) + "\n";
+  struct Case {
+    std::size_t reserved;
+    std::uint64_t limit;
+    int err;
+  };
+  ::signal(SIGPIPE, SIG_IGN);  // the writer of a pipe read only up to the limit
+  for (const Case c : {Case{0, 1 << 20, 0}, Case{100, 1 << 20, 0}, Case{sent.size() + 1, 1 << 20, 0},
+                       Case{sent.size() + 1, 1000, EFBIG}}) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    bool written = false;
+    std::thread writer([&] {
+      written = WriteFully(fds[1], sent);  // cut short where the reader stops at the limit
+      ::close(fds[1]);
+    });
+    std::string content = "held";
+    content.reserve(c.reserved);
+    EXPECT_EQ(ReadToEnd(fds[0], content, c.limit), c.err) << c.reserved;
+    ::close(fds[0]);
+    writer.join();
+    if (c.err == 0) {
+      EXPECT_TRUE(written);
+      EXPECT_EQ(content, "held" + sent) << c.reserved;
+    } else {
+      EXPECT_GT(content.size(), c.limit);
+      EXPECT_EQ(content.compare(0, 4, "held"), 0);
+    }
+  }
 }
 
 TEST(TextFile, EmptyFileGivesTheEmptyText) {

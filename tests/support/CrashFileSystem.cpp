@@ -78,16 +78,16 @@ std::string CrashFileSystem::ReadAt(FolderHandle folder, const std::string& name
 }
 
 void CrashFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
-                                   const std::string& text, const FileStamp& like) {
+                                   std::string_view text, const FileStamp& like) {
   Step("CreateFileAt", name);
   DiskFileSystem::CreateFileAt(folder, name, text, like);
   const fs::path path = PathOf(folder, name);
   names_.push_back(NameChange{Kind::kCreate, {}, path, {}});
-  contents_[InodeOf(path)] = PendingContent{"", text, false};
+  contents_[InodeOf(path)] = PendingContent{"", std::string(text), false};
 }
 
 void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
-                                  const std::string& text) {
+                                  std::string_view text) {
   const fs::path path = PathOf(folder, name);
   const std::string before = ReadWhole(path);
   const bool wasCut = cut;
@@ -96,7 +96,7 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   } catch (const SimulatedCrash&) {
     if (!wasCut) {
       // The power goes half way through the rewrite: the file holds the first part of the text.
-      const std::string half = text.substr(0, text.size() / 2);
+      const std::string half(text.substr(0, text.size() / 2));
       WriteWhole(path, half);
       contents_[InodeOf(path)] = PendingContent{before, half, true};
     }
@@ -106,7 +106,7 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   auto pending = contents_.find(inode);
   const std::string durable =
       pending != contents_.end() && pending->second.inPlace ? pending->second.before : before;
-  contents_[inode] = PendingContent{durable, text, true};
+  contents_[inode] = PendingContent{durable, std::string(text), true};
   flushingInode_ = inode;
   DiskFileSystem::OverwriteAt(folder, name, text);
   flushingInode_ = 0;

@@ -33,12 +33,12 @@ std::string FaultyFileSystem::ReadAt(FolderHandle folder, const std::string& nam
   return DiskFileSystem::ReadAt(folder, name);
 }
 void FaultyFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
-                                    const std::string& text, const FileStamp& like) {
+                                    std::string_view text, const FileStamp& like) {
   Step("CreateFileAt", name);
   DiskFileSystem::CreateFileAt(folder, name, text, like);
 }
 void FaultyFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
-                                   const std::string& text) {
+                                   std::string_view text) {
   Step("OverwriteAt", name);
   DiskFileSystem::OverwriteAt(folder, name, text);
 }

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "interpreter/DiskFileSystem.h"
@@ -17,9 +18,9 @@ class FaultyFileSystem : public DiskFileSystem {
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
   std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
   std::string ReadAt(FolderHandle folder, const std::string& name) override;
-  void CreateFileAt(FolderHandle folder, const std::string& name, const std::string& text,
+  void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
                     const FileStamp& like) override;
-  void OverwriteAt(FolderHandle folder, const std::string& name, const std::string& text) override;
+  void OverwriteAt(FolderHandle folder, const std::string& name, std::string_view text) override;
   void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
               const std::string& to) override;
   void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
