@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "backups/EscapedField.h"
 #include "backups/OpenFolders.h"
 #include "interpreter/ScriptError.h"
 
@@ -12,48 +13,6 @@ namespace {
 constexpr const char* kIndexName = "index";
 constexpr const char* kSummaryName = "summary";
 constexpr const char* kIndexHeader = "Patchloom backup index 1\n";
-
-// Fields are parted by tabs and the entry ends with a line break: both, the backslash and every
-// other control byte are written as \xNN.
-std::string Escape(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f || c == '\\') {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool Unescape(const std::string& text, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-      continue;
-    }
-    if (i + 3 >= text.size() || text[i + 1] != 'x') return false;
-    const int high = HexDigit(text[i + 2]);
-    const int low = HexDigit(text[i + 3]);
-    if (high < 0 || low < 0) return false;
-    out += static_cast<char>(high * 16 + low);
-    i += 3;
-  }
-  return true;
-}
 
 bool ParseNumber(const std::string& text, std::uint64_t& value) {
   if (text.empty() || text.size() > 19) return false;
@@ -87,9 +46,9 @@ void AddUp(FileSystem& fs, OpenFolders& backup, const std::string& relative,
 }  // namespace
 
 std::string FormatIndexLine(const BackupIndexEntry& e) {
-  return Escape(e.name) + "\t" + std::to_string(e.files) + "\t" + std::to_string(e.bytes) + "\t" +
-         Escape(e.realRoot) + "\t" + Escape(e.rootPath) + "\t" + Escape(e.cmdFilePath) + "\t" +
-         Escape(e.procName) + "\t" + Escape(e.time) + "\n";
+  return EscapeField(e.name) + "\t" + std::to_string(e.files) + "\t" + std::to_string(e.bytes) + "\t" +
+         EscapeField(e.realRoot) + "\t" + EscapeField(e.rootPath) + "\t" + EscapeField(e.cmdFilePath) + "\t" +
+         EscapeField(e.procName) + "\t" + EscapeField(e.time) + "\n";
 }
 
 std::optional<BackupIndexEntry> ParseIndexLine(const std::string& line) {
@@ -104,11 +63,11 @@ std::optional<BackupIndexEntry> ParseIndexLine(const std::string& line) {
   if (fields.size() != 8) return std::nullopt;
   BackupIndexEntry e;
   std::uint64_t files = 0;
-  if (!Unescape(fields[0], e.name) || !BackupStore::IsBackupName(e.name) ||
+  if (!UnescapeField(fields[0], e.name) || !BackupStore::IsBackupName(e.name) ||
       !ParseNumber(fields[1], files) || !ParseNumber(fields[2], e.bytes) ||
-      !Unescape(fields[3], e.realRoot) || e.realRoot.empty() || !Unescape(fields[4], e.rootPath) ||
-      !Unescape(fields[5], e.cmdFilePath) || !Unescape(fields[6], e.procName) ||
-      !Unescape(fields[7], e.time)) {
+      !UnescapeField(fields[3], e.realRoot) || e.realRoot.empty() || !UnescapeField(fields[4], e.rootPath) ||
+      !UnescapeField(fields[5], e.cmdFilePath) || !UnescapeField(fields[6], e.procName) ||
+      !UnescapeField(fields[7], e.time)) {
     return std::nullopt;
   }
   e.files = static_cast<std::size_t>(files);

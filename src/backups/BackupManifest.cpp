@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "backups/EscapedField.h"
 #include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
 
@@ -13,44 +14,6 @@ namespace {
 constexpr const char* kHeader = "Patchloom backup 2";
 constexpr const char* kHeaderWithoutEnd = "Patchloom backup 1";
 constexpr const char* kEndKey = "end: ";
-
-// Names may hold any byte but "/" and NUL; one field per line needs line breaks escaped.
-std::string Escape(const std::string& text) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (byte < 0x20 || byte == 0x7f) {
-      out += "\\x";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xf];
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
-
-bool Unescape(const std::string& text, std::string& out) {
-  out.clear();
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\') {
-      out += text[i];
-    } else if (i + 1 < text.size() && text[i + 1] == '\\') {
-      out += '\\';
-      ++i;
-    } else if (i + 3 < text.size() && text[i + 1] == 'x') {
-      out += static_cast<char>(std::strtol(text.substr(i + 2, 2).c_str(), nullptr, 16));
-      i += 3;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 const char* KindName(BackupKind kind) {
   switch (kind) {
@@ -72,17 +35,17 @@ const char* KindName(BackupKind kind) {
 
 std::string FormatManifest(const BackupManifest& m) {
   std::string text = std::string(kHeader) + "\n";
-  text += "root: " + Escape(m.realRoot) + "\n";
-  text += "root-path: " + Escape(m.rootPath) + "\n";
-  text += "command-file: " + Escape(m.cmdFilePath) + "\n";
-  text += "procedure: " + Escape(m.procName) + "\n";
-  text += "time: " + Escape(m.time) + "\n";
-  text += "temp-tag: " + Escape(m.tempTag) + "\n";
+  text += "root: " + EscapeField(m.realRoot) + "\n";
+  text += "root-path: " + EscapeField(m.rootPath) + "\n";
+  text += "command-file: " + EscapeField(m.cmdFilePath) + "\n";
+  text += "procedure: " + EscapeField(m.procName) + "\n";
+  text += "time: " + EscapeField(m.time) + "\n";
+  text += "temp-tag: " + EscapeField(m.tempTag) + "\n";
   for (const BackupEntry& e : m.files) {
     char mode[16];
     std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(e.mode));
     text += "file: " + std::string(mode) + " " + e.oldHash + " " + e.newHash + " " +
-            KindName(e.kind) + " " + Escape(e.relative) + "\n";
+            KindName(e.kind) + " " + EscapeField(e.relative) + "\n";
   }
   text += kEndKey + Sha256Hex(text) + "\n";
   return text;
@@ -134,7 +97,7 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
       char* modeEnd = nullptr;
       e.mode = static_cast<std::uint32_t>(std::strtoul(fields[0].c_str(), &modeEnd, 8));
       if (fields[0].empty() || *modeEnd != '\0' || fields[1].size() != 64 ||
-          fields[2].size() != 64 || !Unescape(value.substr(at), e.relative) || e.relative.empty()) {
+          fields[2].size() != 64 || !UnescapeField(value.substr(at), e.relative) || e.relative.empty()) {
         RaiseBadManifest(name);
       }
       e.oldHash = fields[1];
@@ -152,7 +115,7 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
       m.files.push_back(std::move(e));
       continue;
     }
-    if (!Unescape(value, plain)) RaiseBadManifest(name);
+    if (!UnescapeField(value, plain)) RaiseBadManifest(name);
     if (key == "root")
       m.realRoot = plain;
     else if (key == "root-path")
