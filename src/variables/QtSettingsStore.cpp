@@ -92,14 +92,17 @@ std::string SetAside(const std::string& path) {
 
 // The lock of the settings file between programs, held from the read of a write to its end:
 // QSettings merges its changes into the file as it finds it, but it can miss a change that
-// another program made in the same millisecond, and lose that program's values. The kernel
-// ends the lock with the process, however it ends.
+// another program made in the same millisecond, and lose that program's values. A read holds
+// it shared: QSettings reads the text and then the file's size and time, and a write between
+// the two would leave it holding old values under the new file's stamp, which its next write
+// would then put back. The kernel ends the lock with the process, however it ends.
 class SettingsFileLock {
  public:
-  explicit SettingsFileLock(const std::string& settingsPath) {
+  enum class Kind { kWrite, kRead };
+  explicit SettingsFileLock(const std::string& settingsPath, Kind kind = Kind::kWrite) {
     const std::string folder = settingsPath.substr(0, settingsPath.rfind('/'));
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
+    if (kind == Kind::kWrite && ::stat(folder.c_str(), &st) != 0) {
       // For its owner alone, as the settings file is.
       QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
       ::mkdir(folder.c_str(), 0700);
@@ -107,7 +110,8 @@ class SettingsFileLock {
     // The settings folder itself is locked: no file is added beside the settings.
     fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // Without the folder the write fails on its own.
-    while (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    const int operation = kind == Kind::kWrite ? LOCK_EX : LOCK_SH;
+    while (fd_ >= 0 && ::flock(fd_, operation) != 0 && errno == EINTR) {
     }
   }
   ~SettingsFileLock() {
@@ -119,6 +123,24 @@ class SettingsFileLock {
  private:
   int fd_ = -1;
 };
+
+// Qt tells that another program changed a settings file by its size and its modification time
+// in milliseconds, and the file system's clock moves in steps of a few milliseconds: two writes
+// close together can leave the same size and time, and a program that read the file before the
+// second would then write over it unseen. So each write moves the time on past the one before.
+void MoveModificationTimeOn(const std::string& path, const struct stat& before) {
+  const auto millis = [](const timespec& t) {
+    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+  };
+  struct stat after {};
+  if (::stat(path.c_str(), &after) != 0 || millis(after.st_mtim) > millis(before.st_mtim)) return;
+  const long long next = millis(before.st_mtim) + 1;
+  timespec times[2] = {};
+  times[0].tv_nsec = UTIME_OMIT;
+  times[1].tv_sec = static_cast<time_t>(next / 1000);
+  times[1].tv_nsec = static_cast<long>(next % 1000) * 1000000;
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
+}
 
 }  // namespace
 
@@ -203,6 +225,7 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
 
 std::string QtSettingsStore::Read(const std::string& section, const std::string& key,
                                   const std::string& defaultValue) {
+  const SettingsFileLock lock(FilePath(), SettingsFileLock::Kind::kRead);
   const std::unique_ptr<QSettings> settings = Open(false);
   if (!settings) return defaultValue;
   const QVariant value = settings->value(KeyOf(section, key));
@@ -226,11 +249,14 @@ void QtSettingsStore::WriteAll(const std::string& section,
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
   }
   const SettingsFileLock lock(file);
+  struct stat before {};
+  const bool existed = ::stat(file.c_str(), &before) == 0;
   const std::unique_ptr<QSettings> settings = Open(true);
   for (const auto& [key, value] : entries) {
     settings->setValue(KeyOf(section, key), StoredValue(value));
   }
   settings->sync();
+  if (existed) MoveModificationTimeOn(file, before);
   if (settings->status() != QSettings::NoError) {
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")",
                        static_cast<std::int32_t>(settings->status()));
