@@ -110,6 +110,7 @@ std::string KeyOf(const CheckFinding& finding) {
 }  // namespace
 
 void CheckLog::Add(CheckFinding::Kind kind, std::string source, std::string description) {
+  ++made_;
   CheckFinding& finding = findings_.emplace_back();
   finding.kind = kind;
   finding.source = std::move(source);
@@ -166,9 +167,11 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   std::optional<std::string> unknownEndText;
   for (bool first = true;; first = false) {
     if (log.Full()) {
+      const std::size_t count = log.findings().size() >= CheckLog::kMaxFindings
+                                    ? CheckLog::kMaxFindings
+                                    : log.made();
       log.Add(CheckFinding::Kind::kNote, "",
-              "The check stopped here after " + std::to_string(CheckLog::kMaxFindings) +
-                  " findings");
+              "The check stopped here after " + std::to_string(count) + " findings");
       log.Place(run);
       return;
     }

@@ -31,6 +31,9 @@ class CheckLog {
   /// The most findings a check lists: a command file that includes itself under ever new
   /// names fails once in a run, but at every depth again in a check that goes on.
   static constexpr std::size_t kMaxFindings = 500;
+  /// The most findings a check makes, repeats included: parts that include each other twice
+  /// over repeat the same few findings at every depth, a number of times that doubles with each.
+  static constexpr std::size_t kMaxFindingsMade = 10000;
 
   void Add(CheckFinding::Kind kind, std::string source, std::string description);
 
@@ -38,7 +41,10 @@ class CheckLog {
   /// that repeats an earlier finding at the same place (a part included several times).
   void Place(const Run& run);
 
-  bool Full() const { return findings_.size() >= kMaxFindings; }
+  bool Full() const { return findings_.size() >= kMaxFindings || made_ >= kMaxFindingsMade; }
+
+  /// How many findings were made, repeats included.
+  std::size_t made() const { return made_; }
 
   /// Forgets the findings from `index` on.
   void DropFrom(std::size_t index);
@@ -48,6 +54,7 @@ class CheckLog {
  private:
   std::vector<CheckFinding> findings_;
   std::size_t placed_ = 0;  // findings before this one have their place
+  std::size_t made_ = 0;    // every finding added, repeats and dropped ones included
   std::unordered_set<std::string> placedKeys_;  // what and where each placed finding is
 };
 
