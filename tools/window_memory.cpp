@@ -24,25 +24,9 @@
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
 #include "variables/MemorySettingsStore.h"
+#include "WindowToolDoubles.h"
 
 namespace {
-
-class NoDb : public DbConnector {
- public:
-  std::unique_ptr<DbConnection> CreateConnection() override {
-    throw PlatformError("Database", "no database", -1);
-  }
-};
-
-class NoPickers : public PathPickers {
- public:
-  bool OpenFile(QWidget*, std::string&, const std::string&, const std::string&) override {
-    return false;
-  }
-  void SetFolderCaption(const std::string&) override {}
-  bool OpenFolderDlg(const std::string&) override { return false; }
-  std::string GetFolderPath() override { return std::string(); }
-};
 
 // A figure of /proc/self/status in MB, such as VmRSS or VmHWM.
 double StatusMb(const char* key) {

@@ -36,27 +36,11 @@
 #include "ui/Twips.h"
 #include "variables/EditVar.h"
 #include "variables/MemorySettingsStore.h"
+#include "WindowToolDoubles.h"
 #include "variables/Prompt.h"
 #include "variables/VariableList.h"
 
 namespace {
-
-class NoDb : public DbConnector {
- public:
-  std::unique_ptr<DbConnection> CreateConnection() override {
-    throw PlatformError("Database", "no database", -1);
-  }
-};
-
-class NoPickers : public PathPickers {
- public:
-  bool OpenFile(QWidget*, std::string&, const std::string&, const std::string&) override {
-    return false;
-  }
-  void SetFolderCaption(const std::string&) override {}
-  bool OpenFolderDlg(const std::string&) override { return false; }
-  std::string GetFolderPath() override { return std::string(); }
-};
 
 QString outDir;
 
