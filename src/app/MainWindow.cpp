@@ -31,6 +31,7 @@
 #include "backups/BackupListDlg.h"
 #include "backups/BackupRetention.h"
 #include "backups/Restore.h"
+#include "backups/Undo.h"
 #include "commands/StandardCommands.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
@@ -476,7 +477,8 @@ void Main::BackupsClicked() {
       return files;
     });
   }
-  // The list comes back after each restore, which made a backup of its own, and each delete.
+  // The list comes back after each restore or undo, which made a backup of its own, and each
+  // delete.
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
@@ -493,9 +495,11 @@ void Main::BackupsClicked() {
         DeleteBackup(backup);
         continue;
       }
-      // A restore reads and writes every file of the backup: off the window's thread too.
+      // A restore or an undo reads and writes every file of the backup: off the window's thread.
+      const bool takeBack = choice.action == BackupChoice::Action::kTakeBack;
       OffTheWindowThread([&] {
-        if (RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
+        if (takeBack ? UndoWithQuestions(ui_, fs_, services_.backups, commit_, backup)
+                     : RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
           KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
         }
       });

@@ -13,6 +13,7 @@
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
+#include "backups/RunChanges.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsStore.h"
@@ -254,6 +255,16 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   std::vector<std::string_view> texts;
   for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
   std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
+  // And what the run changed in each file, for taking it back out later.
+  std::future<std::string> diffing = std::async(std::launch::async, [&request] {
+    RunChanges changes;
+    for (const FileChange& f : request.files) {
+      changes.files.push_back(
+          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
+    }
+    changes.columnDrops = request.columnDrops;
+    return FormatRunChanges(changes);
+  });
 
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;
@@ -299,6 +310,12 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
           BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
       t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
     }
+    // On the disk with the copies, before the manifest that makes the backup count.
+    const std::string changes = diffing.get();
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
+    });
+    anyCopy = true;
     const std::vector<std::string> hashes = hashing.get();
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
       manifest.files[i].oldHash = hashes[2 * i];

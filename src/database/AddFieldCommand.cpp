@@ -19,6 +19,9 @@
 namespace {
 
 constexpr const char* kSqlTemplate = "ALTER TABLE #TableName# ADD #FieldName# #DataType#";
+// The names go in as the statement above sent them, so that the engine reads them alike: quotes
+// added here would make PostgreSQL tell letter case apart where the ADD did not.
+constexpr const char* kDropTemplate = "ALTER TABLE #TableName# DROP COLUMN #FieldName#";
 constexpr std::string_view kNullSuffix = " NULL";
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
@@ -130,6 +133,8 @@ void ExecAddField(Run& run) {
   action.column = fieldName;
   action.dataType = dataType;
   action.sql = sql;
+  action.dropSql = ReplaceAll(ReplaceAll(kDropTemplate, "#TableName#", tableName), "#FieldName#",
+                              fieldName);
   std::optional<DbColumn> existing;
   try {
     const std::unique_ptr<DbConnection> connection = OpenProjectDb(run);

@@ -24,6 +24,8 @@ struct CommitRequest {
   std::string cmdFilePath;  // the command file of the run
   std::string procName;     // the procedure of the run
   std::vector<FileChange> files;
+  std::vector<std::string> columnDrops;  // the statement that would drop each column the run
+                                         // added, for the record of its changes
 };
 
 /// Replaces target files all or nothing and keeps what a later restore needs. The front end

@@ -31,6 +31,7 @@ struct ColumnAction {
   std::string column;
   std::string dataType;  // as the statement asked for it, " NULL" and placeholders applied
   std::string sql;       // the ALTER TABLE text
+  std::string dropSql;   // the ALTER TABLE text that would drop the column again
   Result result = Result::kAdded;
   std::string existingType;  // kSkipped: the type the catalogue gave
 };

@@ -175,6 +175,9 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     request.realRoot = realRoot_;
     request.cmdFilePath = run.cmdFilePath;
     request.procName = run.procName;
+    for (const ColumnAction& column : run.stats.columns) {
+      if (column.result == ColumnAction::Result::kAdded) request.columnDrops.push_back(column.dropSql);
+    }
     // The real paths were resolved once, at the load; the commit works below the real root.
     const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
     for (std::size_t i = 0; i < changed.size(); ++i) {

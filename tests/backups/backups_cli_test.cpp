@@ -184,7 +184,7 @@ TEST_F(BackupsCli, BackupCommandsStandAlone) {
   const ProgramResult r = Run({"--list-backups", cmd_, root()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "patchloom-run: --recover, --list-backups and --restore each stand alone");
+            "patchloom-run: --recover, --list-backups, --restore and --undo each stand alone");
   EXPECT_EQ(Run({"--force", cmd_, root()}).exitCode, 2);
   const ProgramResult none = Run({"--list-backups"});
   EXPECT_EQ(none.exitCode, 0);

@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
       options, [&ui](const std::string& notice) { ui.Note(notice); });
   JournalledCommit journal(backups, *settings);
   ConfigureJournal(journal, options, stderr);
-  if (options.recover || options.listBackups || !options.restoreName.empty()) {
+  if (options.recover || options.listBackups || !options.restoreName.empty() ||
+      !options.undoName.empty()) {
     return ExitStatus(
         RunBackupCommand(options, fs, backups, *settings, journal, recovered, stdout, stderr));
   }
