@@ -3,6 +3,7 @@
 #include <dtl/dtl.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 #include "interpreter/TextLines.h"
 
@@ -27,39 +28,121 @@ std::vector<Line> LinesOf(std::string_view text) {
 
 bool EndsLine(std::string_view line) { return !line.empty() && line.back() == '\n'; }
 
+// The bytes of whole lines that both texts begin with, and of whole lines they both end with
+// (not overlapping the first), compared a block at a time.
+std::pair<std::size_t, std::size_t> SharedEdges(std::string_view a, std::string_view b) {
+  constexpr std::size_t kBlock = 4096;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + kBlock <= shorter && std::memcmp(a.data() + same, b.data() + same, kBlock) == 0) {
+    same += kBlock;
+  }
+  while (same < shorter && a[same] == b[same]) ++same;
+  const std::size_t lf = same == 0 ? std::string_view::npos : a.rfind('\n', same - 1);
+  const std::size_t pre = lf == std::string_view::npos ? 0 : lf + 1;
+
+  const std::size_t limit = shorter - pre;
+  std::size_t tail = 0;
+  while (tail + kBlock <= limit && std::memcmp(a.data() + a.size() - tail - kBlock,
+                                               b.data() + b.size() - tail - kBlock, kBlock) == 0) {
+    tail += kBlock;
+  }
+  while (tail < limit && a[a.size() - 1 - tail] == b[b.size() - 1 - tail]) ++tail;
+  // Back to where a line starts in both.
+  while (tail > 0) {
+    const std::size_t atA = a.size() - tail;
+    const std::size_t atB = b.size() - tail;
+    if ((atA == pre || a[atA - 1] == '\n') && (atB == pre || b[atB - 1] == '\n')) break;
+    --tail;
+  }
+  return {pre, tail};
+}
+
+// Up to `count` lines at the end, and at the start, of a text of whole lines.
+std::vector<Line> LastLines(std::string_view text, std::size_t count) {
+  std::vector<Line> lines;
+  std::size_t end = text.size();
+  while (end > 0 && lines.size() < count) {
+    const std::size_t lf = end < 2 ? std::string_view::npos : text.rfind('\n', end - 2);
+    const std::size_t start = lf == std::string_view::npos ? 0 : lf + 1;
+    lines.insert(lines.begin(), Line{text.substr(start, end - start)});
+    end = start;
+  }
+  return lines;
+}
+
+std::vector<Line> FirstLines(std::string_view text, std::size_t count) {
+  std::vector<Line> lines;
+  std::size_t start = 0;
+  while (start < text.size() && lines.size() < count) {
+    const std::size_t lf = text.find('\n', start);
+    const std::size_t end = lf == std::string_view::npos ? text.size() : lf + 1;
+    lines.push_back(Line{text.substr(start, end - start)});
+    start = end;
+  }
+  return lines;
+}
+
+std::size_t CountLines(std::string_view text) {
+  std::size_t lines = 0;
+  const char* at = text.data();
+  const char* const end = text.data() + text.size();
+  while (const void* lf = std::memchr(at, '\n', static_cast<std::size_t>(end - at))) {
+    ++lines;
+    at = static_cast<const char*>(lf) + 1;
+  }
+  return lines;
+}
+
 }  // namespace
 
 std::vector<TextHunk> MakeHunks(std::string_view oldText, std::string_view newText,
                                 std::size_t context) {
   std::vector<TextHunk> hunks;
   if (oldText == newText) return hunks;
-  // The edit script, one entry per line of either text, in the order of the new text.
-  dtl::Diff<Line, std::vector<Line>> diff(LinesOf(oldText), LinesOf(newText));
+  const auto [preBytes, sufBytes] = SharedEdges(oldText, newText);
+  // Only the lines between the shared start and end are diffed, and only as many of the shared
+  // lines are cut as the context needs: a run that changes one place of a large file costs a
+  // comparison of its bytes.
+  const std::vector<Line> before = LastLines(oldText.substr(0, preBytes), context);
+  const std::vector<Line> after = FirstLines(oldText.substr(oldText.size() - sufBytes), context);
+  const std::size_t firstNewLine = CountLines(oldText.substr(0, preBytes)) - before.size();
+  // The edit script of the rest, one entry per line of either text, in the order of the new
+  // text; O((M + N) * P), P the lines both put in and taken out, so a run that only puts blocks
+  // in or only takes lines out costs a pass.
+  dtl::Diff<Line, std::vector<Line>> diff(
+      LinesOf(oldText.substr(preBytes, oldText.size() - preBytes - sufBytes)),
+      LinesOf(newText.substr(preBytes, newText.size() - preBytes - sufBytes)));
   diff.compose();
   const auto script = diff.getSes().getSequence();
+  const std::size_t pre = before.size();
+  const std::size_t total = pre + script.size() + after.size();
 
+  // The whole script: the shared lines before, the diff, the shared lines after.
+  const auto entry = [&](std::size_t i) -> std::pair<HunkLine::Mark, std::string_view> {
+    if (i < pre) return {HunkLine::kContext, before[i].text};
+    if (i >= pre + script.size()) return {HunkLine::kContext, after[i - pre - script.size()].text};
+    const auto type = script[i - pre].second.type;
+    const HunkLine::Mark mark = type == dtl::SES_ADD      ? HunkLine::kPutIn
+                                : type == dtl::SES_DELETE ? HunkLine::kTakenOut
+                                                          : HunkLine::kContext;
+    return {mark, script[i - pre].first.text};
+  };
   // The new text's line at each entry, and the runs of changed entries.
-  std::vector<std::size_t> newLineOf(script.size() + 1);
+  std::vector<std::size_t> newLineOf(total + 1);
   std::vector<std::pair<std::size_t, std::size_t>> runs;  // [first, last) entries
-  for (std::size_t i = 0, newLine = 0; i <= script.size(); ++i) {
+  for (std::size_t i = 0, newLine = firstNewLine; i <= total; ++i) {
     newLineOf[i] = newLine;
-    if (i == script.size()) break;
-    const bool changed = script[i].second.type != dtl::SES_COMMON;
-    if (script[i].second.type != dtl::SES_DELETE) ++newLine;
-    if (!changed) continue;
+    if (i == total) break;
+    const HunkLine::Mark mark = entry(i).first;
+    if (mark != HunkLine::kTakenOut) ++newLine;
+    if (mark == HunkLine::kContext) continue;
     if (!runs.empty() && runs.back().second == i) {
       runs.back().second = i + 1;
     } else {
       runs.emplace_back(i, i + 1);
     }
   }
-  const auto lineAt = [&](std::size_t i) {
-    const auto type = script[i].second.type;
-    const HunkLine::Mark mark = type == dtl::SES_ADD      ? HunkLine::kPutIn
-                                : type == dtl::SES_DELETE ? HunkLine::kTakenOut
-                                                          : HunkLine::kContext;
-    return HunkLine{mark, std::string(script[i].first.text)};
-  };
   for (std::size_t r = 0; r < runs.size();) {
     // Runs whose unchanged lines between them would be the context of both share a hunk.
     std::size_t last = r;
@@ -67,10 +150,13 @@ std::vector<TextHunk> MakeHunks(std::string_view oldText, std::string_view newTe
       ++last;
     }
     const std::size_t first = runs[r].first >= context ? runs[r].first - context : 0;
-    const std::size_t end = std::min(script.size(), runs[last].second + context);
+    const std::size_t end = std::min(total, runs[last].second + context);
     TextHunk hunk;
     hunk.newLine = newLineOf[first];
-    for (std::size_t i = first; i < end; ++i) hunk.lines.push_back(lineAt(i));
+    for (std::size_t i = first; i < end; ++i) {
+      const auto [mark, text] = entry(i);
+      hunk.lines.push_back(HunkLine{mark, std::string(text)});
+    }
     hunks.push_back(std::move(hunk));
     r = last + 1;
   }

@@ -184,4 +184,27 @@ TEST(TextHunks, RandomRunsAndLaterEditsElsewhereComeBackToTheOriginalWithTheEdit
   }
 }
 
+TEST(TextHunks, EditsOfSingleBytesAmongLineEndsComeBackByteForByte) {
+  // Few letters, CRs and LFs: edits land beside, inside and across line ends, so that the
+  // shared start and end of the two texts must be cut at whole lines of both.
+  std::mt19937 random(6);
+  const char alphabet[] = {'a', 'b', '\r', '\n', '\n'};
+  for (int round = 0; round < 2000; ++round) {
+    std::string old;
+    for (int i = static_cast<int>(random() % 30); i > 0; --i) old += alphabet[random() % 5];
+    std::string now = old;
+    for (int k = static_cast<int>(random() % 3); k >= 0; --k) {
+      const std::size_t at = random() % (now.size() + 1);
+      if (random() % 2 == 0 && at < now.size()) {
+        now.erase(at, 1);
+      } else {
+        now.insert(at, 1, alphabet[random() % 5]);
+      }
+    }
+    const TakeBack back = TakeBackHunks(now, MakeHunks(old, now));
+    ASSERT_FALSE(back.conflictLine) << round;
+    ASSERT_EQ(back.text, old) << round;
+  }
+}
+
 }  // namespace
