@@ -310,12 +310,12 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
           BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
       t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
     }
-    // On the disk with the copies, before the manifest that makes the backup count.
+    // Flushed with the rest before the renames: the store is on the file system of a target
+    // (every original a link), or some original is a copy, and that file system gets its flush.
     const std::string changes = diffing.get();
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
     });
-    anyCopy = true;
     const std::vector<std::string> hashes = hashing.get();
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
       manifest.files[i].oldHash = hashes[2 * i];
