@@ -249,4 +249,20 @@ TEST_F(BackupsCli, BackupCommandsStandAlone) {
   EXPECT_EQ(Backups(), std::vector<std::string>{});
 }
 
+// A backup command has no dry run: asked for one, it writes nothing rather than everything.
+TEST_F(BackupsCli, ADryRunOrAReviewOfABackupCommandIsRefusedAndWritesNothing) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  const std::string name = Backups().at(0);
+  for (const char* option : {"--dry-run", "--review"}) {
+    for (const char* command : {"--restore", "--undo"}) {
+      const ProgramResult refused = Run({option, command, name});
+      EXPECT_EQ(refused.exitCode, 2) << option << " " << command;
+      EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+                "patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH");
+    }
+  }
+  EXPECT_EQ(Texts(), kNew);
+  EXPECT_EQ(Backups(), std::vector<std::string>{name});
+}
+
 }  // namespace

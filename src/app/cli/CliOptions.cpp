@@ -169,6 +169,13 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       result.exitCode = 2;
       return result;
     }
+    // Both promise that nothing is written unseen; these commands have no such mode.
+    if (parser.isSet(dryRun) || parser.isSet(review)) {
+      result.output =
+          "patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
     options.recover = parser.isSet(recover);
     options.listBackups = parser.isSet(listBackups);
     options.restoreName = FromQt(parser.value(restore));
