@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -256,6 +257,29 @@ TEST_F(BackupListWindow, TakeBackOfALineEditedSinceShowsWhereAndWritesNothing) {
   EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx, edited\r\n");
   DiskFileSystem disk;
   EXPECT_EQ(h.backups.Names(disk).size(), 2u);
+}
+
+TEST_F(BackupListWindow, TakeBackOfABackupMadeBeforeUndoWasPossibleSaysToRestoreInstead) {
+  std::filesystem::remove(std::filesystem::path(h.backups.folder()) / names[0] / "changes");
+  std::vector<SeenBox> boxes;
+  WhenModalOpens([&](QWidget* dlg) {
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* failure) {
+        WhenModalOpens([&](QWidget* again) {
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(failure));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnTakeBack"), Qt::LeftButton);  // the newest
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], (SeenBox{"The backup " + names[0] +
+                                   " was made before undo was possible: restore it instead",
+                               "Error", QMessageBox::Warning}));
+  EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
 }
 
 }  // namespace
