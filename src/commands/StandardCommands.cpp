@@ -6,10 +6,16 @@
 
 namespace {
 
+using enum ArgKind;
+
 constexpr CommandDef kStandardCommandRows[] = {
-    {"Insert", ExecInsert, true, CheckInsertArgs},
-    {"Edit", ExecEdit, false},
-    {"AddField", ExecAddField, false, CheckAddFieldArgs},
+    // Insert(Above, anchor, file, end text), then its block
+    {"Insert", {kAny, kAny, kAny, kAny}, true, ExecInsert, CheckInsertArgs},
+    // Edit("title", "#A#, #B#")
+    {"Edit", {kString, kString}, false, ExecEdit},
+    // AddField(table, field, data type)
+    {"AddField", {kStringOrPlaceholder, kStringOrPlaceholder, kStringOrPlaceholder}, false,
+     ExecAddField, CheckAddFieldArgs},
 };
 
 constexpr CommandTable kStandardCommands{kStandardCommandRows};

@@ -10,9 +10,11 @@
 #include "database/ConnStrSearcher.h"
 #include "database/ConnectionString.h"
 #include "database/Database.h"
+#include "interpreter/CommandTable.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/Statement.h"
 #include "interpreter/Token.h"
 #include "interpreter/UserInteraction.h"
 
@@ -87,21 +89,13 @@ void ExecSql(Run& run, const std::string& sql) {
   OpenProjectDb(run)->Execute(sql);
 }
 
-AddFieldArgs ReadAddFieldArgs(Run& run) {
-  const StatementBuffer& stmt = run.stmt;
-  const std::string& cmdName = stmt[0].text;
-  if (stmt.count != 4) RaiseWrongArgCount(cmdName);
-
-  std::string args[3];  // table name, field name, data type
-  for (std::int16_t i = 1; i <= 3; ++i) {
-    const Token& token = stmt[i];
-    if (token.kind == tkString) {
-      args[i - 1] = token.text;
-    } else if (token.kind == tkPlaceholder) {
-      args[i - 1] = run.placeholders.GetPlaceholder(token.text);
-    } else {
-      RaiseInvalidArg(cmdName, i, "Variable/String Expected");
-    }
+AddFieldArgs ReadAddFieldArgs(Run& run, const Statement& stmt) {
+  const std::string cmdName(stmt.command->name);
+  std::string args[3];  // table name, field name, data type: each a string or a placeholder
+  for (std::size_t i = 1; i <= 3; ++i) {
+    const Token& token = stmt.Arg(i);
+    args[i - 1] =
+        token.kind == tkPlaceholder ? run.placeholders.GetPlaceholder(token.text) : token.text;
   }
   const std::string& tableName = args[0];
   const std::string& fieldName = args[1];
@@ -117,10 +111,10 @@ AddFieldArgs ReadAddFieldArgs(Run& run) {
   return AddFieldArgs{tableName, fieldName, dataType};
 }
 
-void CheckAddFieldArgs(Run& run) { (void)ReadAddFieldArgs(run); }
+void CheckAddFieldArgs(Run& run, const Statement& stmt) { (void)ReadAddFieldArgs(run, stmt); }
 
-void ExecAddField(Run& run) {
-  const auto [tableName, fieldName, dataType] = ReadAddFieldArgs(run);
+void ExecAddField(Run& run, const Statement& stmt) {
+  const auto [tableName, fieldName, dataType] = ReadAddFieldArgs(run, stmt);
   std::string sql = ReplaceAll(kSqlTemplate, "#TableName#", tableName);
   sql = ReplaceAll(sql, "#FieldName#", fieldName);
   sql = ReplaceAll(sql, "#DataType#", dataType);

@@ -10,8 +10,8 @@
 #include "interpreter/RunStatistics.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
-#include "interpreter/StatementBuffer.h"
 #include "interpreter/TargetFileTable.h"
+#include "interpreter/UserInteraction.h"
 
 class CommandTable;
 class CommitService;
@@ -84,7 +84,7 @@ class Run {
   std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
-  StatementBuffer stmt;            // tokens of the current statement
+  RunProgress progress;            // how far the run has come, for the front ends
   PlaceholderTable placeholders;   // placeholder values of this run
   TargetFileTable targets;         // target files held in memory until the commit
   RunStatistics stats;             // what the run did, for the front ends' reports

@@ -28,6 +28,7 @@ void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
 
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
   run.stats.Reset();
+  run.progress = RunProgress{};
   run.srcStack.ResetSrcStack(run.scanner);
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
   run.rootPath = rootPath;

@@ -131,6 +131,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   entry.content = std::move(content);
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);
+  run.progress.targetFiles = entries_.size();
   return index;
 }
 

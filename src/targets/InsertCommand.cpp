@@ -10,6 +10,7 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/Statement.h"
 #include "interpreter/TargetFileTable.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
@@ -21,12 +22,10 @@
 
 namespace {
 
-// Slots of an Insert statement: the command name, four arguments, the captured block.
-constexpr int kPositionSlot = 1;
-constexpr int kAnchorSlot = 2;
-constexpr int kFileSlot = 3;
-constexpr int kBlockSlot = 5;
-constexpr int kInsertTokenCount = 6;
+// The arguments of an Insert statement, from 1; the captured block follows them.
+constexpr std::size_t kPositionArg = 1;
+constexpr std::size_t kAnchorArg = 2;
+constexpr std::size_t kFileArg = 3;
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -162,12 +161,9 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
 }
 
 // "Insert at line 3 of cmd.tbt: ", for a note on the statement that is running: its first line,
-// which stands before the lines of its block and the end line, the line being read.
-std::string StatementPlace(const Run& run) {
-  const std::string& rawBlock = run.stmt[kBlockSlot].text;
-  const auto blockLines = static_cast<long>(std::count(rawBlock.begin(), rawBlock.end(), '\n'));
-  const long line = std::stol(run.srcStack.CurSrcLineNo()) - blockLines - 1;
-  return "Insert at line " + std::to_string(line) + " of " + run.srcStack.CurSrcFileName() + ": ";
+// which stands before the lines of its block and the end line.
+std::string StatementPlace(const Statement& stmt) {
+  return "Insert at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
 }
 
 }  // namespace
@@ -310,27 +306,22 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   }
 }
 
-void CheckInsertArgs(Run& run) {
-  const StatementBuffer& stmt = run.stmt;
-  // With another count the slots read below would hold the block or tokens of an earlier
-  // statement.
-  if (stmt.count != kInsertTokenCount) RaiseWrongArgCount("Insert");
-  const std::string position = run.placeholders.SubstitutePlaceholders(stmt[kPositionSlot].text);
+void CheckInsertArgs(Run& run, const Statement& stmt) {
+  const std::string position = run.placeholders.SubstitutePlaceholders(stmt.Arg(kPositionArg).text);
   if (position != "Above") {
     RaiseScriptError("Cmd", "Invalid Position Specifier (" + position + ")");
   }
 }
 
-void ExecInsert(Run& run) {
-  CheckInsertArgs(run);
-  const StatementBuffer& stmt = run.stmt;
+void ExecInsert(Run& run, const Statement& stmt) {
+  CheckInsertArgs(run, stmt);
   const PlaceholderTable& placeholders = run.placeholders;
   // The end-of-file form is told by the token as written: "EOF" as a string is an anchor.
-  const Token& anchorToken = stmt[kAnchorSlot];
+  const Token& anchorToken = stmt.Arg(kAnchorArg);
   const bool atEnd = anchorToken.kind == tkIdent && anchorToken.text == "EOF";
   const std::string anchor = placeholders.SubstitutePlaceholders(anchorToken.text);
-  const std::string fileName = placeholders.SubstitutePlaceholders(stmt[kFileSlot].text);
-  const std::string block = placeholders.SubstitutePlaceholders(stmt[kBlockSlot].text);
+  const std::string fileName = placeholders.SubstitutePlaceholders(stmt.Arg(kFileArg).text);
+  const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
 
   TargetFileTable& targets = run.targets;
   std::int16_t index = targets.FindTargetFile(fileName);
@@ -364,13 +355,13 @@ void ExecInsert(Run& run) {
     if (run.options.requireAnchors) {
       RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
     }
-    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor + "\" occurs nowhere in " +
+    run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor + "\" occurs nowhere in " +
                   fileName + "; nothing was inserted");
     return;
   }
   ++counts.inserted;
   if (finds.lineAfterText != 0) {
-    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor +
+    run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor +
                   "\" stands after other text on line " + std::to_string(finds.lineAfterText) +
                   " of " + fileName + "; \"" + finds.textBefore +
                   "\" was put before each line of the block");
