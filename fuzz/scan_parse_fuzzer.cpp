@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySettingsStore settings;
   FuzzDbConnector db;
   MemoryCommit commit(fs);
-  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   try {
     run.srcStack.ResetSrcStack(run.scanner);
     run.srcStack.PushSrcFile(fs, "/c/main.tbt");

@@ -1,7 +1,10 @@
 #include "commands/StandardCommands.h"
 
 #include "database/AddFieldCommand.h"
+#include "database/AddFieldReport.h"
 #include "targets/InsertCommand.h"
+#include "targets/TargetFileTable.h"
+#include "targets/TargetReport.h"
 #include "variables/EditCommand.h"
 
 namespace {
@@ -18,7 +21,17 @@ constexpr CommandDef kStandardCommandRows[] = {
      ExecAddField, CheckAddFieldArgs},
 };
 
-constexpr CommandTable kStandardCommands{kStandardCommandRows};
+// After the procedure's last statement: the changed target files are written.
+constexpr RunEndStep kStandardEndSteps[] = {CommitRunTargetFiles};
+
+// The final report tells of the target files, then of the database.
+constexpr ReportPart kStandardReportParts[] = {
+    {TargetFilesSuccessDetail, nullptr},
+    {ColumnsAddedDetail, ColumnsKeptDetail},
+};
+
+constexpr CommandTable kStandardCommands{kStandardCommandRows, kStandardEndSteps,
+                                         kStandardReportParts};
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/AddFieldState.h"
 #include "database/ColumnType.h"
 #include "database/ConnStrSearcher.h"
 #include "database/ConnectionString.h"
@@ -74,7 +75,7 @@ std::string FormatDbFailure(const std::string& source, const std::string& descri
 }
 
 std::unique_ptr<DbConnection> OpenProjectDb(Run& run) {
-  std::unique_ptr<DbConnection> inner = run.db().CreateConnection();
+  std::unique_ptr<DbConnection> inner = run.Service<DbConnector>().CreateConnection();
   inner->SetMode(kDbModeReadWrite);
   ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
   if (!search.found) RaiseScriptError("Cmd", search.text);
@@ -127,7 +128,7 @@ void ExecAddField(Run& run, const Statement& stmt) {
   std::optional<DbColumn> existing;
   try {
     const std::unique_ptr<DbConnection> connection = OpenProjectDb(run);
-    if (run.options.existingColumn == ExistingColumnRule::kSkip) {
+    if (run.options.For<AddFieldOptions>().existingColumn == ExistingColumnRule::kSkip) {
       existing = connection->FindColumn(tableName, fieldName);
     }
     if (!existing) connection->Execute(sql);
@@ -150,5 +151,5 @@ void ExecAddField(Run& run, const Statement& stmt) {
     run.ui().Note("AddField skipped: the column ( " + where + " ) already exists as " +
                   existingType);
   }
-  run.stats.columns.push_back(std::move(action));
+  run.Get<AddFieldStatistics>().columns.push_back(std::move(action));
 }

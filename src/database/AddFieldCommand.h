@@ -11,11 +11,11 @@ struct Statement;
 /// Executes an AddField statement: AddField(table, field, dataType), each a string or a
 /// placeholder (checked against its row); the data type must be a varchar type. Runs
 /// "ALTER TABLE table ADD field dataType" at once on the database that the root folder's
-/// Config.inc names. With run.options.existingColumn kSkip, a column of that name found in the
-/// catalogue with the same type is left alone (noted through the interaction), and one of
-/// another type raises "DB": "The column ( table.field ) already exists as TYPE, not as
-/// dataType". Records what it did in run.stats. Raises "Cmd" for a wrong statement and "DB" for
-/// every failure on the way to the database or in it.
+/// Config.inc names, through the run's DbConnector service. With AddFieldOptions::existingColumn
+/// kSkip, a column of that name found in the catalogue with the same type is left alone (noted
+/// through the interaction), and one of another type raises "DB": "The column ( table.field )
+/// already exists as TYPE, not as dataType". Records what it did in AddFieldStatistics. Raises
+/// "Cmd" for a wrong statement and "DB" for every failure on the way to the database or in it.
 void ExecAddField(Run& run, const Statement& stmt);
 
 /// The statement's texts as ExecAddField sends them: the names, and the data type with " NULL"

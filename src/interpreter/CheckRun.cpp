@@ -145,14 +145,13 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.rootPath = rootPath.value_or("");
   run.cmdFilePath = cmdFilePath;
   run.lastBackupName.clear();
-  run.targets.ResetTargetFiles();
+  run.ClearCommandState();
   run.procName.clear();
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   // An anchor found nowhere is what a check is for: it is reported as --require-anchors fails.
-  run.options.requireAnchors = true;
+  run.options.checking = true;
   run.options.writeTargetFiles = false;
-  run.options.onTargetFilesWritten = nullptr;
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
 

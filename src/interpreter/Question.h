@@ -15,7 +15,7 @@ class Question {
  public:
   virtual ~Question() = default;
 
-  /// What is asked, for the failure when no front end answers it: "the duplicate warning".
+  /// What is asked, as the failure names it when no front end answers: "the NAME window".
   virtual std::string_view What() const = 0;
 };
 

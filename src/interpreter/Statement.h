@@ -21,7 +21,7 @@ enum class StatementForm {
 };
 
 /// One statement as the parser read it: the command name (or keyword) as the first token, the
-/// arguments after it, and for a command that captures a block (Insert) the block. Each parse
+/// arguments after it, and for a command that captures a block the block. Each parse
 /// makes a new one, so nothing of an earlier statement is left in it.
 struct Statement {
   /// The most tokens one statement holds, its captured block counted as one.

@@ -14,7 +14,7 @@ class StatementParser {
   explicit StatementParser(Run& run) : run_(run) {}
 
   /// Reads the next line and parses it into a new statement, with its form and, for a command,
-  /// its row of the run's command table; after a command that captures a block (Insert) also
+  /// its row of the run's command table; after a command that captures a block also
   /// captures the block. Raises "Scan" script errors; source stack failures pass through. After
   /// a failure statement() holds what was read of the line.
   void ParseStatement();

@@ -11,13 +11,16 @@
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
-#include "interpreter/TargetFileTable.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateLocation.h"
+#include "targets/DuplicateQuestion.h"
+#include "targets/InsertStatistics.h"
 #include "targets/TabFreeBlockSearch.h"
 #include "targets/TabPlaces.h"
+#include "targets/TargetFileOptions.h"
+#include "targets/TargetFileTable.h"
 #include "targets/TextSearch.h"
 
 namespace {
@@ -323,20 +326,22 @@ void ExecInsert(Run& run, const Statement& stmt) {
   const std::string fileName = placeholders.SubstitutePlaceholders(stmt.Arg(kFileArg).text);
   const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
 
-  TargetFileTable& targets = run.targets;
+  TargetFileTable& targets = run.Get<TargetFileTable>();
+  InsertStatistics& stats = run.Get<InsertStatistics>();
   std::int16_t index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 
   if (IsDuplicate(entry, block)) {
     const DuplicateFind find = LocateDuplicate(entry.content, block);
-    const DupAnswer answer = run.ui().WarnDup(fileName, block, find);
-    run.stats.ForTarget(index).duplicates.push_back(FoundDuplicate{find, answer});
+    DuplicateQuestion question(fileName, block, find);
+    const DupAnswer answer = AskUser(run.ui(), question);
+    stats.ForTarget(index).duplicates.push_back(FoundDuplicate{find, answer});
     switch (answer) {
       case DupAnswer::kProceed:
         break;
       case DupAnswer::kSkip:
-        ++run.stats.ForTarget(index).skipped;
+        ++stats.ForTarget(index).skipped;
         return;
       case DupAnswer::kQuit:
         RaiseCanceledByUser();
@@ -345,14 +350,14 @@ void ExecInsert(Run& run, const Statement& stmt) {
 
   if (atEnd) {
     AppendAtEnd(entry, block);
-    ++run.stats.ForTarget(index).inserted;
+    ++stats.ForTarget(index).inserted;
     return;
   }
   const AnchorFinds finds = InsertAbove(entry, block, anchor);
-  InsertCounts& counts = run.stats.ForTarget(index);
+  InsertCounts& counts = stats.ForTarget(index);
   if (finds.occurrences == 0) {
     ++counts.anchorNotFound;
-    if (run.options.requireAnchors) {
+    if (run.options.For<TargetFileOptions>().requireAnchors || run.options.checking) {
       RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
     }
     run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor + "\" occurs nowhere in " +
