@@ -41,6 +41,11 @@ struct RunProgress {
 /// the headless front end and the tests each implement it.
 class UserInteraction {
  public:
+  UserInteraction() = default;
+  // The handlers a front end registers call back into it: a copy would answer through the
+  // original.
+  UserInteraction(const UserInteraction&) = delete;
+  UserInteraction& operator=(const UserInteraction&) = delete;
   virtual ~UserInteraction() = default;
 
   /// Shows a modal message box and returns when it is closed. For style 36 (and 36 with
