@@ -68,8 +68,8 @@ class Run {
   const CommandTable& commands() const { return services_.commands; }
 
   /// The state a command's folder keeps for one run, by its type (the files it changes, what
-  /// it did): made at the first request, dropped when the next run starts,
-  /// kept after the run's end for the front end's report.
+  /// it did): made at the first request, dropped when the next run starts, kept after the run's
+  /// end for the front end's report.
   template <typename T>
   T& Get() {
     return state_.Get<T>();
@@ -82,8 +82,8 @@ class Run {
   /// Drops the state of every command's folder; the start of each run does so.
   void ClearCommandState() { state_.Clear(); }
 
-  /// Gives the run a service that some command asks for by its type.
-  /// The front end owns it and keeps it for as long as the run may use it.
+  /// Gives the run a service that some command asks for by its type. The front end owns it and
+  /// keeps it for as long as the run may use it.
   template <typename T>
   void Provide(T& service) {
     provided_[std::type_index(typeid(T))] = &service;

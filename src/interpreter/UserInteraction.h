@@ -75,8 +75,8 @@ class UserInteraction {
   QuestionHandlers& handlers() { return handlers_; }
   const QuestionHandlers& handlers() const { return handlers_; }
 
-  /// A remark on what the run does while it goes on (a statement's work left out, for instance), for
-  /// front ends that keep a log; the windows show none.
+  /// A remark on what the run does while it goes on (a step left out, for instance), for front
+  /// ends that keep a log; the windows show none.
   virtual void Note(const std::string& text) { (void)text; }
 
   /// Called after every statement. A front end that lets the user cancel a run raises the
