@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,8 @@ struct ArgSignature {
   static constexpr std::size_t kMaxArgs = 8;
 
   constexpr ArgSignature(std::initializer_list<ArgKind> list) {
+    // A row is a constant: one with more arguments than this does not compile.
+    if (list.size() > kMaxArgs) throw std::length_error("more arguments than a row holds");
     for (ArgKind kind : list) kinds[count++] = kind;
   }
 
@@ -50,7 +53,7 @@ struct CommandDef {
 using RunEndStep = void (*)(Run& run);
 
 /// What a command folder adds below the text of the run's final report, after a success and
-/// after a failure: its lines, each starting with a line end, or "". Either may be null.
+/// after a failure: its lines, CR LF between them, or "" for nothing. Either may be null.
 struct ReportPart {
   std::string (*success)(const Run& run) = nullptr;
   std::string (*failure)(const Run& run) = nullptr;
