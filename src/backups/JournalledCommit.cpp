@@ -262,7 +262,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       changes.files.push_back(
           FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
     }
-    changes.columnDrops = request.columnDrops;
+    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
     return FormatRunChanges(changes);
   });
 
