@@ -13,6 +13,7 @@
 
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
@@ -61,9 +62,9 @@ std::string OneLine(const std::string& text) {
   bool pendingBreak = false;
   for (const char c : text) {
     if (c == '\r' || c == '\n') {
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      while (!line.empty() && IsSpaceOrTab(line.back())) line.pop_back();
       pendingBreak = !line.empty();
-    } else if (pendingBreak && (c == ' ' || c == '\t')) {
+    } else if (pendingBreak && IsSpaceOrTab(c)) {
       // blanks after a break are dropped
     } else {
       if (pendingBreak) line += ' ';
@@ -71,7 +72,7 @@ std::string OneLine(const std::string& text) {
       line += c;
     }
   }
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  while (!line.empty() && IsSpaceOrTab(line.back())) line.pop_back();
   return line;
 }
 

@@ -7,10 +7,6 @@ namespace {
 // A report names this many files; the rest are counted.
 constexpr std::size_t kFilesNamed = 10;
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string ColumnsAdded(const Run& run) {
   std::string text;
   for (const ColumnAction& column : run.stats.columns) {
@@ -21,6 +17,14 @@ std::string ColumnsAdded(const Run& run) {
 }
 
 }  // namespace
+
+std::string SuccessReportText(const Run& run) {
+  return "'" + run.procName + "' has been processed successfully.";
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
 
 std::string SuccessDetail(const Run& run) {
   std::string files;
@@ -33,7 +37,7 @@ std::string SuccessDetail(const Run& run) {
     blocks += inserted;
     if (++changed <= kFilesNamed) {
       files += "\r\n  " + entry.name + ": " +
-               Plural(static_cast<std::size_t>(inserted), "block", "blocks");
+               Counted(static_cast<std::size_t>(inserted), "block", "blocks");
     }
   }
   if (changed > kFilesNamed) {
@@ -46,7 +50,7 @@ std::string SuccessDetail(const Run& run) {
   } else {
     const bool written = run.options.writeTargetFiles;
     text = (written ? "Files changed: " : "Files that would change: ") + std::to_string(changed) +
-           ", " + Plural(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" +
+           ", " + Counted(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" +
            files;
   }
   text += ColumnsAdded(run);

@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/BackupManifest.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
+#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -150,6 +152,39 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
   }
   Overwrite(manifest, text);
   EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);
+}
+
+// A mode is octal digits that 32 bits hold, as the commit writes it; the C library would also
+// have taken a sign, blanks and a number too large, and read "-1" as every bit set.
+TEST(DamagedManifest, AFileModeIsOctalDigitsOnly) {
+  BackupManifest m;
+  m.realRoot = "/srv/shop";
+  m.tempTag = "t";
+  m.files.push_back(BackupEntry{"a.php", 0644, std::string(64, 'a'), std::string(64, 'b')});
+  const std::string text = FormatManifest(m);
+  ASSERT_EQ(ParseManifest(text, "b").files.at(0).mode, 0644u);
+  const std::string written = "file: 0644 ";
+  const std::size_t at = text.find(written);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    const char* mode;
+    bool read;
+  } cases[] = {
+      {"644", true},        {"37777777777", true}, {"+644", false},        {"-1", false},
+      {"\t644", false},     {"0x1a4", false},      {"0648", false},        {"40000000000", false},
+  };
+  for (const auto& c : cases) {
+    // The first version has no end line: its hash would refuse any change.
+    std::string changed = text.substr(0, text.find("end: "));
+    changed.replace(at + 6, 4, c.mode);
+    changed.replace(0, changed.find('\n'), "Patchloom backup 1");
+    if (c.read) {
+      EXPECT_EQ(ParseManifest(changed, "b").files.at(0).mode, *ParseDigits<std::uint32_t>(c.mode, 8))
+          << c.mode;
+    } else {
+      EXPECT_THROW(ParseManifest(changed, "b"), RunFailure) << c.mode;
+    }
+  }
 }
 
 TEST(DamagedRecovery, AnUnfinishedCommitWithAChangedOriginalRefusesThatFile) {
