@@ -161,7 +161,8 @@ void JournalledCommit::ReleaseRoot(FileSystem& fs) noexcept {
 }
 
 std::size_t BackupsToKeep(SettingsStore& settings) {
-  const std::string text = ReadSetting(settings, kBackupsKeepSetting, std::to_string(kDefaultBackupsKept));
+  const std::string text =
+      ReadSetting(settings, kBackupsKeepSetting, std::to_string(kDefaultBackupsKept));
   // As the C library reads a number: white space and a "+" may stand in front, nothing after
   // it, and a number too large is the largest there is.
   std::string_view number = text;

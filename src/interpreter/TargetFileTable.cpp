@@ -93,8 +93,8 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     FileStamp opened;
     std::optional<std::string> beneath;
     try {
-      beneath = fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path, kMaxTextFileBytes,
-                               opened);
+      beneath = fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path,
+                               kMaxTextFileBytes, opened);
     } catch (const PlatformError& failure) {
       const int err = failure.code();
       if (err != ELOOP && err != EXDEV && err != ENOENT && err != ENOTDIR) throw;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "backups/BackupManifest.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
-#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -167,22 +167,21 @@ TEST(DamagedManifest, AFileModeIsOctalDigitsOnly) {
   const std::size_t at = text.find(written);
   ASSERT_NE(at, std::string::npos);
   const struct {
-    const char* mode;
-    bool read;
+    const char* text;
+    std::optional<std::uint32_t> mode;  // nullopt: refused
   } cases[] = {
-      {"644", true},        {"37777777777", true}, {"+644", false},        {"-1", false},
-      {"\t644", false},     {"0x1a4", false},      {"0648", false},        {"40000000000", false},
+      {"644", 0644u},        {"37777777777", 0xffffffffu}, {"+644", {}},  {"-1", {}},
+      {"\t644", {}},         {"0x1a4", {}},                {"0648", {}},  {"40000000000", {}},
   };
   for (const auto& c : cases) {
     // The first version has no end line: its hash would refuse any change.
     std::string changed = text.substr(0, text.find("end: "));
-    changed.replace(at + 6, 4, c.mode);
+    changed.replace(at + 6, 4, c.text);
     changed.replace(0, changed.find('\n'), "Patchloom backup 1");
-    if (c.read) {
-      EXPECT_EQ(ParseManifest(changed, "b").files.at(0).mode, *ParseDigits<std::uint32_t>(c.mode, 8))
-          << c.mode;
+    if (c.mode) {
+      EXPECT_EQ(ParseManifest(changed, "b").files.at(0).mode, *c.mode) << c.text;
     } else {
-      EXPECT_THROW(ParseManifest(changed, "b"), RunFailure) << c.mode;
+      EXPECT_THROW(ParseManifest(changed, "b"), RunFailure) << c.text;
     }
   }
 }

@@ -33,7 +33,8 @@ class CheckInteraction : public UserInteraction {
   bool MsgBox(const std::string&, const std::string&, int) override { return true; }
 
   void IndexOverflow(const IndexOverflowCause& cause) override {
-    log_.Add(CheckFinding::Kind::kError, "", std::string(kIndexOverflowReport) + ": " + cause.detail);
+    log_.Add(CheckFinding::Kind::kError, "",
+             std::string(kIndexOverflowReport) + ": " + cause.detail);
   }
 
   // Proceed, so that the anchor is searched too and later statements see the file as a run
