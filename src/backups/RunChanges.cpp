@@ -1,10 +1,10 @@
 #include "backups/RunChanges.h"
 
-#include <cstdlib>
 #include <string_view>
 
 #include "backups/EscapedField.h"
 #include "backups/Sha256.h"
+#include "interpreter/Numbers.h"
 
 namespace {
 
@@ -71,14 +71,9 @@ std::optional<RunChanges> ParseRunChanges(const std::string& text) {
       }
       changes.files.push_back(FileHunks{plain, {}});
     } else if (StartsWith(line, kHunkKey)) {
-      const std::string number(line.substr(kHunkKey.size()));
-      char* numberEnd = nullptr;
-      const unsigned long long at = std::strtoull(number.c_str(), &numberEnd, 10);
-      if (changes.files.empty() || number.empty() || number[0] < '0' || number[0] > '9' ||
-          *numberEnd != '\0' || at == 0) {
-        return std::nullopt;
-      }
-      changes.files.back().hunks.push_back(TextHunk{static_cast<std::size_t>(at - 1), {}});
+      const std::optional<std::size_t> at = ParseDigits<std::size_t>(line.substr(kHunkKey.size()));
+      if (changes.files.empty() || !at || *at == 0) return std::nullopt;
+      changes.files.back().hunks.push_back(TextHunk{*at - 1, {}});
     } else if (StartsWith(line, kColumnKey)) {
       if (!UnescapeField(std::string(line.substr(kColumnKey.size())), plain)) return std::nullopt;
       changes.columnDrops.push_back(plain);

@@ -7,6 +7,7 @@
 #include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
 #include "backups/RunChanges.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
@@ -78,7 +79,7 @@ UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& com
     for (std::size_t i = 0; i < changes.files.size(); ++i) {
       const FileHunks& file = changes.files[i];
       if (file.hunks.empty()) continue;
-      const auto [folderName, fileName] = SplitRelative(file.relative);
+      const auto [folderName, fileName] = SplitPath(file.relative);
       const std::string shown = JoinPath(m.realRoot, file.relative);
       reading = shown;
       FolderHandle folder = -1;
