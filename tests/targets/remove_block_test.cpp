@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TargetTestSupport.h"
+#include "support/BlockRunRule.h"
 #include "interpreter/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveBlock.h"
@@ -88,40 +89,8 @@ TEST(RemoveLineKey, LeavesAsideEveryTabAndTheSpacesAtTheEdges) {
   EXPECT_EQ(RemoveLineKey(T("··→"), scratch), "");
 }
 
-// The search beside the plain way: at each line, the block's lines compared one by one with the
-// lines from there, a run taken where all fit and the search going on after it.
-std::vector<std::size_t> RunsByTheRule(const std::string& text, const std::string& block) {
-  const auto lines = [](const std::string& s) {
-    std::vector<std::string> keys;
-    for (std::size_t start = 0; start < s.size();) {
-      const std::size_t lf = s.find('\n', start);
-      std::string line = s.substr(start, lf == std::string::npos ? lf : lf - start);
-      if (lf != std::string::npos && !line.empty() && line.back() == '\r') line.pop_back();
-      std::erase(line, '\t');
-      const std::size_t first = line.find_first_not_of(' ');
-      line = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') + 1 - first);
-      keys.push_back(line);
-      start = lf == std::string::npos ? s.size() : lf + 1;
-    }
-    return keys;
-  };
-  const std::vector<std::string> textLines = lines(text);
-  const std::vector<std::string> blockLines = lines(block);
-  std::vector<std::size_t> firstLines;
-  if (blockLines.empty()) return firstLines;
-  for (std::size_t i = 0; i + blockLines.size() <= textLines.size();) {
-    if (std::equal(blockLines.begin(), blockLines.end(), textLines.begin() + static_cast<long>(i))) {
-      firstLines.push_back(i + 1);
-      i += blockLines.size();
-    } else {
-      ++i;
-    }
-  }
-  return firstLines;
-}
-
-// Over small alphabets, so that equal lines, partial runs and overlaps abound; one block in two
-// is cut from the text's own lines.
+// Beside the plain way (support/BlockRunRule.h), over small alphabets, so that equal lines,
+// partial runs and overlaps abound; one block in two is cut from the text's own lines.
 TEST(FindBlockRuns, AgreesWithThePlainWay) {
   std::mt19937 random(5);
   const auto text = [&](std::size_t lines, const char* letters) {
@@ -144,10 +113,11 @@ TEST(FindBlockRuns, AgreesWithThePlainWay) {
       const std::size_t to = content.find('\n', from + random() % 8);
       block = content.substr(from, to == std::string::npos ? std::string::npos : to + 1 - from);
     }
-    std::vector<std::size_t> found;
-    for (const BlockRun& run : FindBlockRuns(content, block)) found.push_back(run.firstLine);
-    ASSERT_EQ(found, RunsByTheRule(content, block))
+    const Removal removal = Remove(content, block);
+    const BlockRunsByTheRule rule = RemoveByTheRule(content, block);
+    ASSERT_EQ(removal.firstLines, rule.firstLines)
         << "content \"" << content << "\" block \"" << block << "\"";
+    ASSERT_EQ(removal.text, rule.rest) << "content \"" << content << "\" block \"" << block << "\"";
   }
 }
 
