@@ -151,3 +151,17 @@ void EraseRuns(std::string& text, const std::vector<BlockRun>& runs) {
   }
   text.resize(out);
 }
+
+std::string WithoutRuns(std::string_view text, const std::vector<BlockRun>& runs) {
+  std::size_t removed = 0;
+  for (const BlockRun& run : runs) removed += run.end - run.begin;
+  std::string rest;
+  rest.reserve(text.size() - removed);
+  std::size_t from = 0;
+  for (const BlockRun& run : runs) {
+    rest.append(text.substr(from, run.begin - from));
+    from = run.end;
+  }
+  rest.append(text.substr(from));
+  return rest;
+}

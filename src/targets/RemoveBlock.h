@@ -33,3 +33,7 @@ std::vector<BlockRun> FindBlockRuns(std::string_view text, std::string_view bloc
 /// Takes the runs, as FindBlockRuns gave them for `text`, out of it in place: each byte after
 /// the first run moves once, and nothing is allocated.
 void EraseRuns(std::string& text, const std::vector<BlockRun>& runs);
+
+/// The text without the runs, as FindBlockRuns gave them for it: a new string as long as what
+/// is kept, for a text that is still to be kept as it was.
+std::string WithoutRuns(std::string_view text, const std::vector<BlockRun>& runs);

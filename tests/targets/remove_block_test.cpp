@@ -25,6 +25,8 @@ Removal Remove(const std::string& text, const std::string& block) {
   const std::vector<BlockRun> runs = FindBlockRuns(text, block);
   for (const BlockRun& run : runs) removal.firstLines.push_back(run.firstLine);
   EraseRuns(removal.text, runs);
+  // Both ways of taking the runs out give the same text.
+  EXPECT_EQ(WithoutRuns(text, runs), removal.text) << text;
   return removal;
 }
 
