@@ -17,7 +17,7 @@
 #include "support/FuzzInput.h"
 #include "support/BlockRunRule.h"
 #include "support/NormalFormRule.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveBlock.h"
 #include "targets/TabPlaces.h"
