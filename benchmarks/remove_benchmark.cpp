@@ -13,7 +13,7 @@
 #include <functional>
 #include <string>
 
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveBlock.h"
 

@@ -8,7 +8,7 @@
 
 #include "TargetTestSupport.h"
 #include "support/BlockRunRule.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveBlock.h"
 
