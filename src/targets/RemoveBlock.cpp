@@ -4,28 +4,16 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "interpreter/Blanks.h"
 #include "interpreter/TextLines.h"
+#include "targets/TabPlaces.h"
 
 namespace {
 
 constexpr std::size_t npos = std::string_view::npos;
 
-bool IsBlankChar(char c) { return c == ' ' || c == '\t'; }
-
-bool HasTab(std::string_view text) {
-  return !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
-}
-
-// The text from its first to its last character that is neither space nor tab.
-std::string_view Core(std::string_view line) {
-  std::size_t from = 0;
-  std::size_t to = line.size();
-  while (from < to && IsBlankChar(line[from])) ++from;
-  while (to > from && IsBlankChar(line[to - 1])) --to;
-  return line.substr(from, to - from);
-}
-
-// The key of a line whose core is `core`: the core itself, or without its tabs in `scratch`.
+// The key of a line whose core, the text from its first to its last character that is neither
+// space nor tab, is `core`: the core itself, or without its tabs in `scratch`.
 std::string_view KeyOfCore(std::string_view core, std::string& scratch) {
   if (!HasTab(core)) return core;
   scratch.clear();
@@ -62,7 +50,7 @@ class BlockLines {
   // The number of a text line's key, or npos when no block line has that key. Most lines of a
   // text are told apart by their length alone, without a look-up.
   std::size_t NumberOfLine(std::string_view line, bool textHasTab, std::string& scratch) const {
-    const std::string_view core = Core(line);
+    const std::string_view core = TrimSpacesAndTabs(line);
     // Without tabs the key is the core; with them it can only be shorter.
     if (!textHasTab && core.size() >= lengthUsed_.size()) return npos;
     const std::string_view key = textHasTab ? KeyOfCore(core, scratch) : core;
@@ -94,7 +82,7 @@ std::vector<std::size_t> Fallbacks(const BlockLines& lines) {
 }  // namespace
 
 std::string_view RemoveLineKey(std::string_view line, std::string& scratch) {
-  return KeyOfCore(Core(line), scratch);
+  return KeyOfCore(TrimSpacesAndTabs(line), scratch);
 }
 
 std::vector<BlockRun> FindBlockRuns(std::string_view text, std::string_view block) {

@@ -1,6 +1,7 @@
 #include "targets/TargetReport.h"
 
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -10,16 +11,12 @@ namespace {
 // A report names this many files; the rest are counted.
 constexpr std::size_t kFilesNamed = 10;
 
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 // "3 blocks" where blocks were only inserted (as before there was Remove), "2 blocks removed"
 // where they were only removed, "3 blocks inserted, 2 removed" where both.
 std::string BlocksText(std::size_t inserted, std::size_t removed) {
-  if (removed == 0) return Plural(inserted, "block", "blocks");
-  if (inserted == 0) return Plural(removed, "block", "blocks") + " removed";
-  return Plural(inserted, "block", "blocks") + " inserted, " + std::to_string(removed) +
+  if (removed == 0) return Counted(inserted, "block", "blocks");
+  if (inserted == 0) return Counted(removed, "block", "blocks") + " removed";
+  return Counted(inserted, "block", "blocks") + " inserted, " + std::to_string(removed) +
          " removed";
 }
 
