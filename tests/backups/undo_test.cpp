@@ -142,6 +142,20 @@ TEST_F(Undo, ABackupWithoutARecordOfItsChangesIsRefusedWithWhatToDoInstead) {
   }
 }
 
+TEST_F(Undo, AnUndoOfARemovePutsTheBlockBackKeepingEditsMadeSince) {
+  ASSERT_EQ(h.RunCmd(Proc({"Remove(\"menu.php\", \"//END\")", "<li>Shop</li>", "//END"})),
+            RunOutcome::kSuccess);
+  const std::string removal = h.run.lastBackupName;
+  ASSERT_EQ(h.Read("menu.php"),
+            "<ul>\r\n  <li>Home</li>\r\n  <!-- menu -->\r\n<li>Cart</li>\r\n</ul>\r\n");
+  h.Write("menu.php", "<!-- top -->\r\n" + h.Read("menu.php"));
+  const UndoOutcome undone = TakeBack(removal);
+  EXPECT_EQ(undone.conflicts, std::vector<UndoConflict>{});
+  EXPECT_EQ(h.Read("menu.php"),
+            "<!-- top -->\r\n<ul>\r\n  <li>Home</li>\r\n  <li>Shop</li>\r\n  <!-- menu -->\r\n"
+            "<li>Cart</li>\r\n</ul>\r\n");
+}
+
 TEST(RunChangesRecord, EveryByteOfEveryHunkComesBackAndDamageIsRefused) {
   std::string all;
   for (int byte = 0; byte < 256; ++byte) all += static_cast<char>(byte);
