@@ -92,7 +92,7 @@ std::string StripDoubleQuotes(const std::string& text) {
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
     : QWidget(parent, MainWindowFlags()),
       services_(services),
-      commit_(services.backups, services.settings),
+      commit_(services.backups, services.settings, folders_),
       run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
   setObjectName("Main");
   // A run waits for another program on the same project as long as it takes; the title says
@@ -298,7 +298,7 @@ void Main::RunCmdFile() {
     ProcessCmdFile(run_, cmdFilePath, rootPath);
     // The report has been shown: old backups go now, at no cost to the run.
     if (!run_.lastBackupName.empty()) {
-      KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+      KeepBackupsWithinLimits(folders_, services_.backups, services_.settings);
     }
   });
   setWindowTitle(title);  // after a wait for another program
@@ -467,7 +467,7 @@ void Main::BackupsClicked() {
     backupList_->SetFileLister([this](const std::string& name) {
       std::vector<std::string> files;
       try {
-        for (const BackupEntry& file : services_.backups.ReadManifest(fs_, name).files) {
+        for (const BackupEntry& file : services_.backups.ReadManifest(folders_, name).files) {
           files.push_back(file.relative);
         }
       } catch (const RunFailure&) {
@@ -480,7 +480,7 @@ void Main::BackupsClicked() {
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
-      backups = ListBackups(fs_, services_.backups);
+      backups = ListBackups(folders_, services_.backups);
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
@@ -495,8 +495,8 @@ void Main::BackupsClicked() {
       }
       // A restore reads and writes every file of the backup: off the window's thread too.
       OffTheWindowThread([&] {
-        if (RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
-          KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+        if (RestoreWithQuestions(ui_, folders_, services_.backups, commit_, backup)) {
+          KeepBackupsWithinLimits(folders_, services_.backups, services_.settings);
         }
       });
     }
@@ -517,8 +517,8 @@ void Main::DeleteBackup(const BackupSummary& backup) {
                                "? The files of that run can then no longer be restored.";
   if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
   try {
-    services_.backups.RemoveBackup(fs_, name);
-    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);  // and its index entry
+    services_.backups.RemoveBackup(folders_, name);
+    KeepBackupsWithinLimits(folders_, services_.backups, services_.settings);  // and its index entry
   } catch (const RunFailure& failure) {
     ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }

@@ -6,6 +6,7 @@
 
 #include "app/QtInteraction.h"
 #include "backups/JournalledCommit.h"
+#include "backups/DiskFolderOps.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 
@@ -102,7 +103,8 @@ class Main : public QWidget {
   void TakeDroppedPath(const QString& path, QWidget* target);
 
   MainServices services_;
-  DiskFileSystem fs_;
+  DiskFileSystem fs_;          // what a run reads
+  DiskFolderOps folders_;      // what the commit, a restore and the backup list write
   QtInteraction ui_;
   JournalledCommit commit_;
   Run run_;

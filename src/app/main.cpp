@@ -10,6 +10,7 @@
 #include "app/MainWindow.h"
 #include "app/PathPickers.h"
 #include "backups/BackupLocation.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
 #include "interpreter/ScriptError.h"
@@ -85,8 +86,8 @@ int main(int argc, char** argv) {
   Main window(startup, MainServices{settings, db, pickers, backups});
   window.show();
   // Before anything else can be run: a run that did not finish is undone first.
-  DiskFileSystem fs;
+  DiskFolderOps folders;
   QtInteraction ui;
-  RecoverAndShow(ui, fs, backups);
+  RecoverAndShow(ui, folders, backups);
   return app.exec();
 }

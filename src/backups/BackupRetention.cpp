@@ -29,7 +29,7 @@ std::uint64_t BackupsMaxSize(SettingsStore& settings) {
   return kDefaultBackupsMaxSize;
 }
 
-void KeepBackupsWithinLimits(FileSystem& fs, const BackupStore& store, SettingsStore& settings) {
+void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsStore& settings) {
   try {
     const std::size_t keep = BackupsToKeep(settings);
     const std::uint64_t maxSize = BackupsMaxSize(settings);

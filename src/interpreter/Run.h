@@ -16,14 +16,14 @@
 class CommandTable;
 class CommitService;
 class DbConnector;
-class FileSystem;
+class RunFileSystem;
 class SettingsStore;
 class UserInteraction;
 
 /// What a run talks to. The front end owns these and keeps them between runs.
 struct RunServices {
   UserInteraction& ui;           // message boxes and dialogs
-  FileSystem& fs;                // command files, target files, Config.inc
+  RunFileSystem& fs;             // command files, target files, Config.inc (read only)
   SettingsStore& settings;       // remembered variable values
   DbConnector& db;               // the project's database
   CommitService& commit;         // replaces the changed target files and keeps their backup
@@ -63,7 +63,7 @@ class Run {
   explicit Run(RunServices services) : services_(services) {}
 
   UserInteraction& ui() const { return services_.ui; }
-  FileSystem& fs() const { return services_.fs; }
+  RunFileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
   DbConnector& db() const { return services_.db; }
   CommitService& commit() const { return services_.commit; }

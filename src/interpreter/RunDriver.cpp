@@ -4,7 +4,7 @@
 #include <new>
 
 #include "interpreter/CommitService.h"
-#include "interpreter/FileSystem.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
 #include "interpreter/RunReportDetail.h"
@@ -14,7 +14,7 @@
 
 // A root path that names nothing would otherwise be found out only at the first Insert, after
 // every variable list before it had been answered, and reported as a missing target file.
-void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
+void CheckRootPath(RunFileSystem& fs, const std::string& rootPath) {
   if (rootPath == "?") return;  // no project folder: files are named from the file system's root
   switch (fs.KindOf(rootPath)) {
     case FileKind::kMissing:
@@ -43,7 +43,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   // The root that the first target file's load took is free again once the run is over.
   struct ReleaseRoot {
     Run& run;
-    ~ReleaseRoot() { run.commit().ReleaseRoot(run.fs()); }
+    ~ReleaseRoot() { run.commit().ReleaseRoot(); }
   } releaseRoot{run};
   RunProc(run);
   run.targets.CommitTargetFiles(run);

@@ -1,6 +1,6 @@
 #include "interpreter/SourceStack.h"
 
-#include "interpreter/FileSystem.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -17,7 +17,7 @@ void SourceStack::ResetSrcStack(Scanner& scanner) {
   scanner.Clear();
 }
 
-void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
+void SourceStack::PushSrcFile(RunFileSystem& fs, const std::string& name) {
   const std::string path = empty() ? name : FolderOfPath(entries_[top_].path) + "\\" + name;
   for (int i = 0; i <= top_; ++i) {
     if (entries_[i].path == path) {

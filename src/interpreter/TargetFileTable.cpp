@@ -18,8 +18,8 @@ bool IsBelow(const std::string& path, const std::string& folder) {
          path[folder.size()] == '/';
 }
 
-// The folder itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
-// not a regular file.
+// The folder itself counts as inside, as for RunFileSystem::IsInsideFolder: it is then refused
+// as not a regular file.
 bool IsAtOrBelow(const std::string& path, const std::string& folder) {
   return path == folder || IsBelow(path, folder);
 }
@@ -58,7 +58,7 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
 }
 
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = rootPath + "\\" + fileName;
   const std::string rootFolder = rootPath + "\\";  // so that an empty root path means "\"
@@ -77,7 +77,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   // so that what is read is what the commit replaces.
   if (run.options.writeTargetFiles) {
     if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-    if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
+    if (!realRoot_.empty()) run.commit().HoldRoot(realRoot_);
   }
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
@@ -197,7 +197,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
     run.ui().WritingFiles(request.files.size());
     run.stats.commitBegun = true;
-    run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
+    run.lastBackupName = run.commit().CommitFiles(request);
     run.commitNotes = run.commit().CommitNotes();
   }
 

@@ -128,11 +128,10 @@ INSTANTIATE_TEST_SUITE_P(ConfigInc, SearchConnStrTest, ::testing::ValuesIn(kCase
 // operations are the real ones.
 class UnreadableConfig : public DiskFileSystem {
  public:
-  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
+  FileKind KindAndStampOf(const std::string&, FileStamp&) override { return FileKind::kRegular; }
   std::string ReadAll(const std::string& path, std::uint64_t) override {
     RaiseFileError("Reading", path, 13);
   }
-  void WriteAll(const std::string&, const std::string&) override {}
 };
 
 TEST(SearchConnStr, ReadFailurePassesThrough) {

@@ -4,20 +4,20 @@
 #include <string>
 
 #include "TargetTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TargetFileTable.h"
 
 namespace {
 
 // Every path names its own empty file; nothing is ever written.
-class EveryFileExists : public FileSystem {
+class EveryFileExists : public RunFileSystem {
  public:
-  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
-  std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
-  void WriteAll(const std::string&, const std::string&) override {}
-  FileIdentity IdentityOf(const std::string& path) override {
-    return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+  FileKind KindAndStampOf(const std::string& path, FileStamp& stamp) override {
+    stamp.identity = FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+    return FileKind::kRegular;
   }
+  std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
   bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
   std::string RealPath(const std::string& path) override {
     std::string real = "/" + path;
@@ -37,7 +37,8 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   UnavailableDbConnector db;
   TempDir backupDir;
   BackupStore backups{backupDir.str()};
-  JournalledCommit commit{backups, settings};
+  DiskFolderOps folders;
+  JournalledCommit commit{backups, settings, folders};
   ::Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
   run.rootPath = "R";
   TargetFileTable& table = run.targets;
