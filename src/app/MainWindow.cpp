@@ -518,7 +518,8 @@ void Main::DeleteBackup(const BackupSummary& backup) {
   if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
   try {
     services_.backups.RemoveBackup(folders_, name);
-    KeepBackupsWithinLimits(folders_, services_.backups, services_.settings);  // and its index entry
+    // And its index entry.
+    KeepBackupsWithinLimits(folders_, services_.backups, services_.settings);
   } catch (const RunFailure& failure) {
     ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }

@@ -16,7 +16,7 @@ class SteppedFolderOps : public DiskFolderOps {
   enum class StepKind {
     kLook,    // reads names or contents: OpenFolder, StampAt, ReadAt
     kChange,  // creates, writes, links, renames, removes or flushes
-    kSetUp,   // the store's own folders and locks, and listings: MakeFolders, ListFolder, LockFileAt
+    kSetUp,   // the store's folders, locks and listings: MakeFolders, ListFolder, LockFileAt
   };
 
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;

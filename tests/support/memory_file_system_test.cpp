@@ -94,12 +94,15 @@ TEST(MemoryFileSystem, ReadsBeneathAFolderAsTheDiskDoes) {
     std::optional<std::string> memoryRead;
     FileStamp diskStamp;
     FileStamp memoryStamp;
-    const int diskCode = CodeOf([&] { diskRead = disk.ReadBeneath(base, relative, "shown", 10, diskStamp); });
+    const int diskCode =
+        CodeOf([&] { diskRead = disk.ReadBeneath(base, relative, "shown", 10, diskStamp); });
     const int memoryCode =
         CodeOf([&] { memoryRead = memory.ReadBeneath(base, relative, "shown", 10, memoryStamp); });
     EXPECT_EQ(memoryCode, diskCode) << relative;
     EXPECT_EQ(memoryRead, diskRead) << relative;
-    if (diskRead) EXPECT_EQ(memoryStamp.size, diskStamp.size) << relative;
+    if (diskRead) {
+      EXPECT_EQ(memoryStamp.size, diskStamp.size) << relative;
+    }
   }
 }
 
@@ -199,7 +202,9 @@ TEST(MemoryFileSystem, DoesTheFolderOperationsAsTheDiskDoes) {
   ASSERT_EQ(inMemory.size(), onDisk.size());
   for (std::size_t i = 0; i < onDisk.size(); ++i) EXPECT_EQ(inMemory[i], onDisk[i]);
   std::map<std::string, std::string> files;
-  for (const auto& [path, content] : memory.files()) files.emplace(path.substr(root.size() + 1), content);
+  for (const auto& [path, content] : memory.files()) {
+    files.emplace(path.substr(root.size() + 1), content);
+  }
   EXPECT_EQ(files, Snapshot(root));
   EXPECT_EQ(memory.openFolders(), 0u);
   EXPECT_EQ(memory.locksHeld(), 0u);
@@ -255,8 +260,9 @@ TEST(MemoryFileSystem, TakesARunItsCommitAndItsRestoreAsTheDiskDoes) {
   DiskFileSystem diskReader;
   DiskFolderOps diskFolders;
   TempDir store;
-  const RunAndRestore onDisk = RunThenRestore(diskReader, diskFolders, dir.str() + "/project",
-                                              store.str(), [&] { return Snapshot(dir.path() / "project"); });
+  const RunAndRestore onDisk =
+      RunThenRestore(diskReader, diskFolders, dir.str() + "/project", store.str(),
+                     [&] { return Snapshot(dir.path() / "project"); });
   const RunAndRestore inMemory =
       RunThenRestore(memory, memory, "/w/project", "/w/backups", [&] {
         std::map<std::string, std::string> files;
@@ -265,8 +271,9 @@ TEST(MemoryFileSystem, TakesARunItsCommitAndItsRestoreAsTheDiskDoes) {
         }
         return files;
       });
-  EXPECT_EQ(onDisk.afterRun,
-            (std::map<std::string, std::string>{{"a.php", "a\r\nx\r\n"}, {"sub/b.php", "b\r\ny\r\n"}}));
+  const std::map<std::string, std::string> changed = {{"a.php", "a\r\nx\r\n"},
+                                                      {"sub/b.php", "b\r\ny\r\n"}};
+  EXPECT_EQ(onDisk.afterRun, changed);
   EXPECT_EQ(onDisk.afterRestore, project);
   EXPECT_EQ(inMemory.afterRun, onDisk.afterRun);
   EXPECT_EQ(inMemory.afterRestore, onDisk.afterRestore);
