@@ -4,8 +4,8 @@
 #include <new>
 
 #include "interpreter/CommitService.h"
-#include "interpreter/RunFileSystem.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/RunLimits.h"
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
