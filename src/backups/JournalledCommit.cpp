@@ -349,7 +349,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       t.replaced = true;
     }
     for (const auto& [relative, folder] : project.all()) {
-      Step("Writing", folderShown[relative], [&] { fs.SyncFolder(folder); });
+      Step("Writing", folderShown[relative], [&, folder = folder] { fs.SyncFolder(folder); });
     }
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
