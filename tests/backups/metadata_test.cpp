@@ -110,7 +110,8 @@ TEST(Metadata, AnEditThatKeepsSizeAndModificationTimeIsStillSeen) {
   const BackupStore store(dir.str() + "/backups");
   DiskFolderOps folders;
   JournalledCommit commit(store, settings, folders);
-  ::Run run(RunServices{ui, disk, settings, db, commit, StandardCommands()});
+  ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   const std::string cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"a.php\", \"//END\")",
                                                      "x", "//END",
                                                      "Insert(Above, EOF, \"b.php\", \"//END\")",

@@ -23,7 +23,8 @@ TEST(RecoveryMessages, AReadOnlyFileSystemIsCalledSoNotAPermissionProblem) {
   ScriptedInteraction ui;
   UnavailableDbConnector db;
   JournalledCommit commit(h.backups, h.settings, readOnly);
-  ::Run run(RunServices{ui, readOnly, h.settings, db, commit, StandardCommands()});
+  ::Run run(RunServices{ui, readOnly, h.settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
   EXPECT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kFailed);
   const std::string text = ui.boxes.back().text;

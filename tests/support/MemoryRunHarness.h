@@ -42,7 +42,9 @@ struct MemoryRunHarness {
   explicit MemoryRunHarness(std::unique_ptr<DbConnector> connector =
                                 std::make_unique<UnavailableDbConnector>(),
                             const CommandTable& commands = StandardCommands())
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit, commands}) {}
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, commit, commands}) {
+    run.Provide<DbConnector>(*db);
+  }
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes. Old backups
   /// go once the report is out, as the programs do.

@@ -226,18 +226,18 @@ RunAndRestore RunThenRestore(RunFileSystem& reader, FolderOps& folders, const st
   UnavailableDbConnector db;
   const BackupStore backups(store);
   JournalledCommit commit(backups, settings, folders);
-  ::Run run(RunServices{ui, reader, settings, db, commit, StandardCommands()});
+  ::Run run(RunServices{ui, reader, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   EXPECT_EQ(ProcessCmdFile(run, root + "/../cmd.tbt", root), RunOutcome::kSuccess)
       << ::testing::PrintToString(ui.boxes.empty() ? "" : ui.boxes.back().text);
   result.afterRun = project();
   EXPECT_TRUE(RestoreBackup(folders, backups, commit, run.lastBackupName, false).conflicts.empty());
   result.afterRestore = project();
   for (const BackupSummary& b : ListBackups(folders, backups)) {
-    std::string files;
-    for (const BackupEntry& file : b.manifest.files) {
-      files += " " + file.relative + " " + std::to_string(static_cast<int>(file.kind));
-    }
-    result.backups.push_back(b.manifest.procName + ":" + files);
+    // The restore's procedure names the backup it restores, named for the second it was made.
+    const bool restore = b.manifest.procName == "Restore of " + run.lastBackupName;
+    result.backups.push_back((restore ? "Restore of the run" : b.manifest.procName) + ": " +
+                             std::to_string(b.fileCount) + " files");
   }
   return result;
 }
@@ -277,6 +277,8 @@ TEST(MemoryFileSystem, TakesARunItsCommitAndItsRestoreAsTheDiskDoes) {
   EXPECT_EQ(onDisk.afterRestore, project);
   EXPECT_EQ(inMemory.afterRun, onDisk.afterRun);
   EXPECT_EQ(inMemory.afterRestore, onDisk.afterRestore);
+  EXPECT_EQ(onDisk.backups,
+            (std::vector<std::string>{"Restore of the run: 2 files", "P: 2 files"}));
   EXPECT_EQ(inMemory.backups, onDisk.backups);
   EXPECT_EQ(memory.openFolders(), 0u);
   EXPECT_EQ(memory.locksHeld(), 0u);

@@ -12,6 +12,7 @@
 #include "TargetTestSupport.h"
 #include "backups/DiskFolderOps.h"
 #include "interpreter/ScriptError.h"
+#include "targets/TargetFileOptions.h"
 
 namespace {
 
@@ -75,10 +76,11 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
         const BackupStore store((dir.path() / "backups").string());
         DiskFolderOps folders;
         JournalledCommit commit(store, settings, folders);
-        ::Run run(RunServices{ui, disk, settings, db, commit, StandardCommands()});
+        ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+        run.Provide<DbConnector>(db);
         run.options.writeTargetFiles = write;
         bool shown = false;
-        run.options.onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
+        run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
           shown = true;
         };
         const std::string cmd = dir.Write(
