@@ -4,8 +4,8 @@
 #include <string>
 
 #include "TargetTestSupport.h"
-#include "backups/DiskFolderOps.h"
 #include "interpreter/ScriptError.h"
+#include "support/MemoryRunHarness.h"
 #include "targets/TargetFileTable.h"
 
 namespace {
@@ -35,9 +35,8 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
-  TempDir backupDir;
-  BackupStore backups{backupDir.str()};
-  DiskFolderOps folders;
+  MemoryFileSystem folders;  // the commit's store, which only the root's lock reaches
+  BackupStore backups{"/backups"};
   JournalledCommit commit{backups, settings, folders};
   ::Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
@@ -61,7 +60,7 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
 }
 
 TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.Write("b.php", "B");
   h.Write("a.php", "A");
   h.run.rootPath = h.root();
@@ -81,7 +80,7 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
 }
 
 TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.Write("inc/x", "");
   h.run.rootPath = h.root();
   const struct {
@@ -103,7 +102,7 @@ TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
 }
 
 TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.run.rootPath = h.root() + "/none";
   for (const std::string name : {"a.php", "sub\\..\\a.php"}) {
     try {
