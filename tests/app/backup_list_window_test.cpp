@@ -33,7 +33,7 @@ class BackupListWindow : public ::testing::Test {
       names.insert(names.begin(), h.run.lastBackupName);
     }
     window = std::make_unique<Main>(MainStartup{"", "/opt/patchloom", 1, 20},
-                                    MainServices{settings, *h.db, pickers, h.backups});
+                                    MainServices{settings, *h.db, pickers, h.backups, h.fs, h.fs});
     window->show();
   }
 
