@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -193,10 +194,8 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
 }
 
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
-  // Compared name by name, so that /site2 does not count as inside /site.
-  const std::filesystem::path file(ResolvedAsFarAsExists(path));
-  const std::filesystem::path dir(ResolvedAsFarAsExists(folder));
-  return std::mismatch(dir.begin(), dir.end(), file.begin(), file.end()).first == dir.end();
+  return IsAtOrBelowFolder(ResolvedAsFarAsExists(path).native(),
+                           ResolvedAsFarAsExists(folder).native());
 }
 
 FileKind DiskFileSystem::KindAndStampOf(const std::string& path, FileStamp& stamp) {
@@ -238,11 +237,9 @@ std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
     fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
   }
   if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
-    const std::size_t slash = relative.rfind('/');
-    const int folder =
-        OpenBeneathByNames(baseFd, slash == std::string::npos ? "" : relative.substr(0, slash));
-    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    fd = folder < 0 ? -1 : ::openat(folder, name.c_str(), flags);
+    const PathParts parts = SplitPath(relative);
+    const int folder = OpenBeneathByNames(baseFd, parts.folder);
+    fd = folder < 0 ? -1 : ::openat(folder, parts.name.c_str(), flags);
     if (folder >= 0) {
       const int err = errno;
       ::close(folder);

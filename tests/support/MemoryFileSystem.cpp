@@ -6,22 +6,19 @@
 
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/TextFile.h"
 
 namespace {
 
 std::string Join(const std::string& folder, const std::string& name) {
-  return MemoryFileSystem::Normalize(folder + "/" + name);
+  return MemoryFileSystem::Normalize(JoinPath(folder, name));
 }
 
+// The folder that holds a normal path other than "/".
 std::string ParentOf(const std::string& normal) {
-  const std::size_t slash = normal.rfind('/');
-  return slash == 0 ? "/" : normal.substr(0, slash);
-}
-
-bool IsBelow(const std::string& path, const std::string& folder) {
-  const std::string prefix = folder == "/" ? "/" : folder + "/";
-  return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+  const std::string folder = SplitPath(normal).folder;
+  return folder.empty() ? "/" : folder;
 }
 
 }  // namespace
@@ -176,7 +173,7 @@ bool MemoryFileSystem::IsInsideFolder(const std::string& path, const std::string
   // With no links, a path that does not exist is judged by its names, as the disk does.
   const std::string file = Normalize(path);
   const std::string dir = Normalize(folder);
-  return file == dir || IsBelow(file, dir);
+  return IsAtOrBelowFolder(file, dir);
 }
 
 std::string MemoryFileSystem::RealPath(const std::string& path) {
@@ -325,7 +322,7 @@ void MemoryFileSystem::RenameAt(FolderHandle fromFolder, const std::string& from
   RequireParent(target, "Replacing", to);
   const std::uint64_t inode = it->second;
   const bool isFolder = NodeOf(inode).isFolder;
-  if (isFolder && (target == source || IsBelow(target, source))) {
+  if (isFolder && IsAtOrBelowFolder(target, source)) {
     if (target == source) return;
     RaiseFileError("Replacing", to, EINVAL);
   }
