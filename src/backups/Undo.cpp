@@ -13,7 +13,7 @@
 
 namespace {
 
-RunChanges ReadRunChanges(FileSystem& fs, const BackupStore& store, const std::string& name) {
+RunChanges ReadRunChanges(FolderOps& fs, const BackupStore& store, const std::string& name) {
   OpenFolders backup(fs, JoinPath(store.folder(), name));
   std::string text;
   try {
@@ -35,7 +35,7 @@ RunChanges ReadRunChanges(FileSystem& fs, const BackupStore& store, const std::s
 
 }  // namespace
 
-UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& commit,
+UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& commit,
                     const std::string& name) {
   UndoOutcome outcome;
   // The texts live here for the whole commit, which only views them.
@@ -46,12 +46,11 @@ UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& com
   // Held from the first read to the end of the commit, so that no run changes a file between.
   struct ReleaseRoot {
     CommitService& commit;
-    FileSystem& fs;
     bool held = false;
     ~ReleaseRoot() {
-      if (held) commit.ReleaseRoot(fs);
+      if (held) commit.ReleaseRoot();
     }
-  } releaseRoot{commit, fs};
+  } releaseRoot{commit};
   try {
     const BackupManifest m = store.ReadManifest(fs, name);
     if (store.StateOf(fs, name) == BackupState::kUnderWay) {
@@ -68,7 +67,7 @@ UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& com
     }
     outcome.columnDrops = changes.columnDrops;
     releaseRoot.held = true;
-    commit.HoldRoot(fs, m.realRoot);
+    commit.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
     today.resize(changes.files.size());
     takenBack.resize(changes.files.size());
@@ -121,7 +120,7 @@ UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& com
     outcome.files.clear();
     return outcome;
   }
-  outcome.backupName = commit.CommitFiles(fs, request);
+  outcome.backupName = commit.CommitFiles(request);
   return outcome;
 }
 
@@ -145,7 +144,7 @@ std::string DescribeColumnsLeft(const std::vector<std::string>& columnDrops) {
   return text;
 }
 
-bool UndoWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+bool UndoWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& store,
                        CommitService& commit, const BackupSummary& backup) {
   const BackupManifest& m = backup.manifest;
   const std::string question = "Do you want to take the changes of backup " + backup.name + " ('" +

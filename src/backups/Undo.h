@@ -34,7 +34,7 @@ inline constexpr const char* kUndoOf = "Undo of ";
 /// that is gone, is a conflict, and then nothing is written. Raises when there is no such backup,
 /// its run did not finish, or the backup keeps no record of the changes (made before undo was
 /// possible) or a damaged one.
-UndoOutcome UndoRun(FileSystem& fs, const BackupStore& store, CommitService& commit,
+UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& commit,
                     const std::string& name);
 
 /// The text shown for an undo refused because of conflicts.
@@ -50,5 +50,5 @@ class UserInteraction;
 /// The undo as the backup list window offers it ("Take Back..."): asks whether to take the
 /// run's changes back, does so, and shows the outcome, a conflict or a failure in a box. Returns
 /// true when the files were changed.
-bool UndoWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+bool UndoWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& store,
                        CommitService& commit, const BackupSummary& backup);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "backups/RunChanges.h"
@@ -42,7 +43,7 @@ class Undo : public ::testing::Test {
   UndoOutcome TakeBack(const std::string& name) { return UndoRun(disk, h.backups, h.journal, name); }
 
   RunHarness h;
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   std::string run;
 };
 

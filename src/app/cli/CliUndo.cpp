@@ -55,7 +55,7 @@ std::string JsonUndoReport(const std::string& name, const UndoOutcome& outcome,
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
-int RunUndo(const CliOptions& options, FileSystem& fs, const BackupStore& store,
+int RunUndo(const CliOptions& options, FolderOps& fs, const BackupStore& store,
             SettingsStore& settings, JournalledCommit& commit, std::FILE* out, std::FILE* err) {
   const std::string& name = options.undoName;
   UndoOutcome outcome;
