@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
   NoDb db;
   NoPickers pickers;
   const BackupStore backups(PathBytes(dir.path()) + "/backups");
-  Main window(MainStartup{cmdFile, "", 1, 20}, MainServices{settings, db, pickers, backups});
+  MainWindow window(MainStartup{cmdFile, "", 1, 20}, MainServices{settings, db, pickers, backups});
   window.findChild<QLineEdit*>(QStringLiteral("tb_RootPath"))->setText(ToQt(root));
   window.show();
   app.processEvents();

@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
   NoPickers pickers;
   QTemporaryDir backupDir;
   const BackupStore backups(PathBytes(backupDir.path()));
-  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers, backups});
+  MainWindow window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers, backups});
   window.show();
 
   const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);

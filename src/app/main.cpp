@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
   const BackupStore backups(DefaultBackupFolder());
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
-  Main window(startup, MainServices{settings, db, pickers, backups});
+  MainWindow window(startup, MainServices{settings, db, pickers, backups});
   window.show();
   // Before anything else can be run: a run that did not finish is undone first.
   DiskFileSystem fs;

@@ -98,7 +98,7 @@ AddFieldArgs ReadAddFieldArgs(Run& run) {
     if (token.kind == tkString) {
       args[i - 1] = token.text;
     } else if (token.kind == tkPlaceholder) {
-      args[i - 1] = run.placeholders.GetPlaceholder(token.text);
+      args[i - 1] = run.placeholders.GetOrAddPlaceholder(token.text);
     } else {
       RaiseInvalidArg(cmdName, i, "Variable/String Expected");
     }

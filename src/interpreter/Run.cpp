@@ -2,5 +2,5 @@
 
 std::string Run::GetRootPath() {
   if (rootPath != "?") return rootPath;
-  return placeholders.GetPlaceholder("%RootPath%");
+  return placeholders.GetOrAddPlaceholder("%RootPath%");
 }

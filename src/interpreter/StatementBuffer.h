@@ -25,7 +25,7 @@ struct StatementBuffer {
   static constexpr int kSlots = 101;
 
   std::array<Token, kSlots> tokens;
-  std::int32_t count = 0;  // TokenCount
+  std::int32_t count = 0;  // the statement's tokens: slots 0 to count - 1
   StatementForm form = StatementForm::kNone;
   const CommandDef* command = nullptr;  // the row of a kCommand statement; null for the others
 

@@ -49,8 +49,8 @@ class WindowRunTest : public ::testing::Test {
                        QString::fromStdString(dir.str() + "/config"));
   }
 
-  Main& Start(const std::string& commandLine = "") {
-    window = std::make_unique<Main>(MainStartup{commandLine, "/opt/patchloom", 1, 20},
+  MainWindow& Start(const std::string& commandLine = "") {
+    window = std::make_unique<MainWindow>(MainStartup{commandLine, "/opt/patchloom", 1, 20},
                                     MainServices{settings, db, pickers, backups});
     window->show();
     window->activateWindow();
@@ -73,7 +73,7 @@ class WindowRunTest : public ::testing::Test {
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups{dir.str() + "/backups"};
-  std::unique_ptr<Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 // The report's text, title and icon, and its detail.
@@ -501,8 +501,8 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   });
   QTest::mouseClick(Button("btnBackups"), Qt::LeftButton);
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "EditVar", "Prompt", "WarnDup", "ReviewDlg",
-                                               "BackupListDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "EditVar", "Prompt", "WarnDup",
+                                               "ReviewDlg", "BackupListDlg"}));
   EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 
