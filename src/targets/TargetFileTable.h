@@ -68,7 +68,8 @@ struct WrittenTargetFile {
   int blocksInserted = 0;       // blocks the run's Insert statements put into it
 };
 
-/// The target files of a run, in the order in which they were first named. A file on disk is
+/// The target files of a run, in the order in which they were first named: run.Get<
+/// TargetFileTable>(), made afresh for each run. A file on disk is
 /// one entry however many spellings name it, so that no statement's change is lost.
 class TargetFileTable {
  public:
@@ -91,8 +92,9 @@ class TargetFileTable {
   /// the name of its backup in run.lastBackupName. A content longer than run.maxTargetFileLength
   /// (unless 0) shows "Index Overflow", naming the file and its length, and throws
   /// IndexOverflowStop before anything is written. A failure leaves every target file as it was
-  /// and propagates. With run.options.writeTargetFiles false nothing is written. Afterwards the
-  /// files are handed to run.options.onTargetFilesWritten.
+  /// and propagates. With run.options.writeTargetFiles false nothing is written. With
+  /// TargetFileOptions::reviewBeforeWriting the ReviewQuestion is asked first. Afterwards the
+  /// files are handed to TargetFileOptions::onTargetFilesWritten.
   void CommitTargetFiles(Run& run);
 
   TargetFileEntry& operator[](std::int16_t index) { return entries_[index]; }
@@ -111,3 +113,6 @@ class TargetFileTable {
   std::vector<LoadedFile> loaded_;
   std::string realRoot_;  // the root folder with every link resolved, once per run
 };
+
+/// The commit of the run's target file table, as the step that ends a run.
+void CommitRunTargetFiles(Run& run);
