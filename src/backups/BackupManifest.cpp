@@ -5,6 +5,7 @@
 
 #include "backups/EscapedField.h"
 #include "backups/Sha256.h"
+#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -94,9 +95,9 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
         at = blank + 1;
       }
       BackupEntry e;
-      char* modeEnd = nullptr;
-      e.mode = static_cast<std::uint32_t>(std::strtoul(fields[0].c_str(), &modeEnd, 8));
-      if (fields[0].empty() || *modeEnd != '\0' || fields[1].size() != 64 ||
+      const std::optional<std::uint32_t> mode = ParseDigits<std::uint32_t>(fields[0], 8);
+      e.mode = mode.value_or(0);
+      if (!mode || fields[1].size() != 64 ||
           fields[2].size() != 64 || !UnescapeField(value.substr(at), e.relative) || e.relative.empty()) {
         RaiseBadManifest(name);
       }
@@ -137,10 +138,4 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
 std::string TempFileName(const std::string& fileName, const std::string& tempTag,
                          std::size_t entryIndex) {
   return "." + fileName.substr(0, 200) + ".patchloom-" + tempTag + "-" + std::to_string(entryIndex);
-}
-
-std::pair<std::string, std::string> SplitRelative(const std::string& relative) {
-  const std::size_t slash = relative.rfind('/');
-  if (slash == std::string::npos) return {"", relative};
-  return {relative.substr(0, slash), relative.substr(slash + 1)};
 }

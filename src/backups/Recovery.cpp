@@ -4,6 +4,7 @@
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
 #include "backups/Sha256.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
@@ -27,7 +28,7 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   std::vector<std::pair<std::string, std::string>> linkedUnchanged;
   for (std::size_t i = 0; i < m.files.size(); ++i) {
     const BackupEntry& e = m.files[i];
-    const auto [folderName, fileName] = SplitRelative(e.relative);
+    const auto [folderName, fileName] = SplitPath(e.relative);
     try {
       const FolderHandle folder = project.Get(folderName);
       const std::string tempName = TempFileName(fileName, m.tempTag, i);

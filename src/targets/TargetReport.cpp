@@ -1,6 +1,7 @@
 #include "targets/TargetReport.h"
 
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 #include "targets/InsertStatistics.h"
 #include "targets/TargetFileTable.h"
 
@@ -8,10 +9,6 @@ namespace {
 
 // A report names this many files; the rest are counted.
 constexpr std::size_t kFilesNamed = 10;
-
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 }  // namespace
 
@@ -28,7 +25,7 @@ std::string TargetFilesSuccessDetail(const Run& run) {
     blocks += inserted;
     if (++changed <= kFilesNamed) {
       files += "\r\n  " + entry.name + ": " +
-               Plural(static_cast<std::size_t>(inserted), "block", "blocks");
+               Counted(static_cast<std::size_t>(inserted), "block", "blocks");
     }
   }
   if (changed > kFilesNamed) {
@@ -38,5 +35,5 @@ std::string TargetFilesSuccessDetail(const Run& run) {
   if (changed == 0) return "No file was changed.";
   const bool written = run.options.writeTargetFiles;
   return (written ? "Files changed: " : "Files that would change: ") + std::to_string(changed) +
-         ", " + Plural(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" + files;
+         ", " + Counted(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" + files;
 }
