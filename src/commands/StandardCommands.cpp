@@ -3,6 +3,7 @@
 #include "database/AddFieldCommand.h"
 #include "database/AddFieldReport.h"
 #include "targets/InsertCommand.h"
+#include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
 #include "targets/TargetReport.h"
 #include "variables/EditCommand.h"
@@ -14,6 +15,8 @@ using enum ArgKind;
 constexpr CommandDef kStandardCommandRows[] = {
     // Insert(Above, anchor, file, end text), then its block
     {"Insert", {kAny, kAny, kAny, kAny}, true, ExecInsert, CheckInsertArgs},
+    // Remove(file, end text), then its block
+    {"Remove", {kAny, kAny}, true, ExecRemove, CheckRemoveArgs},
     // Edit("title", "#A#, #B#")
     {"Edit", {kString, kString}, false, ExecEdit},
     // AddField(table, field, data type)
