@@ -68,6 +68,9 @@ void FileSystem::RenameAt(FolderHandle, const std::string&, FolderHandle, const 
 }
 void FileSystem::RemoveAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
+void FileSystem::MakeFolderLikeAt(FolderHandle, const std::string&, const FileStamp&) {
+  RaiseUnsupported();
+}
 void FileSystem::RemoveFolderAt(FolderHandle, const std::string&) { RaiseUnsupported(); }
 void FileSystem::MakeFolders(const std::string&) { RaiseUnsupported(); }
 std::vector<FolderItem> FileSystem::ListFolder(FolderHandle) { RaiseUnsupported(); }

@@ -161,6 +161,11 @@ class FileSystem {
   /// Creates an empty folder readable by this user only. Raises EEXIST when the name is taken.
   virtual void MakeFolderAt(FolderHandle folder, const std::string& name);
 
+  /// Creates an empty folder of the project with the permission bits of `like` (set-group-id
+  /// included) and, where allowed, its owner and group. Raises EEXIST when the name is taken.
+  virtual void MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                const FileStamp& like);
+
   /// Removes an empty folder.
   virtual void RemoveFolderAt(FolderHandle folder, const std::string& name);
 

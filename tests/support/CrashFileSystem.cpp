@@ -152,6 +152,13 @@ void CrashFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name)
   names_.push_back(NameChange{Kind::kMakeFolder, {}, PathOf(folder, name), {}});
 }
 
+void CrashFileSystem::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                       const FileStamp& like) {
+  Step("MakeFolderLikeAt", name);
+  DiskFileSystem::MakeFolderLikeAt(folder, name, like);
+  names_.push_back(NameChange{Kind::kMakeFolder, {}, PathOf(folder, name), {}});
+}
+
 void CrashFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   Step("RemoveFolderAt", name);
   const fs::path path = PathOf(folder, name);

@@ -60,6 +60,11 @@ void FaultyFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name
   Step("MakeFolderAt", name);
   DiskFileSystem::MakeFolderAt(folder, name);
 }
+void FaultyFileSystem::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                        const FileStamp& like) {
+  Step("MakeFolderLikeAt", name);
+  DiskFileSystem::MakeFolderLikeAt(folder, name, like);
+}
 void FaultyFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   Step("RemoveFolderAt", name);
   DiskFileSystem::RemoveFolderAt(folder, name);
