@@ -24,7 +24,58 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder) {
   return path == folder || IsBelow(path, folder);
 }
 
+// The real path that a file which does not exist would have: the nearest folder on its way that
+// exists, every link resolved, then the names after it ("." and ".." taken by name). Raises when
+// a name on the way that exists is not a folder.
+std::string NewRealPath(FileSystem& fs, const std::string& rootFolder, const std::string& realRoot,
+                        const std::string& fileName) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= fileName.size()) {
+    std::size_t end = fileName.find_first_of("\\/", start);
+    if (end == std::string::npos) end = fileName.size();
+    names.push_back(fileName.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string real = realRoot;
+  std::string written = rootFolder;  // the path as the statement builds it, so far
+  bool missing = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const bool last = i + 1 == names.size();
+    written += (i == 0 ? "" : "\\") + name;
+    if (!missing && !last) {
+      const FileKind kind = fs.KindOf(written);
+      if (kind == FileKind::kMissing) {
+        missing = true;
+      } else if (const auto folder = fs.TryRealPath(written + "\\.")) {
+        real = *folder;
+        continue;
+      } else {
+        RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + written + ")");
+      }
+    }
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      const std::size_t slash = real.rfind('/');
+      real = slash == 0 || slash == std::string::npos ? "/" : real.substr(0, slash);
+      continue;
+    }
+    real += (real == "/" ? "" : "/") + name;
+  }
+  return real;
+}
+
 }  // namespace
+
+void TargetFileEntry::RevertToOriginal() {
+  if (modCount == 0) return;
+  content = std::move(originalContent_);
+  originalContent_.clear();
+  modCount = 0;
+  tabsOf = -1;
+  normalFormOf = -1;
+}
 
 void TargetFileEntry::ReplaceContent(std::string changed) {
   if (modCount == 0) originalContent_ = std::move(content);
@@ -48,6 +99,7 @@ void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
   indexByFile_.clear();
+  indexByNewPath_.clear();
   loaded_.clear();
   realRoot_.clear();
 }
@@ -57,11 +109,9 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
   return it == indexByName_.end() ? std::int16_t{-1} : it->second;
 }
 
-std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
   FileSystem& fs = run.fs();
-  const std::string rootPath = run.GetRootPath();
-  const std::string path = rootPath + "\\" + fileName;
-  const std::string rootFolder = rootPath + "\\";  // so that an empty root path means "\"
+  const std::string rootFolder = run.GetRootPath() + "\\";  // an empty root path means "\"
   // Command files may come from someone else; what they change is the project, nothing beside
   // it, and they must not learn which files exist beside it, so this comes before the existence
   // test. A path that resolves below the resolved root is inside; every other one takes the
@@ -79,9 +129,29 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
     if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
   }
+  return realPath;
+}
+
+std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+  FileSystem& fs = run.fs();
+  const std::string rootPath = run.GetRootPath();
+  const std::string path = rootPath + "\\" + fileName;
+  const std::string rootFolder = rootPath + "\\";  // so that an empty root path means "\"
+  std::optional<std::string> realPath = CheckInsideRoot(run, path);
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
-  if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  if (kind == FileKind::kMissing) {
+    // A file the run creates is known by the real path it will have.
+    if (!indexByNewPath_.empty()) {
+      if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+      const auto it = indexByNewPath_.find(NewRealPath(fs, rootFolder, realRoot_, fileName));
+      if (it != indexByNewPath_.end()) {
+        indexByName_.emplace(fileName, it->second);
+        return it->second;
+      }
+    }
+    RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  }
   if (kind == FileKind::kOther) {
     RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
   }
@@ -134,6 +204,32 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   return index;
 }
 
+std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
+                                               std::string content, std::uint32_t mode) {
+  FileSystem& fs = run.fs();
+  const std::string rootFolder = run.GetRootPath() + "\\";
+  CheckInsideRoot(run, rootFolder + fileName);
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+  std::string realPath = NewRealPath(fs, rootFolder, realRoot_, fileName);
+  if (!IsBelow(realPath, realRoot_)) {
+    RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
+  }
+  if (entries_.size() >= kMaxTargetFiles) {
+    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
+                                std::to_string(kMaxTargetFiles) + " can be held");
+  }
+  const auto index = static_cast<std::int16_t>(entries_.size());
+  indexByNewPath_.emplace(realPath, index);
+  loaded_.push_back(LoadedFile{FileStamp{}, std::move(realPath)});
+  TargetFileEntry& entry = entries_.emplace_back();
+  entry.name = fileName;
+  entry.created = true;
+  entry.createMode = mode;
+  entry.ReplaceContent(std::move(content));  // the text as read is empty
+  indexByName_.emplace(fileName, index);
+  return index;
+}
+
 void TargetFileTable::CommitTargetFiles(Run& run) {
   std::vector<const TargetFileEntry*> changed;
   std::vector<const LoadedFile*> changedFiles;
@@ -164,7 +260,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       const TargetFileEntry& entry = entries_[i];
       if (entry.modCount == 0) continue;
       toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
-                                          run.stats.CountsOf(i).inserted});
+                                          run.stats.CountsOf(i).inserted, entry.created});
     }
     if (!run.ui().ReviewTargetFiles(toWrite)) RaiseCanceledByUser();
   }
@@ -193,6 +289,10 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       change.readStamp = file.stamp;
       change.oldContent = entry->OriginalContent();
       change.newContent = entry->content;
+      if (entry->created) {
+        change.kind = ChangeKind::kCreate;
+        change.mode = entry->createMode;
+      }
       request.files.push_back(std::move(change));
     }
     run.ui().WritingFiles(request.files.size());
@@ -205,7 +305,8 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     std::vector<WrittenTargetFile> written;
     written.reserve(changed.size());
     for (const TargetFileEntry* entry : changed) {
-      written.push_back(WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content});
+      written.push_back(
+          WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content, 0, entry->created});
     }
     run.options.onTargetFilesWritten(written);
   }
