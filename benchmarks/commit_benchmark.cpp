@@ -144,7 +144,9 @@ double Best(const std::vector<double>& values) {
 // What patchloom-run does for a run: the real file system, the journalled commit with its
 // store, and the store kept within its limits once the report is out.
 struct Program {
-  explicit Program(const std::string& storeFolder) : store(storeFolder) {}
+  explicit Program(const std::string& storeFolder) : store(storeFolder) {
+    run.Provide<DbConnector>(db);
+  }
   RunOutcome Process(const std::string& cmdPath, const std::string& root) {
     const RunOutcome outcome = ProcessCmdFile(run, cmdPath, root);
     if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(disk, store, settings);
@@ -160,7 +162,7 @@ struct Program {
   UnavailableDbConnector db;
   BackupStore store;
   JournalledCommit journal{store, settings};
-  Run run{RunServices{ui, disk, settings, db, journal, StandardCommands()}};
+  Run run{RunServices{ui, disk, settings, journal, StandardCommands()}};
 };
 
 struct Result {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 
 namespace {

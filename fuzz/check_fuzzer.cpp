@@ -27,7 +27,8 @@ CheckLog CheckOnce(MemoryFileSystem& fs, const std::string& answers,
   MemorySettingsStore settings;
   FuzzDbConnector db;
   MemoryCommit commit(fs);
-  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   CheckLog log;
   CheckCmdFile(run, "/w/cmd/main.tbt", root, log);
   for (const CheckFinding& finding : log.findings()) {
@@ -59,7 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     MemorySettingsStore settings;
     FuzzDbConnector db;
     MemoryCommit commit(fs);
-    Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+    Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+    run.Provide<DbConnector>(db);
     if (ProcessCmdFile(run, "/w/cmd/main.tbt", "/w/root") == RunOutcome::kFailed) {
       const std::string& source = run.stats.failure->source;
       FUZZ_CHECK(source != "Scan" && source != "Gen" && source != "File",

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands/StandardCommands.h"
+#include "database/AddFieldState.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "support/FuzzCheck.h"
@@ -30,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySettingsStore settings;
   FuzzDbConnector db;
   MemoryCommit commit(fs);
-  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
-  run.options.existingColumn =
+  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
+  run.options.For<AddFieldOptions>().existingColumn =
       parts[4].size() % 2 == 0 ? ExistingColumnRule::kFail : ExistingColumnRule::kSkip;
   const RunOutcome outcome = ProcessCmdFile(run, "/w/cmd/main.tbt", "/w/root");
 

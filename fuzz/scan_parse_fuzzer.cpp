@@ -23,16 +23,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   MemorySettingsStore settings;
   FuzzDbConnector db;
   MemoryCommit commit(fs);
-  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   try {
     run.srcStack.ResetSrcStack(run.scanner);
     run.srcStack.PushSrcFile(fs, "/c/main.tbt");
     // Each statement takes at least one line, and a file has at most 32767 of them.
     for (int i = 0; i < 1 << 16; ++i) {
-      ParseStatement(run);
-      const StatementBuffer& stmt = run.stmt;
-      FUZZ_CHECK(stmt.count >= 0 && stmt.count <= StatementBuffer::kSlots, "token count");
-      if (stmt.count == 0) continue;
+      const Statement stmt = ParseStatement(run);
+      FUZZ_CHECK(stmt.tokens.size() + (stmt.block ? 1 : 0) <= Statement::kMaxTokens,
+                 "token count");
+      if (stmt.tokens.empty()) continue;
       if (stmt[0].kind == tkEnd) break;
       if (stmt[0].text == "%") run.srcStack.ExecInclude(fs, stmt[2].text);
     }

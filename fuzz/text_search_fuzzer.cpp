@@ -15,7 +15,7 @@
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
 #include "support/NormalFormRule.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/TabPlaces.h"
 #include "targets/TextSearch.h"

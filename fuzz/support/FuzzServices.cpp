@@ -3,6 +3,7 @@
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
 #include "variables/VariableList.h"
+#include "variables/VariableListQuestion.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ class FuzzDbConnection : public DbConnection {
 };
 
 }  // namespace
+
+FuzzInteraction::FuzzInteraction(std::string answers) : answers_(std::move(answers)) {
+  handlers().On<DuplicateQuestion>(
+      [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+  handlers().On<VariableListQuestion>(
+      [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+}
 
 bool FuzzInteraction::MsgBox(const std::string&, const std::string&, int style) {
   if (style == kMsgQuestionYesNo) return (answers_.Next() & 1) == 0;

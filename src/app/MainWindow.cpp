@@ -32,11 +32,15 @@
 #include "backups/BackupRetention.h"
 #include "backups/Restore.h"
 #include "commands/StandardCommands.h"
+#include "database/AddFieldState.h"
+#include "database/Database.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsStore.h"
 #include "qt/QtText.h"
+#include "targets/TargetFileOptions.h"
+#include "targets/TargetFileTable.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
 
@@ -93,7 +97,8 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
     : QWidget(parent, MainWindowFlags()),
       services_(services),
       commit_(services.backups, services.settings),
-      run_(RunServices{ui_, fs_, services.settings, services.db, commit_, StandardCommands()}) {
+      run_(RunServices{ui_, fs_, services.settings, commit_, StandardCommands()}) {
+  run_.Provide<DbConnector>(services.db);
   setObjectName("Main");
   // A run waits for another program on the same project as long as it takes; the title says
   // what it waits for. The run is off the window's thread: the title is set on it.
@@ -290,9 +295,9 @@ void Main::RunCmdFile() {
   // Read at every run, so that a changed setting holds from the next run on.
   const std::string existingColumn =
       services_.settings.Read(kAddFieldSection, kExistingColumnKey, "fail");
-  run_.options.existingColumn =
+  run_.options.For<AddFieldOptions>().existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
-  run_.options.reviewBeforeWriting = cbReview_->isChecked();
+  run_.options.For<TargetFileOptions>().reviewBeforeWriting = cbReview_->isChecked();
   const QString title = windowTitle();
   OffTheWindowThread([&] {
     ProcessCmdFile(run_, cmdFilePath, rootPath);
@@ -303,7 +308,7 @@ void Main::RunCmdFile() {
   });
   setWindowTitle(title);  // after a wait for another program
   // The files a run held can be large; nothing of them is needed once the report is closed.
-  run_.targets.ResetTargetFiles();
+  run_.Get<TargetFileTable>().ResetTargetFiles();
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif

@@ -12,11 +12,13 @@
 #include "app/ReviewDlg.h"
 #include "interpreter/RunLimits.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/TargetFileTable.h"
 #include "qt/QtText.h"
+#include "targets/ReviewQuestion.h"
+#include "targets/TargetFileTable.h"
 #include "targets/WarnDup.h"
 #include "ui/MessageBoxes.h"
 #include "variables/EditVar.h"
+#include "variables/VariableListQuestion.h"
 
 namespace {
 
@@ -95,6 +97,15 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
     FitTitle(box);
     box.exec();
   });
+}
+
+QtInteraction::QtInteraction() {
+  handlers().On<DuplicateQuestion>(
+      [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+  handlers().On<VariableListQuestion>(
+      [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ReviewQuestion>(
+      [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
 }
 
 DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& insTxt,

@@ -8,6 +8,10 @@
 #include <string>
 
 #include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
+#include "targets/TargetFileTable.h"
+
+class VariableList;
 
 /// The program's side of a run: message boxes, the duplicate warning and the variable list as
 /// Qt windows. A run may call it from a thread of its own: every window then opens on the
@@ -18,6 +22,9 @@
 /// warning; BeginRun starts all of these afresh.
 class QtInteraction : public UserInteraction {
  public:
+  /// Registers the windows that answer the commands' questions.
+  QtInteraction();
+
   /// A box of the style's icon and buttons over the active window.
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
 
@@ -33,10 +40,10 @@ class QtInteraction : public UserInteraction {
   /// far in the run. An answer given with "Do the same for the rest of this run" ticked answers
   /// every later duplicate of the run without a window.
   DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
-                    const DuplicateFind& find) override;
+                    const DuplicateFind& find);
 
   /// The window EditVar; true for OK.
-  bool EditVar(const std::string& title, VariableList& list) override;
+  bool EditVar(const std::string& title, VariableList& list);
 
   /// Counts the run's progress and ends the run when the user confirmed a cancel.
   void Progress(const RunProgress& progress) override;
@@ -45,7 +52,7 @@ class QtInteraction : public UserInteraction {
   void WritingFiles(std::size_t count) override;
 
   /// The review window, for a run that asked for it. True for Write Files.
-  bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) override;
+  bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files);
 
   /// Starts the state of one run afresh: no cancel asked, nothing counted, no standing answer.
   void BeginRun();

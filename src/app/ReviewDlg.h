@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 
 class QPlainTextEdit;
 class QPushButton;

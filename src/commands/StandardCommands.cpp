@@ -1,18 +1,37 @@
 #include "commands/StandardCommands.h"
 
 #include "database/AddFieldCommand.h"
+#include "database/AddFieldReport.h"
 #include "targets/InsertCommand.h"
+#include "targets/TargetFileTable.h"
+#include "targets/TargetReport.h"
 #include "variables/EditCommand.h"
 
 namespace {
 
+using enum ArgKind;
+
 constexpr CommandDef kStandardCommandRows[] = {
-    {"Insert", ExecInsert, true, CheckInsertArgs},
-    {"Edit", ExecEdit, false},
-    {"AddField", ExecAddField, false, CheckAddFieldArgs},
+    // Insert(Above, anchor, file, end text), then its block
+    {"Insert", {kAny, kAny, kAny, kAny}, true, ExecInsert, CheckInsertArgs},
+    // Edit("title", "#A#, #B#")
+    {"Edit", {kString, kString}, false, ExecEdit},
+    // AddField(table, field, data type)
+    {"AddField", {kStringOrPlaceholder, kStringOrPlaceholder, kStringOrPlaceholder}, false,
+     ExecAddField, CheckAddFieldArgs},
 };
 
-constexpr CommandTable kStandardCommands{kStandardCommandRows};
+// After the procedure's last statement: the changed target files are written.
+constexpr RunEndStep kStandardEndSteps[] = {CommitRunTargetFiles};
+
+// The final report tells of the target files, then of the database.
+constexpr ReportPart kStandardReportParts[] = {
+    {TargetFilesSuccessDetail, nullptr},
+    {ColumnsAddedDetail, ColumnsKeptDetail},
+};
+
+constexpr CommandTable kStandardCommands{kStandardCommandRows, kStandardEndSteps,
+                                         kStandardReportParts};
 
 }  // namespace
 

@@ -6,13 +6,16 @@
 #include <utility>
 #include <vector>
 
+#include "database/AddFieldState.h"
 #include "database/ColumnType.h"
 #include "database/ConnStrSearcher.h"
 #include "database/ConnectionString.h"
 #include "database/Database.h"
+#include "interpreter/CommandTable.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/Statement.h"
 #include "interpreter/Token.h"
 #include "interpreter/UserInteraction.h"
 
@@ -72,7 +75,7 @@ std::string FormatDbFailure(const std::string& source, const std::string& descri
 }
 
 std::unique_ptr<DbConnection> OpenProjectDb(Run& run) {
-  std::unique_ptr<DbConnection> inner = run.db().CreateConnection();
+  std::unique_ptr<DbConnection> inner = run.Service<DbConnector>().CreateConnection();
   inner->SetMode(kDbModeReadWrite);
   ConnStrSearch search = SearchConnStr(run.fs(), run.GetRootPath());
   if (!search.found) RaiseScriptError("Cmd", search.text);
@@ -87,21 +90,13 @@ void ExecSql(Run& run, const std::string& sql) {
   OpenProjectDb(run)->Execute(sql);
 }
 
-AddFieldArgs ReadAddFieldArgs(Run& run) {
-  const StatementBuffer& stmt = run.stmt;
-  const std::string& cmdName = stmt[0].text;
-  if (stmt.count != 4) RaiseWrongArgCount(cmdName);
-
-  std::string args[3];  // table name, field name, data type
-  for (std::int16_t i = 1; i <= 3; ++i) {
-    const Token& token = stmt[i];
-    if (token.kind == tkString) {
-      args[i - 1] = token.text;
-    } else if (token.kind == tkPlaceholder) {
-      args[i - 1] = run.placeholders.GetPlaceholder(token.text);
-    } else {
-      RaiseInvalidArg(cmdName, i, "Variable/String Expected");
-    }
+AddFieldArgs ReadAddFieldArgs(Run& run, const Statement& stmt) {
+  const std::string cmdName(stmt.command->name);
+  std::string args[3];  // table name, field name, data type: each a string or a placeholder
+  for (std::size_t i = 1; i <= 3; ++i) {
+    const Token& token = stmt.Arg(i);
+    args[i - 1] =
+        token.kind == tkPlaceholder ? run.placeholders.GetPlaceholder(token.text) : token.text;
   }
   const std::string& tableName = args[0];
   const std::string& fieldName = args[1];
@@ -117,10 +112,10 @@ AddFieldArgs ReadAddFieldArgs(Run& run) {
   return AddFieldArgs{tableName, fieldName, dataType};
 }
 
-void CheckAddFieldArgs(Run& run) { (void)ReadAddFieldArgs(run); }
+void CheckAddFieldArgs(Run& run, const Statement& stmt) { (void)ReadAddFieldArgs(run, stmt); }
 
-void ExecAddField(Run& run) {
-  const auto [tableName, fieldName, dataType] = ReadAddFieldArgs(run);
+void ExecAddField(Run& run, const Statement& stmt) {
+  const auto [tableName, fieldName, dataType] = ReadAddFieldArgs(run, stmt);
   std::string sql = ReplaceAll(kSqlTemplate, "#TableName#", tableName);
   sql = ReplaceAll(sql, "#FieldName#", fieldName);
   sql = ReplaceAll(sql, "#DataType#", dataType);
@@ -133,7 +128,7 @@ void ExecAddField(Run& run) {
   std::optional<DbColumn> existing;
   try {
     const std::unique_ptr<DbConnection> connection = OpenProjectDb(run);
-    if (run.options.existingColumn == ExistingColumnRule::kSkip) {
+    if (run.options.For<AddFieldOptions>().existingColumn == ExistingColumnRule::kSkip) {
       existing = connection->FindColumn(tableName, fieldName);
     }
     if (!existing) connection->Execute(sql);
@@ -156,5 +151,5 @@ void ExecAddField(Run& run) {
     run.ui().Note("AddField skipped: the column ( " + where + " ) already exists as " +
                   existingType);
   }
-  run.stats.columns.push_back(std::move(action));
+  run.Get<AddFieldStatistics>().columns.push_back(std::move(action));
 }

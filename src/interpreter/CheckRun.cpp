@@ -90,14 +90,14 @@ bool IsUnknownCommand(const CheckFinding& failure) {
   return failure.source == "Scan" && failure.description.rfind("Unknown command( '", 0) == 0;
 }
 
-void CheckStatement(Run& run, bool haveRoot) {
-  const CommandDef* command = run.stmt.command;
-  if (run.stmt.form == StatementForm::kCommand && !haveRoot &&
-      command->checkWithoutRoot != nullptr) {
-    command->checkWithoutRoot(run);
+void CheckStatement(Run& run, const Statement& stmt, bool haveRoot) {
+  const CommandDef* command = stmt.command;
+  if (stmt.form == StatementForm::kCommand && !haveRoot && command->checkWithoutRoot != nullptr) {
+    CheckArguments(stmt);
+    command->checkWithoutRoot(run, stmt);
     return;
   }
-  ExecStatement(run);
+  ExecStatement(run, stmt);
 }
 
 // What a finding is and where, to tell a repeated one.
@@ -140,18 +140,18 @@ void CheckLog::Place(const Run& run) {
 void CheckCmdFile(Run& run, const std::string& cmdFilePath,
                   const std::optional<std::string>& rootPath, CheckLog& log) {
   run.stats.Reset();
+  run.progress = RunProgress{};
   run.srcStack.ResetSrcStack(run.scanner);
   run.rootPath = rootPath.value_or("");
   run.cmdFilePath = cmdFilePath;
   run.lastBackupName.clear();
-  run.targets.ResetTargetFiles();
+  run.ClearCommandState();
   run.procName.clear();
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   // An anchor found nowhere is what a check is for: it is reported as --require-anchors fails.
-  run.options.requireAnchors = true;
+  run.options.checking = true;
   run.options.writeTargetFiles = false;
-  run.options.onTargetFilesWritten = nullptr;
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
 
@@ -165,6 +165,7 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   // After an unknown command (a misspelt Insert, say) the end text its block would have, if it
   // takes one: when the next line is no statement either, it is taken for the block's first.
   std::optional<std::string> unknownEndText;
+  StatementParser parser(run);
   for (bool first = true;; first = false) {
     if (log.Full()) {
       const std::size_t count = log.findings().size() >= CheckLog::kMaxFindings
@@ -177,7 +178,7 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
     }
     const std::size_t before = log.findings().size();
     if (const std::optional<CheckFinding> failure =
-            FailureOf(run, log, [&] { ParseStatement(run); })) {
+            FailureOf(run, log, [&] { parser.ParseStatement(); })) {
       if (run.srcStack.PastEndOfMainFile()) return;
       if (unknownEndText) {
         log.DropFrom(before);
@@ -195,7 +196,8 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
       lastFailure = key;
       if (IsUnknownCommand(*failure)) {
         unknownEndText = MeantEndText(run.scanner.CurLine());
-      } else if (run.stmt.command != nullptr && run.stmt.command->capturesBlock) {
+      } else if (parser.statement().command != nullptr &&
+                 parser.statement().command->capturesBlock) {
         // The statement failed before its block was read: the block's lines are no statements.
         const std::string endText = MeantEndText(run.scanner.CurLine());
         FailureOf(run, log, [&] { SkipToEndLine(run, endText, false); });
@@ -204,12 +206,13 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
       continue;
     }
     unknownEndText.reset();
-    if (first && run.stmt.form != StatementForm::kProc) {
+    const Statement& stmt = parser.statement();
+    if (first && stmt.form != StatementForm::kProc) {
       log.Add(CheckFinding::Kind::kError, "File", "'Proc' statement Expected");
       log.Place(run);
       continue;
     }
-    FailureOf(run, log, [&] { CheckStatement(run, haveRoot); });
-    if (run.stmt.form == StatementForm::kEnd) return;
+    FailureOf(run, log, [&] { CheckStatement(run, stmt, haveRoot); });
+    if (stmt.form == StatementForm::kEnd) return;
   }
 }

@@ -62,7 +62,8 @@ class CheckLog {
 /// into `log` instead of stopping at the first: a statement that fails is reported and skipped,
 /// and the check goes on from the next line (after the block of a statement that takes one).
 /// Statements are carried out through the run's services, which the caller makes harmless (an
-/// interaction that answers from the command file, no database, nothing stored, and the run's
+/// interaction that answers from the command file, no service that reaches beyond the files,
+/// nothing stored, and the run's
 /// commit is never reached). With a root path every command runs as in a run, so that missing
 /// target files, anchors found nowhere and Config.inc are found; without one (or with one that
 /// is no folder) a command whose row has checkWithoutRoot runs only that. Raises nothing.

@@ -1,59 +1,58 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 #include <string>
+#include <typeindex>
+#include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/RunStatistics.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
-#include "interpreter/StatementBuffer.h"
-#include "interpreter/TargetFileTable.h"
+#include "interpreter/TypeBag.h"
+#include "interpreter/UserInteraction.h"
 
 class CommandTable;
 class CommitService;
-class DbConnector;
 class FileSystem;
 class SettingsStore;
-class UserInteraction;
 
-/// What a run talks to. The front end owns these and keeps them between runs.
+/// What a run talks to. The front end owns these and keeps them between runs; the services
+/// that only some commands use it gives the run by Provide.
 struct RunServices {
-  UserInteraction& ui;           // message boxes and dialogs
+  UserInteraction& ui;           // message boxes and questions
   FileSystem& fs;                // command files, target files, Config.inc
   SettingsStore& settings;       // remembered variable values
-  DbConnector& db;               // the project's database
   CommitService& commit;         // replaces the changed target files and keeps their backup
   const CommandTable& commands;  // the commands the parser accepts and how each one runs
-};
-
-/// What AddField does when the table already has a column of the name it adds.
-enum class ExistingColumnRule {
-  kFail,  // the ALTER TABLE is sent all the same, and the database's refusal ends the run
-  kSkip,  // a column of the same type is left as it is and the run goes on; another type fails
 };
 
 /// How a run treats its effects; set by the front end.
 struct RunOptions {
   bool writeTargetFiles = true;  // false: the run goes to its end but the commit writes nothing
-  // Called after a successful commit, or in place of it when writeTargetFiles is false, with
-  // every file written or that would have been (for instance to print a diff).
-  std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
   // The longest target file the commit writes and the most placeholders the table may hold (0:
   // no limit); when empty, the run reads each from the settings store (RunLimits.h).
   std::optional<std::size_t> maxTargetFileLength;
   std::optional<std::size_t> maxPlaceholders;
-  // An Insert whose anchor occurs nowhere in its file fails the run instead of being noted.
-  bool requireAnchors = false;
-  // What AddField does with a column that already exists: fail (the database refuses the
-  // statement), or skip it when it has the type the statement asks for.
-  ExistingColumnRule existingColumn = ExistingColumnRule::kFail;
-  // Shows the files to be written through UserInteraction::ReviewTargetFiles before the commit;
-  // a review answered No cancels the run with nothing written.
-  bool reviewBeforeWriting = false;
+  // The run is a check (CheckRun.h): what a run would only note of a command's work that a
+  // check is for (an anchor found nowhere, for instance), the command reports as an error.
+  bool checking = false;
+
+  /// The options a command's folder declares, as the front end set them; kept from run to run.
+  template <typename T>
+  T& For() {
+    return byCommand_.Get<T>();
+  }
+  template <typename T>
+  const T& For() const {
+    return byCommand_.GetOrEmpty<T>();
+  }
+
+ private:
+  TypeBag byCommand_;
 };
 
 /// The run-wide state. It exists once in the front end, lives from one run to the next and is
@@ -65,9 +64,37 @@ class Run {
   UserInteraction& ui() const { return services_.ui; }
   FileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
-  DbConnector& db() const { return services_.db; }
   CommitService& commit() const { return services_.commit; }
   const CommandTable& commands() const { return services_.commands; }
+
+  /// The state a command's folder keeps for one run, by its type (the files it changes, what
+  /// it did): made at the first request, dropped when the next run starts, kept after the run's
+  /// end for the front end's report.
+  template <typename T>
+  T& Get() {
+    return state_.Get<T>();
+  }
+  /// The state of type T, or an empty one when the run made none.
+  template <typename T>
+  const T& Get() const {
+    return state_.GetOrEmpty<T>();
+  }
+  /// Drops the state of every command's folder; the start of each run does so.
+  void ClearCommandState() { state_.Clear(); }
+
+  /// Gives the run a service that some command asks for by its type. The front end owns it and
+  /// keeps it for as long as the run may use it.
+  template <typename T>
+  void Provide(T& service) {
+    provided_[std::type_index(typeid(T))] = &service;
+  }
+  /// The service of type T. Raises "Gen" when the front end provided none.
+  template <typename T>
+  T& Service() const {
+    const auto it = provided_.find(std::type_index(typeid(T)));
+    if (it == provided_.end()) RaiseMissingService(typeid(T).name());
+    return *static_cast<T*>(it->second);
+  }
 
   /// The root path of the run, or, when it is exactly "?", the value of "%RootPath%" (which no
   /// statement can set, so the lookup adds it empty).
@@ -84,11 +111,14 @@ class Run {
   std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
-  StatementBuffer stmt;            // tokens of the current statement
+  RunProgress progress;            // how far the run has come, for the front ends
   PlaceholderTable placeholders;   // placeholder values of this run
-  TargetFileTable targets;         // target files held in memory until the commit
-  RunStatistics stats;             // what the run did, for the front ends' reports
+  RunStatistics stats;             // how the run ended, for the front ends' reports
 
  private:
+  [[noreturn]] static void RaiseMissingService(const char* typeName);
+
   RunServices services_;
+  TypeBag state_;
+  std::unordered_map<std::type_index, void*> provided_;
 };

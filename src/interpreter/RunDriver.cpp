@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "interpreter/CommandTable.h"
 #include "interpreter/CommitService.h"
 #include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
@@ -28,13 +29,15 @@ void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
 
 void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& rootPath) {
   run.stats.Reset();
+  run.progress = RunProgress{};
   run.srcStack.ResetSrcStack(run.scanner);
   run.srcStack.PushSrcFile(run.fs(), cmdFilePath);
   run.rootPath = rootPath;
   run.cmdFilePath = cmdFilePath;
   run.lastBackupName.clear();
   run.commitNotes.clear();
-  run.targets.ResetTargetFiles();
+  run.ClearCommandState();
+  run.options.checking = false;
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.maxPlaceholders = ReadMaxPlaceholders(run);
   run.placeholders.Clear();
@@ -46,7 +49,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
     ~ReleaseRoot() { run.commit().ReleaseRoot(run.fs()); }
   } releaseRoot{run};
   RunProc(run);
-  run.targets.CommitTargetFiles(run);
+  for (const RunEndStep step : run.commands().endSteps()) step(run);
 }
 
 std::string ComposeErrorReport(const Run& run, const std::string& source,

@@ -8,8 +8,8 @@
 inline constexpr std::int32_t kScriptErrorCode = -2147221503;  // 0x80040001
 
 /// Any failure that ends a run: a source category, a description and a numeric code.
-/// Script errors and the failures of the platform layers (files, database) all derive from it,
-/// so the run driver and the AddField executor can show the three parts of each.
+/// Script errors and the failures of the platform layers (files, drivers) all derive from it,
+/// so the run driver and a command that reports them can show the three parts of each.
 class RunFailure : public std::runtime_error {
  public:
   RunFailure(std::string source, std::string description, std::int32_t code)
@@ -53,7 +53,7 @@ struct IndexOverflowStop {};
 /// Raises "Cmd": "Wrong Number of Argument in " + cmdName.
 [[noreturn]] void RaiseWrongArgCount(const std::string& cmdName);
 
-/// Raises "Cmd": "Invalid Argument [ the 2nd argument in 'Edit' ] String Expected" and so on;
+/// Raises "Cmd": "Invalid Argument [ the 2nd argument in 'NAME' ] String Expected" and so on;
 /// argIndex 1 is the first argument after the command name.
 [[noreturn]] void RaiseInvalidArg(const std::string& cmdName, std::int16_t argIndex,
                                   const std::string& detailText);

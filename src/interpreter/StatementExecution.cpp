@@ -7,24 +7,21 @@
 #include "interpreter/UserInteraction.h"
 
 void RunProc(Run& run) {
-  ParseStatement(run);
-  if (run.stmt.form != StatementForm::kProc) {
+  Statement stmt = ParseStatement(run);
+  if (stmt.form != StatementForm::kProc) {
     RaiseScriptError("File", "'Proc' statement Expected");
   }
-  RunProgress progress;
   for (;;) {
-    ExecStatement(run);
-    progress.statements += 1;
-    progress.targetFiles = run.targets.size();
-    run.ui().Progress(progress);
-    ParseStatement(run);
-    if (run.stmt.form == StatementForm::kEnd) break;
+    ExecStatement(run, stmt);
+    run.progress.statements += 1;
+    run.ui().Progress(run.progress);
+    stmt = ParseStatement(run);
+    if (stmt.form == StatementForm::kEnd) break;
   }
-  ExecStatement(run);
+  ExecStatement(run, stmt);
 }
 
-void ExecStatement(Run& run) {
-  const StatementBuffer& stmt = run.stmt;
+void ExecStatement(Run& run, const Statement& stmt) {
   switch (stmt.form) {
     case StatementForm::kNone:
       return;
@@ -40,7 +37,8 @@ void ExecStatement(Run& run) {
       run.srcStack.ExecInclude(run.fs(), stmt[2].text);
       break;
     case StatementForm::kCommand:
-      stmt.command->exec(run);
+      CheckArguments(stmt);
+      stmt.command->exec(run, stmt);
       break;
   }
 

@@ -19,7 +19,11 @@ bool ContainsEndText(const std::string& line, const std::string& endText) {
 
 }  // namespace
 
-void ParseStatement(Run& run) { StatementParser(run).ParseStatement(); }
+Statement ParseStatement(Run& run) {
+  StatementParser parser(run);
+  parser.ParseStatement();
+  return parser.TakeStatement();
+}
 
 void StatementParser::ScanToken() { run_.scanner.ScanToken(); }
 
@@ -37,23 +41,25 @@ void StatementParser::Expect(TokenKind kind, const char* keyword, const char* de
   ScanToken();
 }
 
-void StatementParser::AddToken(const Token& token) {
-  StatementBuffer& stmt = run_.stmt;
-  if (stmt.count >= StatementBuffer::kSlots) {
+void StatementParser::CheckRoomForToken() const {
+  if (stmt_.tokens.size() >= Statement::kMaxTokens) {
     RaiseScan("Too many tokens in one statement: at most " +
-              std::to_string(StatementBuffer::kSlots) + " can be stored");
+              std::to_string(Statement::kMaxTokens) + " can be stored");
   }
-  stmt.tokens[stmt.count] = token;
-  ++stmt.count;
+}
+
+void StatementParser::AddToken(const Token& token) {
+  CheckRoomForToken();
+  stmt_.tokens.push_back(token);
 }
 
 void StatementParser::ParseStatement() {
   Scanner& scanner = run_.scanner;
   // Emptied first: a line that fails at its first token leaves no statement of the line before.
-  run_.stmt.count = 0;
-  run_.stmt.form = StatementForm::kNone;
-  run_.stmt.command = nullptr;
+  stmt_ = Statement{};
   run_.srcStack.ReadNextLine(scanner, true);
+  stmt_.file = run_.srcStack.CurSrcFileName();
+  stmt_.line = std::stoi(run_.srcStack.CurSrcLineNo());
 
   switch (scanner.CurTokenKind()) {
     case tkEOL:
@@ -81,12 +87,12 @@ void StatementParser::ParseStatement() {
   if (scanner.CurTokenKind() == tkComment) ScanToken();
   if (scanner.CurTokenKind() != tkEOL) RaiseScan("End of line expected");
 
-  if (run_.stmt.command != nullptr && run_.stmt.command->capturesBlock) CaptureBlock();
+  if (stmt_.command != nullptr && stmt_.command->capturesBlock) CaptureBlock();
 }
 
 // include statement: "%" include STRING
 void StatementParser::ParseInclude() {
-  run_.stmt.form = StatementForm::kInclude;
+  stmt_.form = StatementForm::kInclude;
   AddToken(run_.scanner.CurToken());
   ScanToken();
   Expect(tkIdent, "include", "'include' expected.");
@@ -95,7 +101,7 @@ void StatementParser::ParseInclude() {
 
 // Proc statement: Proc IDENT
 void StatementParser::ParseProc() {
-  run_.stmt.form = StatementForm::kProc;
+  stmt_.form = StatementForm::kProc;
   AddToken(Token{tkProc, run_.scanner.CurTokenText()});
   ScanToken();
   Expect(tkIdent, nullptr, "Proc name expected");
@@ -103,7 +109,7 @@ void StatementParser::ParseProc() {
 
 // End statement: End Proc
 void StatementParser::ParseEnd() {
-  run_.stmt.form = StatementForm::kEnd;
+  stmt_.form = StatementForm::kEnd;
   AddToken(Token{tkEnd, run_.scanner.CurTokenText()});
   ScanToken();
   Expect(tkIdent, "Proc", "'Proc' Expected");
@@ -116,8 +122,8 @@ void StatementParser::ParseCommand() {
   const std::string& name = scanner.CurTokenText();
   const CommandDef* command = run_.commands().Find(name);
   if (command == nullptr) RaiseScan("Unknown command( '" + name + "' )");
-  run_.stmt.form = StatementForm::kCommand;
-  run_.stmt.command = command;
+  stmt_.form = StatementForm::kCommand;
+  stmt_.command = command;
   AddToken(scanner.CurToken());
   ScanToken();
   if (scanner.CurTokenKind() != tkLParen) return;
@@ -137,7 +143,7 @@ void StatementParser::ParseCommand() {
 
 // assignment: PLACEHOLDER "=" STRING
 void StatementParser::ParseAssignment() {
-  run_.stmt.form = StatementForm::kAssignment;
+  stmt_.form = StatementForm::kAssignment;
   AddToken(Token{tkIdent, "Assign"});
   AddToken(run_.scanner.CurToken());
   ScanToken();
@@ -146,7 +152,7 @@ void StatementParser::ParseAssignment() {
 }
 
 void StatementParser::CaptureBlock() {
-  const std::string endText = run_.stmt[run_.stmt.count - 1].text;
+  const std::string endText = stmt_.tokens.back().text;
   std::string block;
   for (;;) {
     run_.srcStack.ReadNextLine(run_.scanner, false);
@@ -159,5 +165,6 @@ void StatementParser::CaptureBlock() {
     const std::string_view end = run_.srcStack.CurSrcLineEnd();
     block += end.empty() ? kCrLf : end;
   }
-  AddToken(Token{tkString, std::move(block)});
+  CheckRoomForToken();
+  stmt_.block = std::move(block);
 }

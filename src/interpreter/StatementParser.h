@@ -1,27 +1,35 @@
 #pragma once
 
+#include <utility>
+
+#include "interpreter/Statement.h"
 #include "interpreter/Token.h"
 
 class Run;
 
-/// Reads one statement per call from the source stack into the run's statement buffer, checking
-/// the grammar of the command-file language. Reaches the scanner only through ScanToken and the
-/// current token.
+/// Reads one statement per call from the source stack, checking the grammar of the
+/// command-file language. Reaches the scanner only through ScanToken and the current token.
 class StatementParser {
  public:
   explicit StatementParser(Run& run) : run_(run) {}
 
-  /// Reads the next line and parses it into the statement buffer, with its form and, for a
-  /// command, its row of the run's command table; after a command that captures a block (Insert)
-  /// also captures the block. Raises "Scan" script errors; source stack failures pass through.
+  /// Reads the next line and parses it into a new statement, with its form and, for a command,
+  /// its row of the run's command table; after a command that captures a block also
+  /// captures the block. Raises "Scan" script errors; source stack failures pass through. After
+  /// a failure statement() holds what was read of the line.
   void ParseStatement();
 
-  /// Stores a copy of the token in the next slot. Fails cleanly when all 101 slots are taken.
+  /// The statement of the last ParseStatement, as far as it got.
+  const Statement& statement() const { return stmt_; }
+  Statement TakeStatement() { return std::move(stmt_); }
+
+  /// Stores a copy of the token after the others. Fails cleanly when the statement holds
+  /// Statement::kMaxTokens already.
   void AddToken(const Token& token);
 
   /// Reads the raw lines of a command's block up to the line holding the end text (the last
   /// token stored) and stores the block, each line followed by its line end (CR LF where it has
-  /// none), as one string token.
+  /// none). The block counts as one token against the limit.
   void CaptureBlock();
 
  private:
@@ -37,8 +45,12 @@ class StatementParser {
   void Expect(TokenKind kind, const char* keyword, const char* description, bool store = true);
   static bool IsArgument(TokenKind kind);
 
+  // Raises "Scan" when the statement holds Statement::kMaxTokens already.
+  void CheckRoomForToken() const;
+
   Run& run_;
+  Statement stmt_;
 };
 
 /// Parses the next statement of the run (a StatementParser for one call).
-void ParseStatement(Run& run);
+Statement ParseStatement(Run& run);

@@ -2,10 +2,10 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
+#include <utility>
 
-class VariableList;
-struct WrittenTargetFile;
+#include "interpreter/Question.h"
+#include "interpreter/ScriptError.h"
 
 /// Message box styles, as numbers of the windowing platform.
 enum MsgBoxStyle : int {
@@ -31,30 +31,6 @@ struct IndexOverflowCause {
   std::string detail;  // which file or placeholder: a sentence without its full stop
 };
 
-/// Where the duplicate test found a block in a target file. A find as whole lines (indentation
-/// aside) is the block itself; one whose first line only ends a longer line may be something
-/// else, such as a commented-out copy, and the front ends ask about it apart.
-struct DuplicateFind {
-  std::size_t line = 1;         // the content's line that holds the block's first line, from 1
-  bool afterOtherText = false;  // that line holds other text before the block's first line
-  std::string lineText;         // that line without its line end and the blanks at its edges
-
-  /// "found at line 12", or "found at line 12, after other text: `// 'archive',`".
-  std::string Describe() const {
-    std::string text = "found at line " + std::to_string(line);
-    if (afterOtherText) text += ", after other text: `" + lineText + "`";
-    return text;
-  }
-};
-
-/// The answers to the duplicate warning. The words a person reads for them (the window's
-/// buttons, patchloom-run's prompt and its --on-duplicate values) stay with each front end.
-enum class DupAnswer {
-  kProceed,  // insert the block although the file holds it already
-  kSkip,     // leave the block out of this file and go on with the run
-  kQuit,     // cancel the run
-};
-
 /// How far a run has come, for a front end's progress line.
 struct RunProgress {
   std::size_t statements = 0;   // statements executed so far
@@ -65,6 +41,11 @@ struct RunProgress {
 /// the headless front end and the tests each implement it.
 class UserInteraction {
  public:
+  UserInteraction() = default;
+  // The handlers a front end registers call back into it: a copy would answer through the
+  // original.
+  UserInteraction(const UserInteraction&) = delete;
+  UserInteraction& operator=(const UserInteraction&) = delete;
   virtual ~UserInteraction() = default;
 
   /// Shows a modal message box and returns when it is closed. For style 36 (and 36 with
@@ -84,17 +65,18 @@ class UserInteraction {
   /// says what did not fit (and how to raise the limit where it can be raised) beside its text.
   virtual void IndexOverflow(const IndexOverflowCause& cause) = 0;
 
-  /// The duplicate warning for a block already present in a target file, found where `find`
-  /// says, and its answer.
-  virtual DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
-                            const DuplicateFind& find) = 0;
+  /// A command's question (its dialog): hands it to the handler registered for its type,
+  /// which sets its answer. False when this front end has none. A front end that answers
+  /// questions otherwise (a check that logs them, for instance) may override it.
+  virtual bool Ask(Question& question) { return handlers_.Answer(question); }
 
-  /// The variable list: shows the rows of `list` under `title` and lets the user change them
-  /// through `list`'s operations. Returns true for OK, false for a confirmed cancel.
-  virtual bool EditVar(const std::string& title, VariableList& list) = 0;
+  /// Where the front end registers its answer to each type of question it can ask:
+  /// handlers().On<SomeQuestion>(...).
+  QuestionHandlers& handlers() { return handlers_; }
+  const QuestionHandlers& handlers() const { return handlers_; }
 
-  /// A remark on what the run does while it goes on (an AddField left out, for instance), for
-  /// front ends that keep a log; the windows show none.
+  /// A remark on what the run does while it goes on (a step left out, for instance), for front
+  /// ends that keep a log; the windows show none.
   virtual void Note(const std::string& text) { (void)text; }
 
   /// Called after every statement. A front end that lets the user cancel a run raises the
@@ -105,13 +87,21 @@ class UserInteraction {
   /// here on the run is not cancelled any more.
   virtual void WritingFiles(std::size_t count) { (void)count; }
 
-  /// The review of a run that asked for one (RunOptions::reviewBeforeWriting): the files the
-  /// commit is about to write, old and new content. True to write them, false to cancel the run.
-  virtual bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) {
-    (void)files;
-    return true;
-  }
+ private:
+  QuestionHandlers handlers_;
 };
+
+/// Asks the question through the run's interaction and returns its answer. Raises "Gen": "No
+/// answer to WHAT: this program cannot ask it" when the front end has no handler for it, so that
+/// no question is ever answered by a default nobody chose.
+template <typename Q>
+typename Q::AnswerType AskUser(UserInteraction& ui, Q& question) {
+  if (!ui.Ask(question) || !question.answer) {
+    RaiseScriptError("Gen", "No answer to " + std::string(question.What()) +
+                                ": this program cannot ask it");
+  }
+  return std::move(*question.answer);
+}
 
 /// The question asked before a run is cancelled from a dialog, in every front end: its text and
 /// title, asked with style 36.

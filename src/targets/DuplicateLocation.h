@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
 
 /// Where the duplicate test (IsDuplicate) found the block in the content: as whole lines,
 /// indentation aside, wherever the content holds it so; otherwise its first place, where the

@@ -10,23 +10,25 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/TargetFileTable.h"
+#include "interpreter/Statement.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateLocation.h"
+#include "targets/DuplicateQuestion.h"
+#include "targets/InsertStatistics.h"
 #include "targets/TabFreeBlockSearch.h"
 #include "targets/TabPlaces.h"
+#include "targets/TargetFileOptions.h"
+#include "targets/TargetFileTable.h"
 #include "targets/TextSearch.h"
 
 namespace {
 
-// Slots of an Insert statement: the command name, four arguments, the captured block.
-constexpr int kPositionSlot = 1;
-constexpr int kAnchorSlot = 2;
-constexpr int kFileSlot = 3;
-constexpr int kBlockSlot = 5;
-constexpr int kInsertTokenCount = 6;
+// The arguments of an Insert statement, from 1; the captured block follows them.
+constexpr std::size_t kPositionArg = 1;
+constexpr std::size_t kAnchorArg = 2;
+constexpr std::size_t kFileArg = 3;
 
 bool IsBlank(std::string_view line) {
   return line.find_first_not_of(" \t") == std::string_view::npos;
@@ -162,12 +164,9 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
 }
 
 // "Insert at line 3 of cmd.tbt: ", for a note on the statement that is running: its first line,
-// which stands before the lines of its block and the end line, the line being read.
-std::string StatementPlace(const Run& run) {
-  const std::string& rawBlock = run.stmt[kBlockSlot].text;
-  const auto blockLines = static_cast<long>(std::count(rawBlock.begin(), rawBlock.end(), '\n'));
-  const long line = std::stol(run.srcStack.CurSrcLineNo()) - blockLines - 1;
-  return "Insert at line " + std::to_string(line) + " of " + run.srcStack.CurSrcFileName() + ": ";
+// which stands before the lines of its block and the end line.
+std::string StatementPlace(const Statement& stmt) {
+  return "Insert at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
 }
 
 }  // namespace
@@ -310,42 +309,39 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   }
 }
 
-void CheckInsertArgs(Run& run) {
-  const StatementBuffer& stmt = run.stmt;
-  // With another count the slots read below would hold the block or tokens of an earlier
-  // statement.
-  if (stmt.count != kInsertTokenCount) RaiseWrongArgCount("Insert");
-  const std::string position = run.placeholders.SubstitutePlaceholders(stmt[kPositionSlot].text);
+void CheckInsertArgs(Run& run, const Statement& stmt) {
+  const std::string position = run.placeholders.SubstitutePlaceholders(stmt.Arg(kPositionArg).text);
   if (position != "Above") {
     RaiseScriptError("Cmd", "Invalid Position Specifier (" + position + ")");
   }
 }
 
-void ExecInsert(Run& run) {
-  CheckInsertArgs(run);
-  const StatementBuffer& stmt = run.stmt;
+void ExecInsert(Run& run, const Statement& stmt) {
+  CheckInsertArgs(run, stmt);
   const PlaceholderTable& placeholders = run.placeholders;
   // The end-of-file form is told by the token as written: "EOF" as a string is an anchor.
-  const Token& anchorToken = stmt[kAnchorSlot];
+  const Token& anchorToken = stmt.Arg(kAnchorArg);
   const bool atEnd = anchorToken.kind == tkIdent && anchorToken.text == "EOF";
   const std::string anchor = placeholders.SubstitutePlaceholders(anchorToken.text);
-  const std::string fileName = placeholders.SubstitutePlaceholders(stmt[kFileSlot].text);
-  const std::string block = placeholders.SubstitutePlaceholders(stmt[kBlockSlot].text);
+  const std::string fileName = placeholders.SubstitutePlaceholders(stmt.Arg(kFileArg).text);
+  const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
 
-  TargetFileTable& targets = run.targets;
+  TargetFileTable& targets = run.Get<TargetFileTable>();
+  InsertStatistics& stats = run.Get<InsertStatistics>();
   std::int16_t index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 
   if (IsDuplicate(entry, block)) {
     const DuplicateFind find = LocateDuplicate(entry.content, block);
-    const DupAnswer answer = run.ui().WarnDup(fileName, block, find);
-    run.stats.ForTarget(index).duplicates.push_back(FoundDuplicate{find, answer});
+    DuplicateQuestion question(fileName, block, find);
+    const DupAnswer answer = AskUser(run.ui(), question);
+    stats.ForTarget(index).duplicates.push_back(FoundDuplicate{find, answer});
     switch (answer) {
       case DupAnswer::kProceed:
         break;
       case DupAnswer::kSkip:
-        ++run.stats.ForTarget(index).skipped;
+        ++stats.ForTarget(index).skipped;
         return;
       case DupAnswer::kQuit:
         RaiseCanceledByUser();
@@ -354,23 +350,23 @@ void ExecInsert(Run& run) {
 
   if (atEnd) {
     AppendAtEnd(entry, block);
-    ++run.stats.ForTarget(index).inserted;
+    ++stats.ForTarget(index).inserted;
     return;
   }
   const AnchorFinds finds = InsertAbove(entry, block, anchor);
-  InsertCounts& counts = run.stats.ForTarget(index);
+  InsertCounts& counts = stats.ForTarget(index);
   if (finds.occurrences == 0) {
     ++counts.anchorNotFound;
-    if (run.options.requireAnchors) {
+    if (run.options.For<TargetFileOptions>().requireAnchors || run.options.checking) {
       RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
     }
-    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor + "\" occurs nowhere in " +
+    run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor + "\" occurs nowhere in " +
                   fileName + "; nothing was inserted");
     return;
   }
   ++counts.inserted;
   if (finds.lineAfterText != 0) {
-    run.ui().Note(StatementPlace(run) + "the anchor \"" + anchor +
+    run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor +
                   "\" stands after other text on line " + std::to_string(finds.lineAfterText) +
                   " of " + fileName + "; \"" + finds.textBefore +
                   "\" was put before each line of the block");

@@ -4,18 +4,19 @@
 #include <string_view>
 
 class Run;
+struct Statement;
 struct TargetFileEntry;
 
-/// Executes the Insert statement in the statement buffer: Insert(Above, anchor, file, end text)
-/// with its captured block. Loads the file into the target file table, asks the duplicate
+/// Executes an Insert statement: Insert(Above, anchor, file, end text) with its captured block,
+/// its arguments checked against its row. Loads the file into the target file table, asks the duplicate
 /// warning when the block is already there, and puts the block above every anchor or, for the
-/// identifier EOF, at the end. Raises "Cmd": "Wrong Number of Argument in Insert", "Invalid
-/// Position Specifier (%s)", the target file table's errors; "User": "Canceled By User".
-void ExecInsert(Run& run);
+/// identifier EOF, at the end. Raises "Cmd": "Invalid Position Specifier (%s)", the target file
+/// table's errors; "User": "Canceled By User".
+void ExecInsert(Run& run, const Statement& stmt);
 
-/// The tests of ExecInsert that need no target file, in its order: the number of arguments and
-/// the position specifier. Raises as ExecInsert does.
-void CheckInsertArgs(Run& run);
+/// The test of ExecInsert that needs no target file: the position specifier. Raises as
+/// ExecInsert does.
+void CheckInsertArgs(Run& run, const Statement& stmt);
 
 /// Whether the block is already in the content, compared line by line in normal form
 /// (NormalizeLines), so that CR LF and LF lines are equal. An empty normal form of the block is

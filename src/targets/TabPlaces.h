@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 
 /// Where the tabs of the text stand (TabPlaces), found in one pass that reads only the lines
 /// that hold a tab. Lines are cut at LF; a CR right before an LF belongs to the line end, any

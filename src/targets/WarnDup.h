@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <string>
 
-#include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
 
 class BreakingLabel;
 class QCheckBox;

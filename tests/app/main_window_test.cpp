@@ -12,6 +12,7 @@
 #include "app/MainWindow.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
+#include "database/AddFieldState.h"
 #include "ui/Twips.h"
 #include "variables/QtSettingsStore.h"
 
@@ -275,7 +276,7 @@ TEST_F(MainWindowTest, ExistingColumnSettingIsReadAtEveryRun) {
     SCOPED_TRACE(c.stored ? c.stored : "(none)");
     if (c.stored) settings.Write("AddField", "ExistingColumn", c.stored);
     EXPECT_EQ(ClickRun().size(), 1u);
-    EXPECT_EQ(window->LastRun().options.existingColumn, c.rule);
+    EXPECT_EQ(window->LastRun().options.For<AddFieldOptions>().existingColumn, c.rule);
   }
 }
 

@@ -27,6 +27,7 @@
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "support/RunProgram.h"
+#include "targets/TargetFileTable.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
@@ -243,7 +244,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   EXPECT_TRUE(Button("btnRunCmdFile")->isEnabled());
   EXPECT_EQ(window->cursor().shape(), Qt::ArrowCursor);
   // The run's files are let go once it has ended.
-  EXPECT_EQ(window->LastRun().targets.size(), 0u);
+  EXPECT_EQ(window->LastRun().Get<TargetFileTable>().size(), 0u);
 }
 
 TEST_F(WindowRunTest, NoAnswersTheCancelQuestionAndTheRunGoesOn) {

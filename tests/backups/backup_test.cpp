@@ -199,7 +199,8 @@ TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
   } remove{pattern};
   const BackupStore store(pattern);
   JournalledCommit commit(store, h.settings);
-  ::Run run(RunServices{h.ui, h.fs, h.settings, *h.db, commit, StandardCommands()});
+  ::Run run(RunServices{h.ui, h.fs, h.settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(*h.db);
 
   const ThreeFileProject p(h);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);

@@ -108,7 +108,8 @@ TEST(Metadata, AnEditThatKeepsSizeAndModificationTimeIsStillSeen) {
   UnavailableDbConnector db;
   const BackupStore store(dir.str() + "/backups");
   JournalledCommit commit(store, settings);
-  ::Run run(RunServices{ui, disk, settings, db, commit, StandardCommands()});
+  ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   const std::string cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"a.php\", \"//END\")",
                                                      "x", "//END",
                                                      "Insert(Above, EOF, \"b.php\", \"//END\")",

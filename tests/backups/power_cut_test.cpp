@@ -41,7 +41,8 @@ struct Rig {
            seed * 7919u + static_cast<std::uint32_t>(cutAt)),
         store((dir.path() / "backups").string()),
         commit(store, settings),
-        run(RunServices{ui, fs, settings, db, commit, StandardCommands()}) {
+        run(RunServices{ui, fs, settings, commit, StandardCommands()}) {
+    run.Provide<DbConnector>(db);
     dir.Write("project/1.php", "1\r\n");
     dir.Write("project/sub/2.php", "2\r\n");
     dir.Write("project/3.php", "3\r\n");
@@ -135,7 +136,8 @@ TEST(PowerCut, ARestoreIsWhollyDoneOrWhollyUndoneAtEveryStep) {
   for (const Project& project : kProjects) {
     const auto restore = [](Rig& r) {
       DiskFileSystem disk;
-      ::Run first(RunServices{r.ui, disk, r.settings, r.db, r.commit, StandardCommands()});
+      ::Run first(RunServices{r.ui, disk, r.settings, r.commit, StandardCommands()});
+      first.Provide<DbConnector>(r.db);
       ASSERT_EQ(ProcessCmdFile(first, r.cmd, (r.dir.path() / "project").string()),
                 RunOutcome::kSuccess);
       const std::string name = first.lastBackupName;

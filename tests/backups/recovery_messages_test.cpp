@@ -22,7 +22,8 @@ TEST(RecoveryMessages, AReadOnlyFileSystemIsCalledSoNotAPermissionProblem) {
   ReadOnlyMount readOnly;
   ScriptedInteraction ui;
   UnavailableDbConnector db;
-  ::Run run(RunServices{ui, readOnly, h.settings, db, h.journal, StandardCommands()});
+  ::Run run(RunServices{ui, readOnly, h.settings, h.journal, StandardCommands()});
+  run.Provide<DbConnector>(db);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
   EXPECT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kFailed);
   const std::string text = ui.boxes.back().text;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "database/AddFieldState.h"
 #include "database/ColumnType.h"
 #include "database/ConnectionString.h"
 #include "database/QtSqlDatabase.h"
@@ -59,7 +60,7 @@ class ExistingColumnTest : public ::testing::Test {
         h_(std::make_unique<RecordingConnector>(log_, std::make_unique<QtSqlConnector>())) {
     dbPath_ = h_.dir.str() + "/shop.db";
     h_.dir.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
-    h_.run.options.existingColumn = ExistingColumnRule::kSkip;
+    h_.run.options.For<AddFieldOptions>().existingColumn = ExistingColumnRule::kSkip;
   }
 
   RunOutcome RunStatement(const std::string& statement) {
@@ -112,21 +113,21 @@ TEST_F(ExistingColumnTest, SkipsOnlyTheSameType) {
     const std::vector<std::string> before = SqliteColumns(dbPath_, "T");
     const RunOutcome outcome = RunStatement(c.statement);
     const std::string expected = c.outcome;
-    ASSERT_EQ(h_.run.stats.columns.size(), expected.rfind("The column", 0) == 0 ? 0u : 1u);
+    ASSERT_EQ(h_.run.Get<AddFieldStatistics>().columns.size(), expected.rfind("The column", 0) == 0 ? 0u : 1u);
     if (expected == "added") {
       EXPECT_EQ(outcome, RunOutcome::kSuccess);
       EXPECT_EQ(log_->executed, std::vector<std::string>{"ALTER TABLE T ADD login varchar(50) NULL"});
-      EXPECT_EQ(h_.run.stats.columns[0].result, ColumnAction::Result::kAdded);
+      EXPECT_EQ(h_.run.Get<AddFieldStatistics>().columns[0].result, ColumnAction::Result::kAdded);
       EXPECT_TRUE(h_.ui.notes.empty());
     } else if (expected.rfind("skipped: ", 0) == 0) {
       const std::string type = expected.substr(9);
       EXPECT_EQ(outcome, RunOutcome::kSuccess);
       EXPECT_EQ(h_.LastBoxText(), "'P' has been processed successfully.");
       EXPECT_TRUE(log_->executed.empty());
-      EXPECT_EQ(h_.run.stats.columns[0].result, ColumnAction::Result::kSkipped);
-      EXPECT_EQ(h_.run.stats.columns[0].existingType, type);
+      EXPECT_EQ(h_.run.Get<AddFieldStatistics>().columns[0].result, ColumnAction::Result::kSkipped);
+      EXPECT_EQ(h_.run.Get<AddFieldStatistics>().columns[0].existingType, type);
       // The note names the column as the statement does.
-      const std::string& column = h_.run.stats.columns[0].column;
+      const std::string& column = h_.run.Get<AddFieldStatistics>().columns[0].column;
       EXPECT_EQ(AsciiLower(column), "login");
       EXPECT_EQ(h_.ui.notes, std::vector<std::string>{"AddField skipped: the column ( T." +
                                                       column + " ) already exists as " + type});
@@ -143,7 +144,7 @@ TEST_F(ExistingColumnTest, SkipsOnlyTheSameType) {
 
 TEST_F(ExistingColumnTest, FailRuleSendsTheStatementAsBefore) {
   MakeSqliteFile(dbPath_, {"CREATE TABLE T (login varchar(50))"});
-  h_.run.options.existingColumn = ExistingColumnRule::kFail;
+  h_.run.options.For<AddFieldOptions>().existingColumn = ExistingColumnRule::kFail;
   EXPECT_EQ(RunStatement("AddField(\"T\", \"login\", \"varchar(50)\")"), RunOutcome::kFailed);
   EXPECT_EQ(h_.LastBoxText(),
             Report("SQLite : Unable to execute statement: duplicate column name: login (1)"));

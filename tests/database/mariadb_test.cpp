@@ -11,6 +11,7 @@
 #include "DbTestSupport.h"
 #include "MariaDbServer.h"
 #include "PgServer.h"
+#include "database/AddFieldState.h"
 #include "database/QtSqlDatabase.h"
 #include "support/PatchloomRunProgram.h"
 #include "support/RunHarness.h"
@@ -94,7 +95,7 @@ TEST_F(MariaDbTest, AddFieldAddsColumnsOverOdbc) {
 TEST_F(MariaDbTest, ExistingColumnIsSkippedOnlyWithTheSameType) {
   Sql({"CREATE TABLE wp_users (ID bigint, login varchar(50), email varchar(80) NOT NULL, "
        "age int)"});
-  h_.run.options.existingColumn = ExistingColumnRule::kSkip;
+  h_.run.options.For<AddFieldOptions>().existingColumn = ExistingColumnRule::kSkip;
   EXPECT_EQ(RunCmd(server_.OdbcConnStr(),
                    "AddField(\"wp_users\", \"LOGIN\", \"varchar(50)\")\r\n"
                    "AddField(\"wp_users\", \"email\", \"varchar(80) NOT NULL\")\r\n"

@@ -5,6 +5,7 @@
 
 #include "DbTestSupport.h"
 #include "PgServer.h"
+#include "database/AddFieldState.h"
 #include "database/QtSqlDatabase.h"
 #include "interpreter/PlaceholderTable.h"
 #include "support/RunHarness.h"
@@ -106,7 +107,7 @@ TEST_F(PostgresTest, FailureTextShowsNoPasswordNorConnectionString) {
 
 TEST_F(PostgresTest, ExistingColumnIsFoundInTheCatalogue) {
   Sql({"CREATE TABLE shop_users (id integer, login varchar(50), age integer)"});
-  h_.run.options.existingColumn = ExistingColumnRule::kSkip;
+  h_.run.options.For<AddFieldOptions>().existingColumn = ExistingColumnRule::kSkip;
   EXPECT_EQ(RunCmd(server_.OdbcConnStr(),
                    "AddField(\"shop_users\", \"login\", \"varchar(50)\")\r\n"
                    "AddField(\"shop_users\", \"email\", \"varchar(80)\")\r\n"),

@@ -36,7 +36,7 @@ def command_files():
 def command_table():
     """The rows of the command table: name -> whether the command takes a block."""
     source = (Path(ARGS.source_dir) / "src" / "commands" / "StandardCommands.cpp").read_text()
-    rows = re.findall(r'\{\s*"(\w+)"\s*,\s*\w+\s*,\s*(true|false)\b', source)
+    rows = re.findall(r'\{\s*"(\w+)"\s*,\s*\{[^}]*\}\s*,\s*(true|false)\b', source)
     return {name: takes_block == "true" for name, takes_block in rows}
 
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "interpreter/CommandTable.h"
+#include "interpreter/Statement.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -11,16 +12,18 @@ namespace {
 // What the test's commands saw: the name and every token after it, "|" between them.
 std::vector<std::string> executed;
 
-void ExecRecorded(Run& run) {
-  std::string seen = run.stmt[0].text;
-  for (int i = 1; i < run.stmt.count; ++i) seen += "|" + run.stmt[i].text;
+void ExecRecorded(Run&, const Statement& stmt) {
+  std::string seen = stmt[0].text;
+  for (std::size_t i = 1; i < stmt.tokens.size(); ++i) seen += "|" + stmt[i].text;
+  if (stmt.block) seen += "|" + *stmt.block;
   executed.push_back(seen);
 }
 
-// A language of two commands that the interpreter has never heard of, one of them with a block.
+// A language of three commands that the interpreter has never heard of, one of them with a block.
 constexpr CommandDef kRecordedRows[] = {
-    {"Note", ExecRecorded, false},
-    {"Block", ExecRecorded, true},
+    {"Note", {ArgKind::kString, ArgKind::kAny}, false, ExecRecorded},
+    {"Block", {ArgKind::kAny}, true, ExecRecorded},
+    {"Bare", {}, false, ExecRecorded},
 };
 constexpr CommandTable kRecordedCommands{kRecordedRows};
 
@@ -28,20 +31,20 @@ TEST(CommandTable, OneRowIsAllTheInterpreterNeedsOfACommand) {
   executed.clear();
   RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path = h.dir.Write(
-      "main.tbt", "Proc P\r\nNote(\"a\", #X#)\r\nBlock(\"END\")\r\n  x\r\nEND\r\nNote\r\nEnd Proc\r\n");
+      "main.tbt", "Proc P\r\nNote(\"a\", #X#)\r\nBlock(\"END\")\r\n  x\r\nEND\r\nBare\r\nEnd Proc\r\n");
   EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kSuccess);
-  EXPECT_EQ(executed, (std::vector<std::string>{"Note|a|#X#", "Block|END|  x\r\n", "Note"}));
+  EXPECT_EQ(executed, (std::vector<std::string>{"Note|a|#X#", "Block|END|  x\r\n", "Bare"}));
 }
 
 TEST(CommandTable, ACommandOutsideTheTableIsUnknown) {
   executed.clear();
   RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path =
-      h.dir.Write("main.tbt", "Proc P\r\nNote\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
+      h.dir.Write("main.tbt", "Proc P\r\nBare\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
   EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kFailed);
   EXPECT_EQ(h.LastBoxText(), "Unknown command( 'Edit' )\r\n\r\n>>> Edit(\"T\", \"#A#\")"
                                     "\r\n\r\n" + path + ", line 3");
-  EXPECT_EQ(executed, std::vector<std::string>{"Note"});
+  EXPECT_EQ(executed, std::vector<std::string>{"Bare"});
 }
 
 TEST(StandardCommands, AreInsertEditAndAddFieldOnlyInsertWithABlock) {

@@ -15,12 +15,13 @@ std::string ParseFirst(const std::string& content) {
   RunHarness h;
   const std::string path = h.dir.Write("main.tbt", content);
   h.run.srcStack.PushSrcFile(h.fs, path);
-  ParseStatement(h.run);
+  const Statement stmt = ParseStatement(h.run);
   std::string out;
-  for (int i = 0; i < h.run.stmt.count; ++i) {
+  for (std::size_t i = 0; i < stmt.tokens.size(); ++i) {
     if (i > 0) out += '|';
-    out += std::to_string(h.run.stmt[i].kind) + ":" + h.run.stmt[i].text;
+    out += std::to_string(stmt[i].kind) + ":" + stmt[i].text;
   }
+  if (stmt.block) out += "|" + std::to_string(tkString) + ":" + *stmt.block;  // as one more token
   return out;
 }
 
@@ -128,11 +129,10 @@ TEST(StatementParser, InsertBlockEndsInTheIncludingFile) {
   h.dir.Write("sub.tbt", "Insert(Above,\"M\",\"f\",\"END\")\r\np\r\n");
   const std::string path = h.dir.Write("main.tbt", "% include \"sub.tbt\"\r\nq\r\nEND\r\n");
   h.run.srcStack.PushSrcFile(h.fs, path);
-  ParseStatement(h.run);
-  h.run.srcStack.ExecInclude(h.fs, h.run.stmt[2].text);
-  ParseStatement(h.run);
-  ASSERT_EQ(h.run.stmt.count, 6);
-  EXPECT_EQ(h.run.stmt[5].text, "p\r\n\r\nq\r\n");
+  h.run.srcStack.ExecInclude(h.fs, ParseStatement(h.run)[2].text);
+  const Statement insert = ParseStatement(h.run);
+  ASSERT_EQ(insert.tokens.size(), 5u);
+  EXPECT_EQ(insert.block, "p\r\n\r\nq\r\n");
   EXPECT_EQ(h.run.srcStack.CurSrcFileName(), path);
   EXPECT_EQ(h.run.srcStack.CurSrcLineNo(), "3");
 }

@@ -54,7 +54,9 @@ struct RunHarness {
   explicit RunHarness(std::unique_ptr<DbConnector> connector =
                           std::make_unique<UnavailableDbConnector>(),
                       const CommandTable& commands = StandardCommands())
-      : db(std::move(connector)), run(RunServices{ui, fs, settings, *db, commit, commands}) {}
+      : db(std::move(connector)), run(RunServices{ui, fs, settings, commit, commands}) {
+    run.Provide<DbConnector>(*db);
+  }
 
   /// Runs the command file and returns how the run ended; boxes land in ui.boxes.
   /// As the programs do, old backups go once the report is out; a "crash" there ends the

@@ -1,5 +1,19 @@
 #include "support/ScriptedInteraction.h"
 
+#include "targets/ReviewQuestion.h"
+#include "variables/VariableListQuestion.h"
+
+ScriptedInteraction::ScriptedInteraction() {
+  handlers().On<DuplicateQuestion>(
+      [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+  handlers().On<VariableListQuestion>(
+      [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ReviewQuestion>([this](const ReviewQuestion&) {
+    ++reviews;
+    return true;
+  });
+}
+
 bool ScriptedInteraction::MsgBox(const std::string& text, const std::string& title, int style) {
   boxes.push_back(ShownBox{text, title, style, ""});
   if (!IsQuestionStyle(style)) return true;

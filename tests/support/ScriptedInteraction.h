@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
+
+class VariableList;
 
 /// One message box as the run showed it.
 struct ShownBox {
@@ -16,15 +19,18 @@ struct ShownBox {
   std::string informative;  // the line beside the text; for "Index Overflow" what did not fit
 };
 
-/// An interaction that records every box and answers dialogs from scripts set by the test.
+/// An interaction that records every box and answers the commands' questions from scripts set
+/// by the test: the duplicate warning, the variable list and the review of the files to write.
 class ScriptedInteraction : public UserInteraction {
  public:
+  ScriptedInteraction();
+
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   /// Records the box "Index Overflow" with the cause's detail as its informative text.
   void IndexOverflow(const IndexOverflowCause& cause) override;
   DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
-                    const DuplicateFind& find) override;
-  bool EditVar(const std::string& title, VariableList& list) override;
+                    const DuplicateFind& find);
+  bool EditVar(const std::string& title, VariableList& list);
   void Note(const std::string& text) override { notes.push_back(text); }
 
   std::vector<ShownBox> boxes;                  // every box shown, in order
@@ -42,6 +48,7 @@ class ScriptedInteraction : public UserInteraction {
   /// Answers a variable list; without one set, the list is confirmed with OK unchanged.
   std::function<bool(const std::string& title, VariableList& list)> editVarAnswer;
   std::vector<std::string> editVarTitles;       // the title of every variable list shown
+  std::size_t reviews = 0;                      // reviews of the files to write (answered Yes)
 };
 
 /// A duplicate warning's answer as a failing test shows it.

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "support/RunHarness.h"
 
 /// A text written as the examples write it: "¶" for CR LF, "↵" for a lone LF, "␍" for a lone CR,

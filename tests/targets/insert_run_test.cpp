@@ -9,6 +9,9 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/PlaceholderTable.h"
+#include "targets/InsertStatistics.h"
+#include "targets/TargetFileOptions.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -127,9 +130,9 @@ TEST_F(InsertRun, TheWarningSaysWhereTheBlockWasFound) {
             "found at line 2, after other text: `// 'archive',`");
   EXPECT_EQ(h.ui.dupWarnings[1].find.Describe(), "found at line 2");
   // The report keeps each find with its answer.
-  ASSERT_EQ(h.run.stats.CountsOf(0).duplicates.size(), 1u);
-  EXPECT_TRUE(h.run.stats.CountsOf(0).duplicates[0].find.afterOtherText);
-  EXPECT_EQ(h.run.stats.CountsOf(0).duplicates[0].answer, DupAnswer::kSkip);
+  ASSERT_EQ(h.run.Get<InsertStatistics>().CountsOf(0).duplicates.size(), 1u);
+  EXPECT_TRUE(h.run.Get<InsertStatistics>().CountsOf(0).duplicates[0].find.afterOtherText);
+  EXPECT_EQ(h.run.Get<InsertStatistics>().CountsOf(0).duplicates[0].answer, DupAnswer::kSkip);
 }
 
 TEST_F(InsertRun, AnchorThatMatchesNothingIsNotedOrFailsTheRun) {
@@ -141,7 +144,7 @@ TEST_F(InsertRun, AnchorThatMatchesNothingIsNotedOrFailsTheRun) {
     RunHarness run;
     run.Write("header.php", T("<?php·wp_head();·?>¶"));
     run.Write("footer.php", T("f¶"));
-    run.run.options.requireAnchors = require;
+    run.run.options.For<TargetFileOptions>().requireAnchors = require;
     const auto before = run.SnapshotProject();
     const std::string description =
         "The anchor \"wp_haed();\" occurs nowhere in header.php";
@@ -158,7 +161,7 @@ TEST_F(InsertRun, AnchorThatMatchesNothingIsNotedOrFailsTheRun) {
                                        ", line 5");
       EXPECT_TRUE(run.SnapshotProject() == before);  // nothing written, footer.php neither
     }
-    EXPECT_EQ(run.run.stats.CountsOf(0).anchorNotFound, 1);
+    EXPECT_EQ(run.run.Get<InsertStatistics>().CountsOf(0).anchorNotFound, 1);
   }
 }
 
@@ -435,8 +438,8 @@ TEST_F(InsertRun, OneFileNamedInTwoSpellingsIsOneEntry) {
             RunOutcome::kSuccess);
   EXPECT_EQ(h.Read("sub/a.php"), T("one¶two¶three¶four¶M¶"));
   EXPECT_EQ(h.commit.written, std::vector<std::string>{h.root() + "\\sub\\a.php"});
-  ASSERT_EQ(h.run.targets.size(), 1u);
-  EXPECT_EQ(h.run.targets.FindTargetFile("sub/a.php"), 0);
+  ASSERT_EQ(h.run.Get<TargetFileTable>().size(), 1u);
+  EXPECT_EQ(h.run.Get<TargetFileTable>().FindTargetFile("sub/a.php"), 0);
 }
 
 TEST_F(InsertRun, TwoDifferentFilesStayTwoEntries) {
@@ -519,7 +522,7 @@ TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
   h.Write("b.php", T("b¶"));
   h.run.options.writeTargetFiles = false;
   std::vector<std::string> listed;
-  h.run.options.onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>& files) {
+  h.run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>& files) {
     for (const WrittenTargetFile& f : files) {
       listed.push_back(std::string(f.name) + "|" + std::string(f.oldContent) + "|" +
                        std::string(f.newContent));
@@ -546,7 +549,7 @@ TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
 TEST_F(InsertRun, WrittenFilesAreListedAfterTheCommitAndBeforeTheReport) {
   h.Write("a.php", T("M¶"));
   std::vector<std::string> seen;
-  h.run.options.onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>& files) {
+  h.run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>& files) {
     ASSERT_EQ(files.size(), 1u);
     seen.push_back(h.Read("a.php"));
     seen.push_back(std::to_string(h.ui.boxes.size()));

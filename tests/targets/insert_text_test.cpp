@@ -5,7 +5,7 @@
 
 #include "TargetTestSupport.h"
 #include "support/NormalFormRule.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
 #include "targets/TabPlaces.h"
 

@@ -11,6 +11,7 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/ScriptError.h"
+#include "targets/TargetFileOptions.h"
 
 namespace {
 
@@ -73,10 +74,11 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
         UnavailableDbConnector db;
         const BackupStore store((dir.path() / "backups").string());
         JournalledCommit commit(store, settings);
-        ::Run run(RunServices{ui, disk, settings, db, commit, StandardCommands()});
+        ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+        run.Provide<DbConnector>(db);
         run.options.writeTargetFiles = write;
         bool shown = false;
-        run.options.onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
+        run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
           shown = true;
         };
         const std::string cmd = dir.Write(

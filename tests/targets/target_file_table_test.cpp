@@ -5,7 +5,7 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -38,9 +38,10 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   TempDir backupDir;
   BackupStore backups{backupDir.str()};
   JournalledCommit commit{backups, settings};
-  ::Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  ::Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   run.rootPath = "R";
-  TargetFileTable& table = run.targets;
+  TargetFileTable& table = run.Get<TargetFileTable>();
   for (int i = 0; i < 32767; ++i) {
     ASSERT_EQ(table.LoadTargetFile(run, "f" + std::to_string(i)), i);
   }
@@ -63,7 +64,7 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
   h.Write("b.php", "B");
   h.Write("a.php", "A");
   h.run.rootPath = h.root();
-  TargetFileTable& table = h.run.targets;
+  TargetFileTable& table = h.run.Get<TargetFileTable>();
   EXPECT_EQ(table.FindTargetFile("b.php"), -1);
   EXPECT_EQ(table.LoadTargetFile(h.run, "b.php"), 0);
   EXPECT_EQ(table.LoadTargetFile(h.run, "a.php"), 1);
@@ -91,7 +92,7 @@ TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
   };
   for (const auto& c : cases) {
     try {
-      h.run.targets.LoadTargetFile(h.run, c.name);
+      h.run.Get<TargetFileTable>().LoadTargetFile(h.run, c.name);
       FAIL() << c.name;
     } catch (const ScriptError& e) {
       EXPECT_EQ(e.source(), "Cmd");
@@ -105,7 +106,7 @@ TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
   h.run.rootPath = h.root() + "/none";
   for (const std::string name : {"a.php", "sub\\..\\a.php"}) {
     try {
-      h.run.targets.LoadTargetFile(h.run, name);
+      h.run.Get<TargetFileTable>().LoadTargetFile(h.run, name);
       FAIL() << name;
     } catch (const ScriptError& e) {
       EXPECT_EQ(e.description(), "File does not exist (" + h.run.rootPath + "\\" + name + ")");

@@ -144,7 +144,8 @@ class EditCommandSettingsTest : public ::testing::Test {
   }
   // A run of its own, with the harness's files and answers but the real store.
   RunOutcome Process(const std::string& body) {
-    ::Run run(RunServices{h_.ui, h_.fs, settings_, *h_.db, h_.commit, StandardCommands()});
+    ::Run run(RunServices{h_.ui, h_.fs, settings_, h_.commit, StandardCommands()});
+    run.Provide<DbConnector>(*h_.db);
     const std::string path = h_.dir.Write("main.tbt", "Proc P\r\n" + body + "End Proc\r\n");
     const RunOutcome outcome = ProcessCmdFile(run, path, h_.dir.str());
     lastTable_ = run.placeholders.entries();

@@ -18,8 +18,10 @@
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
 #include "variables/MemorySettingsStore.h"
 #include "variables/VariableList.h"
+#include "variables/VariableListQuestion.h"
 
 namespace {
 
@@ -27,7 +29,12 @@ namespace {
 // the log, and each question gets the answer that lets the check see the most.
 class CheckInteraction : public UserInteraction {
  public:
-  CheckInteraction(const CliOptions& options, CheckLog& log) : options_(options), log_(log) {}
+  CheckInteraction(const CliOptions& options, CheckLog& log) : options_(options), log_(log) {
+    handlers().On<DuplicateQuestion>(
+        [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+    handlers().On<VariableListQuestion>(
+        [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  }
 
   bool MsgBox(const std::string&, const std::string&, int) override { return true; }
 
@@ -38,7 +45,7 @@ class CheckInteraction : public UserInteraction {
   // Proceed, so that the anchor is searched too and later statements see the file as a run
   // that inserts it would.
   DupAnswer WarnDup(const std::string& path, const std::string&,
-                    const DuplicateFind& find) override {
+                    const DuplicateFind& find) {
     log_.Add(CheckFinding::Kind::kDuplicate, "",
              "the file ( \"" + path + "\" ) already contains the code to insert, " +
                  find.Describe());
@@ -47,7 +54,7 @@ class CheckInteraction : public UserInteraction {
 
   // The command file's values and --set, as a run without a terminal takes them; the settings
   // store is the check's own and empty, so no remembered value reaches the check.
-  bool EditVar(const std::string&, VariableList& list) override {
+  bool EditVar(const std::string&, VariableList& list) {
     list.UseCommandFileValues();
     std::unordered_map<std::string, std::string> sets;
     for (const auto& [name, value] : options_.sets) sets[name] = value;
@@ -165,7 +172,8 @@ int RunCheck(const CliOptions& options, FileSystem& fs, std::FILE* out) {
   MemorySettingsStore settings;
   NoDatabase db;
   NoCommit commit;
-  Run run(RunServices{ui, fs, settings, db, commit, StandardCommands()});
+  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
   run.options.maxPlaceholders = options.maxPlaceholders;
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;

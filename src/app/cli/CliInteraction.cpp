@@ -1,6 +1,19 @@
 #include "app/cli/CliInteraction.h"
 
 #include "app/cli/CliOutput.h"
+#include "targets/ReviewQuestion.h"
+#include "variables/VariableListQuestion.h"
+
+CliInteraction::CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out,
+                               std::FILE* err)
+    : options_(options), in_(in), out_(out), err_(err) {
+  handlers().On<DuplicateQuestion>(
+      [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+  handlers().On<VariableListQuestion>(
+      [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ReviewQuestion>(
+      [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
+}
 
 bool CliInteraction::ReadAnswer(std::string& line) {
   line.clear();

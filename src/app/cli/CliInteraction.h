@@ -7,15 +7,19 @@
 #include "app/cli/CliOptions.h"
 #include "app/cli/TerminalText.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
+#include "targets/TargetFileTable.h"
+
+class VariableList;
 
 /// The headless front end's side of a run: reports go to standard output or error, dialogs are
 /// answered from the options or, on a terminal, by the user. One file for each part: the boxes,
 /// notes and reading of answers in CliInteraction.cpp, the duplicate warning in
-/// CliDuplicatePrompt.cpp, the variable list and its notes in CliVariableList.cpp.
+/// CliDuplicatePrompt.cpp, the variable list and its notes in CliVariableList.cpp, the review in
+/// CliReview.cpp. It answers the questions of every command (registered as it is made).
 class CliInteraction : public UserInteraction {
  public:
-  CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err)
-      : options_(options), in_(in), out_(out), err_(err) {}
+  CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
 
   bool MsgBox(const std::string& text, const std::string& title, int style) override;
   /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
@@ -24,14 +28,14 @@ class CliInteraction : public UserInteraction {
   /// Answers from --on-duplicate (a find as whole lines) or --on-partial-duplicate (a find after
   /// other text), noting where the block was found and the answer; asks when the option says ask.
   DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
-                    const DuplicateFind& find) override;
-  bool EditVar(const std::string& title, VariableList& list) override;
+                    const DuplicateFind& find);
+  bool EditVar(const std::string& title, VariableList& list);
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;
 
   /// --review: the diff of every file to be written (through $PAGER, or `less -R`, when
   /// standard output is a terminal), then "Write N files? [y/N]". True for y or yes.
-  bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files) override;
+  bool ReviewTargetFiles(const std::vector<WrittenTargetFile>& files);
 
   /// Notes each --set whose name no variable list of the run showed.
   void NoteUnusedSets();

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter/UserInteraction.h"
+#include "targets/DuplicateQuestion.h"
 
 /// The command line of patchloom-run, parsed.
 struct CliOptions {

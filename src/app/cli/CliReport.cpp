@@ -10,7 +10,10 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
+#include "database/AddFieldState.h"
 #include "interpreter/Run.h"
+#include "targets/InsertStatistics.h"
+#include "targets/TargetFileTable.h"
 
 // JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
 // read as such; any other text is taken byte for byte as Latin-1, so that nothing is lost.
@@ -94,9 +97,10 @@ QJsonArray DuplicatesArray(const InsertCounts& counts) {
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   QJsonArray files;
-  for (std::size_t i = 0; i < run.targets.size(); ++i) {
-    const TargetFileEntry& entry = run.targets[static_cast<std::int16_t>(i)];
-    const InsertCounts counts = run.stats.CountsOf(i);
+  const TargetFileTable& targets = run.Get<TargetFileTable>();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const TargetFileEntry& entry = targets[static_cast<std::int16_t>(i)];
+    const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(i);
     QJsonObject file;
     file["name"] = JsonText(entry.name);
     file["inserted"] = counts.inserted;
@@ -115,7 +119,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
 
 QJsonArray ColumnsArray(const Run& run) {
   QJsonArray columns;
-  for (const ColumnAction& action : run.stats.columns) {
+  for (const ColumnAction& action : run.Get<AddFieldStatistics>().columns) {
     QJsonObject column;
     column["table"] = JsonText(action.table);
     column["column"] = JsonText(action.column);
@@ -130,7 +134,7 @@ QJsonArray ColumnsArray(const Run& run) {
 
 QJsonArray SqlArray(const Run& run) {
   QJsonArray sql;
-  for (const ColumnAction& action : run.stats.columns) {
+  for (const ColumnAction& action : run.Get<AddFieldStatistics>().columns) {
     if (action.result == ColumnAction::Result::kAdded) sql.append(JsonText(action.sql));
   }
   return sql;
@@ -166,15 +170,18 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   std::size_t inserted = 0;
   std::size_t skipped = 0;
-  for (std::size_t i = 0; i < run.targets.size(); ++i) {
-    const std::string& name = run.targets[static_cast<std::int16_t>(i)].name;
+  const TargetFileTable& targets = run.Get<TargetFileTable>();
+  const InsertStatistics& stats = run.Get<InsertStatistics>();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const std::string& name = targets[static_cast<std::int16_t>(i)].name;
     if (committed.count(name) != 0) {
-      inserted += static_cast<std::size_t>(run.stats.CountsOf(i).inserted);
+      inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
     }
-    skipped += static_cast<std::size_t>(run.stats.CountsOf(i).skipped);
+    skipped += static_cast<std::size_t>(stats.CountsOf(i).skipped);
   }
+  const std::vector<ColumnAction>& columns = run.Get<AddFieldStatistics>().columns;
   const auto added = static_cast<std::size_t>(
-      std::count_if(run.stats.columns.begin(), run.stats.columns.end(), [](const ColumnAction& a) {
+      std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
         return a.result == ColumnAction::Result::kAdded;
       }));
   return Counted(commit.files.size(), "file changed", "files changed") + ", " +

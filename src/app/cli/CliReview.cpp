@@ -10,7 +10,7 @@
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
 #include "app/cli/UnifiedDiff.h"
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 

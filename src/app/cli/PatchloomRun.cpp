@@ -21,11 +21,13 @@
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
+#include "database/AddFieldState.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/SettingsStore.h"
+#include "targets/TargetFileOptions.h"
 
 namespace {
 
@@ -75,12 +77,13 @@ int main(int argc, char** argv) {
   // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
   std::FILE* sqlOut = options.jsonReport ? nullptr : options.diff ? stderr : stdout;
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
-  Run run(RunServices{ui, fs, *settings, *db, journal, StandardCommands()});
-  run.options.existingColumn =
+  Run run(RunServices{ui, fs, *settings, journal, StandardCommands()});
+  run.Provide<DbConnector>(*db);
+  run.options.For<AddFieldOptions>().existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
-  run.options.requireAnchors = options.requireAnchors;
-  run.options.reviewBeforeWriting = options.review;
+  run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
+  run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 

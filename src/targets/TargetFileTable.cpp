@@ -1,4 +1,4 @@
-#include "interpreter/TargetFileTable.h"
+#include "targets/TargetFileTable.h"
 
 #include <cerrno>
 
@@ -7,6 +7,9 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
+#include "targets/InsertStatistics.h"
+#include "targets/ReviewQuestion.h"
+#include "targets/TargetFileOptions.h"
 
 namespace {
 
@@ -201,6 +204,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   entry.content = std::move(content);
   indexByName_.emplace(fileName, index);
   indexByFile_.emplace(file, index);
+  run.progress.targetFiles = entries_.size();
   return index;
 }
 
@@ -253,16 +257,19 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   }
 
   // The review sees the files exactly as the commit would write them; No writes none of them.
-  if (run.options.writeTargetFiles && run.options.reviewBeforeWriting && !changed.empty()) {
+  const TargetFileOptions& options = run.options.For<TargetFileOptions>();
+  if (run.options.writeTargetFiles && options.reviewBeforeWriting && !changed.empty()) {
+    const InsertStatistics& stats = run.Get<InsertStatistics>();
     std::vector<WrittenTargetFile> toWrite;
     toWrite.reserve(changed.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const TargetFileEntry& entry = entries_[i];
       if (entry.modCount == 0) continue;
       toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
-                                          run.stats.CountsOf(i).inserted, entry.created});
+                                          stats.CountsOf(i).inserted, entry.created});
     }
-    if (!run.ui().ReviewTargetFiles(toWrite)) RaiseCanceledByUser();
+    ReviewQuestion review(toWrite);
+    if (!AskUser(run.ui(), review)) RaiseCanceledByUser();
   }
 
   if (run.options.writeTargetFiles && !changed.empty()) {
@@ -301,13 +308,15 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     run.commitNotes = run.commit().CommitNotes();
   }
 
-  if (run.options.onTargetFilesWritten) {
+  if (options.onTargetFilesWritten) {
     std::vector<WrittenTargetFile> written;
     written.reserve(changed.size());
     for (const TargetFileEntry* entry : changed) {
       written.push_back(
           WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content, 0, entry->created});
     }
-    run.options.onTargetFilesWritten(written);
+    options.onTargetFilesWritten(written);
   }
 }
+
+void CommitRunTargetFiles(Run& run) { run.Get<TargetFileTable>().CommitTargetFiles(run); }

@@ -78,7 +78,8 @@ struct WrittenTargetFile {
   bool created = false;         // not on disk before: the commit creates it (oldContent is "")
 };
 
-/// The target files of a run, in the order in which they were first named. A file on disk is
+/// The target files of a run, in the order in which they were first named: run.Get<
+/// TargetFileTable>(), made afresh for each run. A file on disk is
 /// one entry however many spellings name it, so that no statement's change is lost.
 class TargetFileTable {
  public:
@@ -110,8 +111,9 @@ class TargetFileTable {
   /// the name of its backup in run.lastBackupName. A content longer than run.maxTargetFileLength
   /// (unless 0) shows "Index Overflow", naming the file and its length, and throws
   /// IndexOverflowStop before anything is written. A failure leaves every target file as it was
-  /// and propagates. With run.options.writeTargetFiles false nothing is written. Afterwards the
-  /// files are handed to run.options.onTargetFilesWritten.
+  /// and propagates. With run.options.writeTargetFiles false nothing is written. With
+  /// TargetFileOptions::reviewBeforeWriting the ReviewQuestion is asked first. Afterwards the
+  /// files are handed to TargetFileOptions::onTargetFilesWritten.
   void CommitTargetFiles(Run& run);
 
   TargetFileEntry& operator[](std::int16_t index) { return entries_[index]; }
@@ -135,3 +137,6 @@ class TargetFileTable {
   // resolved path when there is one), and the root held for the commit.
   std::optional<std::string> CheckInsideRoot(Run& run, const std::string& path);
 };
+
+/// The commit of the run's target file table, as the step that ends a run.
+void CommitRunTargetFiles(Run& run);

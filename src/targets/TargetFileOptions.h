@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "targets/TargetFileTable.h"
+
+/// How the run treats its target files, set by the front end: run.options.For<
+/// TargetFileOptions>().
+struct TargetFileOptions {
+  // An Insert whose anchor occurs nowhere in its file fails the run instead of being noted (a
+  // check does so always).
+  bool requireAnchors = false;
+  // Asks the ReviewQuestion with the files to be written before the commit; a review answered
+  // No cancels the run with nothing written.
+  bool reviewBeforeWriting = false;
+  // Called after a successful commit, or in place of it when the run writes no target files,
+  // with every file written or that would have been (for instance to print a diff).
+  std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;
+};
