@@ -13,6 +13,7 @@
 #include "interpreter/RunLimits.h"
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
+#include "targets/ExistingFileBox.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileTable.h"
 #include "targets/WarnDup.h"
@@ -104,6 +105,9 @@ QtInteraction::QtInteraction() {
       [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
   handlers().On<VariableListQuestion>(
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion& q) {
+    return OnWindowThread([&] { return ShowExistingFileBox(QApplication::activeWindow(), q); });
+  });
   handlers().On<ReviewQuestion>(
       [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
 }

@@ -218,6 +218,11 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
   if (!IsBelow(realPath, realRoot_)) {
     RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
   }
+  // Another spelling of a file this run creates already.
+  if (const auto it = indexByNewPath_.find(realPath); it != indexByNewPath_.end()) {
+    indexByName_.emplace(fileName, it->second);
+    return it->second;
+  }
   if (entries_.size() >= kMaxTargetFiles) {
     RaiseScriptError("Cmd", "Too many target files in one run: at most " +
                                 std::to_string(kMaxTargetFiles) + " can be held");

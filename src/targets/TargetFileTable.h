@@ -101,7 +101,8 @@ class TargetFileTable {
   /// Makes the file root path + "\" + fileName, which does not exist, known under `fileName`
   /// with `content` as its text, and returns its index: the commit creates it, and the folders
   /// on its way, with `mode` less the umask. Later statements that name the same file, in any
-  /// spelling, find this entry. Raises as LoadTargetFile does for a name outside the root path
+  /// spelling, find this entry; when one creates that file already, it is returned unchanged.
+  /// Raises as LoadTargetFile does for a name outside the root path
   /// and for too many files, and "Cmd": "File cannot be created, its folder is a file (%s)"
   /// when a name on the way is not a folder.
   std::int16_t CreateTargetFile(Run& run, const std::string& fileName, std::string content,

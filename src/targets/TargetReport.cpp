@@ -1,6 +1,7 @@
 #include "targets/TargetReport.h"
 
 #include "interpreter/Run.h"
+#include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
 #include "targets/TargetFileTable.h"
 
@@ -27,7 +28,10 @@ std::string TargetFilesSuccessDetail(const Run& run) {
     const int inserted = stats.CountsOf(i).inserted;
     blocks += inserted;
     if (++changed <= kFilesNamed) {
-      files += "\r\n  " + entry.name + ": " +
+      const CopyAction* copy = run.Get<CopyStatistics>().ForTarget(i);
+      const bool copied = copy != nullptr && copy->result != CopyAction::Result::kSame &&
+                          copy->result != CopyAction::Result::kSkipped;
+      files += "\r\n  " + entry.name + ": " + (copied ? "copied, " : "") +
                Plural(static_cast<std::size_t>(inserted), "block", "blocks");
     }
   }

@@ -15,6 +15,7 @@
 #include "interpreter/ScriptError.h"
 #include "targets/CopyStatistics.h"
 #include "targets/ExistingFileQuestion.h"
+#include "targets/TargetFileOptions.h"
 
 namespace {
 
@@ -28,6 +29,13 @@ std::map<std::string, std::string> Tree(const fs::path& root) {
     tree[name] = item.is_directory() ? "<folder>" : ReadFileBytes(item.path());
   }
   return tree;
+}
+
+// A command file: "Proc P", the body lines, "End Proc"; every line ends with CR LF.
+std::string Proc(const std::vector<std::string>& body) {
+  std::string text = "Proc P\r\n";
+  for (const std::string& line : body) text += line + "\r\n";
+  return text + "End Proc\r\n";
 }
 
 // A plugin's own template beside its command file, copied into a folder the project lacks and

@@ -15,6 +15,16 @@ std::optional<ExistingFileAnswer> AnswerOf(std::string line) {
   return std::nullopt;
 }
 
+// What an answer given by the option does, as the note says.
+const char* DoneText(ExistingFileAnswer answer) {
+  switch (answer) {
+    case ExistingFileAnswer::kReplace: return "replacing it";
+    case ExistingFileAnswer::kSkip: return "leaving it as it is";
+    case ExistingFileAnswer::kQuit: return "quitting";
+  }
+  return "";
+}
+
 const char* WordOf(ExistingFileAnswer answer) {
   switch (answer) {
     case ExistingFileAnswer::kReplace: return "replace";
@@ -31,7 +41,7 @@ ExistingFileAnswer CliInteraction::AskExistingFile(const ExistingFileQuestion& q
                             question.source + " that this run makes of it";
   // Without a terminal the option answers (quit unless it says otherwise).
   if (const std::optional<ExistingFileAnswer>& given = options_.onExistingFile) {
-    Note(found + "; " + WordOf(*given) + " (--on-existing-file=" + WordOf(*given) + ")");
+    Note(found + "; " + DoneText(*given) + " (--on-existing-file=" + WordOf(*given) + ")");
     return *given;
   }
   const std::string shown = ForTerminal(found) + ".\n";
