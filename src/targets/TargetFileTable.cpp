@@ -1,6 +1,7 @@
 #include "targets/TargetFileTable.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
@@ -28,10 +29,11 @@ bool IsAtOrBelow(const std::string& path, const std::string& folder) {
 }
 
 // The real path that a file which does not exist would have: the nearest folder on its way that
-// exists, every link resolved, then the names after it ("." and ".." taken by name). Raises when
-// a name on the way that exists is not a folder.
-std::string NewRealPath(FileSystem& fs, const std::string& rootFolder, const std::string& realRoot,
-                        const std::string& fileName) {
+// exists, every link resolved, then the names after it ("." and ".." taken by name). When a name
+// on the way that exists is not a folder, nullopt, and in `blocked` that name's path.
+std::optional<std::string> NewRealPath(FileSystem& fs, const std::string& rootFolder,
+                                       const std::string& realRoot, const std::string& fileName,
+                                       std::string& blocked) {
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start <= fileName.size()) {
@@ -55,7 +57,8 @@ std::string NewRealPath(FileSystem& fs, const std::string& rootFolder, const std
         real = *folder;
         continue;
       } else {
-        RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + written + ")");
+        blocked = written;
+        return std::nullopt;
       }
     }
     if (name.empty() || name == ".") continue;
@@ -147,7 +150,9 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     // A file the run creates is known by the real path it will have.
     if (!indexByNewPath_.empty()) {
       if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
-      const auto it = indexByNewPath_.find(NewRealPath(fs, rootFolder, realRoot_, fileName));
+      std::string blocked;
+      const auto newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
+      const auto it = newPath ? indexByNewPath_.find(*newPath) : indexByNewPath_.end();
       if (it != indexByNewPath_.end()) {
         indexByName_.emplace(fileName, it->second);
         return it->second;
@@ -214,7 +219,12 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
   const std::string rootFolder = run.GetRootPath() + "\\";
   CheckInsideRoot(run, rootFolder + fileName);
   if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
-  std::string realPath = NewRealPath(fs, rootFolder, realRoot_, fileName);
+  std::string blocked;
+  std::optional<std::string> newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
+  if (!newPath) {
+    RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + blocked + ")");
+  }
+  std::string realPath = std::move(*newPath);
   if (!IsBelow(realPath, realRoot_)) {
     RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
   }
