@@ -16,6 +16,7 @@
 #include "targets/CopyStatistics.h"
 #include "targets/ExistingFileQuestion.h"
 #include "targets/TargetFileOptions.h"
+#include "targets/TargetReport.h"
 
 namespace {
 
@@ -87,6 +88,8 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   // Both spellings name one entry, written once.
   EXPECT_EQ(r.h.commit.written,
             std::vector<std::string>{r.h.root() + "\\plugins\\shop\\config.php"});
+  EXPECT_EQ(TargetFilesSuccessDetail(r.h.run),
+            "Files changed: 1, 1 block inserted\r\n  plugins\\shop\\config.php: copied, 1 block");
   const std::string firstBackup = r.h.run.lastBackupName;
   EXPECT_FALSE(firstBackup.empty());
 
