@@ -473,7 +473,11 @@ void Main::BackupsClicked() {
       std::vector<std::string> files;
       try {
         for (const BackupEntry& file : services_.backups.ReadManifest(fs_, name).files) {
-          files.push_back(file.relative);
+          // A restore removes a file the run created, and brings back one it removed.
+          const char* what = file.kind == BackupKind::kCreated   ? " (created)"
+                             : file.kind == BackupKind::kRemoved ? " (removed)"
+                                                                 : "";
+          files.push_back(file.relative + what);
         }
       } catch (const RunFailure&) {
         // A backup that cannot be read shows no files; restoring it says why.
