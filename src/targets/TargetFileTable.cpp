@@ -53,7 +53,8 @@ std::optional<std::string> NewRealPath(FileSystem& fs, const std::string& rootFo
       const FileKind kind = fs.KindOf(written);
       if (kind == FileKind::kMissing) {
         missing = true;
-      } else if (const auto folder = fs.TryRealPath(written + "\\.")) {
+      } else if (const auto folder = kind == FileKind::kOther ? fs.TryRealPath(written + "\\.")
+                                                              : std::nullopt) {
         real = *folder;
         continue;
       } else {
