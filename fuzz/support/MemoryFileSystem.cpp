@@ -5,6 +5,7 @@
 
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 
 std::string MemoryFileSystem::Normalize(const std::string& path) {
   std::vector<std::string> names;
@@ -72,7 +73,7 @@ bool MemoryFileSystem::IsInsideFolder(const std::string& path, const std::string
   // With no links, a path that does not exist is judged by its names, as the disk does.
   const std::string file = Normalize(path);
   const std::string dir = Normalize(folder);
-  return dir == "/" || file.compare(0, dir.size() + 1, dir + "/") == 0;
+  return IsAtOrBelowFolder(file, dir);
 }
 
 FileStamp MemoryFileSystem::StampOf(const std::string& path) {

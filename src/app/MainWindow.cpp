@@ -37,7 +37,7 @@
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SettingsStore.h"
+#include "interpreter/SettingsKeys.h"
 #include "qt/QtText.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetFileTable.h"
@@ -45,19 +45,6 @@
 #include "ui/Twips.h"
 
 namespace {
-
-// The stored paths: section and key of each.
-constexpr const char* kCmdFileSection = "CmdFilePath";
-constexpr const char* kRootSection = "RootPath";
-constexpr const char* kPathKey = "Path";
-
-// What AddField does with a column that already exists: "fail" (the default) or "skip".
-constexpr const char* kAddFieldSection = "AddField";
-constexpr const char* kExistingColumnKey = "ExistingColumn";
-
-// Whether a run shows the files it is about to write first: "1" or "0".
-constexpr const char* kReviewSection = "Review";
-constexpr const char* kReviewKey = "BeforeWriting";
 
 // A window menu, a minimize and a close button. The window can be widened but its height is
 // that of its controls, so it has no maximize button.
@@ -151,7 +138,7 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   cbReview_ = new QCheckBox("Re&view changes before writing", this);
   cbReview_->setObjectName("cbReview");
   cbReview_->setAccessibleName("Review changes before writing");
-  cbReview_->setChecked(services_.settings.Read(kReviewSection, kReviewKey, "0") == "1");
+  cbReview_->setChecked(ReadSetting(services_.settings, kReviewBeforeWritingSetting, "0") == "1");
 
   lblProgress_ = new QLabel(this);
   lblProgress_->setObjectName("lblProgress");
@@ -217,7 +204,7 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   connect(btnCancel_, &QPushButton::clicked, this, &Main::CancelClicked);
   connect(cbReview_, &QCheckBox::toggled, this, [this](bool checked) {
     try {
-      services_.settings.Write(kReviewSection, kReviewKey, checked ? "1" : "0");
+      WriteSetting(services_.settings, kReviewBeforeWritingSetting, checked ? "1" : "0");
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
     }
@@ -242,24 +229,24 @@ void Main::Load(const MainStartup& startup) {
   if (!startup.commandLine.empty()) {
     tbCmdFilePath_->setText(ToQt(LocalPathOfFileUrl(StripDoubleQuotes(startup.commandLine))));
   } else {
-    tbCmdFilePath_->setText(ToQt(services_.settings.Read(
-        kCmdFileSection, kPathKey, startup.programFolder + "\\CmdFiles")));
+    tbCmdFilePath_->setText(ToQt(ReadSetting(services_.settings, kCmdFilePathSetting,
+                                             startup.programFolder + "\\CmdFiles")));
   }
-  tbRootPath_->setText(ToQt(services_.settings.Read(kRootSection, kPathKey, "")));
+  tbRootPath_->setText(ToQt(ReadSetting(services_.settings, kRootPathSetting, "")));
 }
 
 void Main::SelectCmdFilePathClicked() {
   std::string path = FromQt(tbCmdFilePath_->text());
   if (!services_.pickers.OpenFile(this, path, "Command File", kCmdFileFilter)) return;
   tbCmdFilePath_->setText(ToQt(path));
-  services_.settings.Write(kCmdFileSection, kPathKey, FromQt(tbCmdFilePath_->text()));
+  WriteSetting(services_.settings, kCmdFilePathSetting, FromQt(tbCmdFilePath_->text()));
 }
 
 void Main::SelectRootPathClicked() {
   services_.pickers.SetFolderCaption("Select Root Path");
   if (!services_.pickers.OpenFolderDlg(FromQt(tbRootPath_->text()))) return;
   tbRootPath_->setText(ToQt(services_.pickers.GetFolderPath()));
-  services_.settings.Write(kRootSection, kPathKey, FromQt(tbRootPath_->text()));
+  WriteSetting(services_.settings, kRootPathSetting, FromQt(tbRootPath_->text()));
 }
 
 void Main::RunCmdFileClicked() {
@@ -294,7 +281,7 @@ void Main::RunCmdFile() {
   }
   // Read at every run, so that a changed setting holds from the next run on.
   const std::string existingColumn =
-      services_.settings.Read(kAddFieldSection, kExistingColumnKey, "fail");
+      ReadSetting(services_.settings, kExistingColumnSetting, "fail");
   run_.options.For<AddFieldOptions>().existingColumn =
       existingColumn == "skip" ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run_.options.For<TargetFileOptions>().reviewBeforeWriting = cbReview_->isChecked();

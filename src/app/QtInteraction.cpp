@@ -10,8 +10,9 @@
 #include <utility>
 
 #include "app/ReviewDlg.h"
-#include "interpreter/RunLimits.h"
+#include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/SettingsKeys.h"
 #include "qt/QtText.h"
 #include "targets/ExistingFileBox.h"
 #include "targets/ReviewQuestion.h"
@@ -65,11 +66,11 @@ auto OnWindowThread(Show&& show) -> decltype(show()) {
 // can be raised, where.
 std::string IndexOverflowText(const IndexOverflowCause& cause) {
   std::string text = cause.detail + ".";
-  const char* key = cause.limit == IndexOverflowCause::kTargetFileLength
-                        ? kMaxTargetFileLengthKey
-                        : kMaxPlaceholdersKey;
-  text += std::string(" The limit is the setting ") + key + " in the section " + kLimitsSection +
-          " (0 for no limit).";
+  const SettingKey& setting = cause.limit == IndexOverflowCause::kTargetFileLength
+                                  ? kMaxTargetFileLengthSetting
+                                  : kMaxPlaceholdersSetting;
+  text += std::string(" The limit is the setting ") + setting.key + " in the section " +
+          setting.section + " (0 for no limit).";
   return text;
 }
 
@@ -91,7 +92,7 @@ void QtInteraction::IndexOverflow(const IndexOverflowCause& cause) {
   OnWindowThread([&] {
     // The text and title stay those of every size limit; what did not fit goes beside them.
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"),
-                    QStringLiteral("Index Overflow"), QMessageBox::Ok,
+                    QString::fromLatin1(kIndexOverflowReport), QMessageBox::Ok,
                     QApplication::activeWindow());
     box.setObjectName("msgBox");
     box.setInformativeText(ShownText(IndexOverflowText(cause)));

@@ -6,6 +6,8 @@
 
 #include "backups/EscapedField.h"
 #include "backups/OpenFolders.h"
+#include "interpreter/Numbers.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -14,14 +16,12 @@ constexpr const char* kIndexName = "index";
 constexpr const char* kSummaryName = "summary";
 constexpr const char* kIndexHeader = "Patchloom backup index 1\n";
 
+// At most 19 digits, as the index writes them.
 bool ParseNumber(const std::string& text, std::uint64_t& value) {
-  if (text.empty() || text.size() > 19) return false;
-  value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return true;
+  if (text.size() > 19) return false;
+  const std::optional<std::uint64_t> number = ParseDigits<std::uint64_t>(text);
+  if (number) value = *number;
+  return number.has_value();
 }
 
 std::string RandomSuffix() {

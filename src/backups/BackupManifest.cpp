@@ -5,6 +5,7 @@
 
 #include "backups/EscapedField.h"
 #include "backups/Sha256.h"
+#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -41,9 +42,9 @@ std::string ModeField(std::uint32_t mode) {
 }
 
 bool ParseMode(const std::string& field, std::uint32_t& mode) {
-  char* end = nullptr;
-  mode = static_cast<std::uint32_t>(std::strtoul(field.c_str(), &end, 8));
-  return !field.empty() && *end == '\0';
+  const std::optional<std::uint32_t> parsed = ParseDigits<std::uint32_t>(field, 8);
+  mode = parsed.value_or(0);
+  return parsed.has_value();
 }
 
 // The fields before the name, which may hold blanks, and the name after them.
@@ -186,10 +187,4 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
 std::string TempFileName(const std::string& fileName, const std::string& tempTag,
                          std::size_t entryIndex) {
   return "." + fileName.substr(0, 200) + ".patchloom-" + tempTag + "-" + std::to_string(entryIndex);
-}
-
-std::pair<std::string, std::string> SplitRelative(const std::string& relative) {
-  const std::size_t slash = relative.rfind('/');
-  if (slash == std::string::npos) return {"", relative};
-  return {relative.substr(0, slash), relative.substr(slash + 1)};
 }

@@ -52,6 +52,3 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name,
 /// `entryIndex`, whose own name is `fileName`; cut so that it stays within 255 bytes.
 std::string TempFileName(const std::string& fileName, const std::string& tempTag,
                          std::size_t entryIndex);
-
-/// The folder part of a relative name ("" for a file in the root) and its last name.
-std::pair<std::string, std::string> SplitRelative(const std::string& relative);

@@ -1,5 +1,6 @@
 #include "backups/BackupRetention.h"
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -7,26 +8,31 @@
 
 #include "backups/BackupIndex.h"
 #include "backups/JournalledCommit.h"
+#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SettingsStore.h"
+#include "interpreter/SettingsKeys.h"
 
 std::uint64_t BackupsMaxSize(SettingsStore& settings) {
-  const std::string text = settings.Read("Backups", "MaxSize", "");
+  const std::string text = ReadSetting(settings, kBackupsMaxSizeSetting, "");
   if (text.empty()) return kDefaultBackupsMaxSize;
-  std::size_t digits = 0;
-  std::uint64_t value = 0;
-  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') {
-    if (value > (std::uint64_t{1} << 40)) return kDefaultBackupsMaxSize;  // far beyond any disk
-    value = value * 10 + static_cast<std::uint64_t>(text[digits] - '0');
-    ++digits;
+  const DigitRun<std::uint64_t> digits = ParseLeadingDigits<std::uint64_t>(text);
+  if (!digits.value) return kDefaultBackupsMaxSize;
+  const std::string suffix = text.substr(digits.length);
+  int shift = 0;
+  if (suffix == "K") {
+    shift = 10;
+  } else if (suffix == "M") {
+    shift = 20;
+  } else if (suffix == "G") {
+    shift = 30;
+  } else if (!suffix.empty()) {
+    return kDefaultBackupsMaxSize;
   }
-  if (digits == 0) return kDefaultBackupsMaxSize;
-  const std::string suffix = text.substr(digits);
-  if (suffix.empty()) return value;
-  if (suffix == "K") return value << 10;
-  if (suffix == "M") return value << 20;
-  if (suffix == "G") return value << 30;
-  return kDefaultBackupsMaxSize;
+  // A size beyond what 64 bits hold would wrap round to a small one and remove backups.
+  if (*digits.value > (std::numeric_limits<std::uint64_t>::max() >> shift)) {
+    return kDefaultBackupsMaxSize;
+  }
+  return *digits.value << shift;
 }
 
 void KeepBackupsWithinLimits(FileSystem& fs, const BackupStore& store, SettingsStore& settings) {

@@ -9,20 +9,26 @@
 #include <map>
 
 #include "backups/OpenFolders.h"
+#include "interpreter/Numbers.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
 
 constexpr const char* kLockName = ".lock";
 
+// The number after the time of a backup name (IsBackupName), 0 for the first of its second.
+unsigned long SecondNumberOf(const std::string& name) {
+  if (name.size() <= 20) return 0;
+  return ParseDigits<unsigned long>(std::string_view(name).substr(20)).value_or(0);
+}
+
 // Newest first: by the time in the name, then by the number added when a second was taken.
 bool NewerFirst(const std::string& a, const std::string& b) {
   const std::string timeA = a.substr(0, 19);
   const std::string timeB = b.substr(0, 19);
   if (timeA != timeB) return timeA > timeB;
-  const long nA = a.size() > 20 ? std::strtol(a.c_str() + 20, nullptr, 10) : 0;
-  const long nB = b.size() > 20 ? std::strtol(b.c_str() + 20, nullptr, 10) : 0;
-  return nA > nB;
+  return SecondNumberOf(a) > SecondNumberOf(b);
 }
 
 bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
@@ -41,12 +47,6 @@ FileStamp PrivateFileStamp() {
   stamp.owner = static_cast<std::uint32_t>(::geteuid());
   stamp.group = static_cast<std::uint32_t>(::getegid());
   return stamp;
-}
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (name.empty()) return folder;
-  return folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 bool BackupStore::IsBackupName(const std::string& n) {
@@ -157,8 +157,7 @@ std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) co
   int n = 0;
   for (const std::string& taken : Names(fs)) {
     if (taken.compare(0, 19, base) != 0) continue;
-    const int used = taken.size() > 20 ? std::atoi(taken.c_str() + 20) : 0;
-    n = std::max(n, used + 1);
+    n = std::max(n, static_cast<int>(SecondNumberOf(taken)) + 1);
   }
   OpenFolders folders(fs, folder_);
   const FolderHandle store = folders.Get("");
@@ -195,7 +194,7 @@ void BackupStore::RemoveTree(FileSystem& fs, const std::string& relative) const 
   for (const FolderItem& item : items) {
     if (item.isFolder) RemoveTree(fs, JoinPath(relative, item.name));
   }
-  const auto [parent, last] = SplitRelative(relative);
+  const auto [parent, last] = SplitPath(relative);
   OpenFolders folders(fs, folder_);
   fs.RemoveFolderAt(folders.Get(parent), last);
 }

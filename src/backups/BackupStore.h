@@ -82,6 +82,3 @@ inline constexpr const char* kRolledBackMark = "rolled-back";
 
 /// The permissions and owner of the files of the store: this user's alone.
 FileStamp PrivateFileStamp();
-
-/// A text that holds the bytes of a backup name: the "/" of `folder` and `name` joined.
-std::string JoinPath(const std::string& folder, const std::string& name);

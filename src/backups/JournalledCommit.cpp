@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <map>
 #include <random>
 #include <set>
@@ -14,9 +15,12 @@
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/DiskFileSystem.h"
+#include "interpreter/Numbers.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SettingsStore.h"
+#include "interpreter/SettingsKeys.h"
 
 namespace {
 
@@ -52,9 +56,9 @@ std::string RandomTag() {
   return tag;
 }
 
+// The folder of a file as the report names it.
 std::string FolderOf(const std::string& path) {
-  const std::size_t cut = path.find_last_of("\\/");
-  return cut == std::string::npos ? path : path.substr(0, cut);
+  return FolderOfPath(path, kEitherSlash).value_or(path);
 }
 
 // Gives a new file its name without replacing anything that took the name meanwhile: a second
@@ -229,10 +233,18 @@ void JournalledCommit::ReleaseRoot(FileSystem& fs) noexcept {
 }
 
 std::size_t BackupsToKeep(SettingsStore& settings) {
-  const std::string text = settings.Read("Backups", "Keep", std::to_string(kDefaultBackupsKept));
-  char* end = nullptr;
-  const long keep = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || keep < 1) return kDefaultBackupsKept;
+  const std::string text =
+      ReadSetting(settings, kBackupsKeepSetting, std::to_string(kDefaultBackupsKept));
+  // As the C library reads a number: white space and a "+" may stand in front, nothing after
+  // it, and a number too large is the largest there is.
+  std::string_view number = text;
+  while (!number.empty() && IsCWhiteSpace(number.front())) number.remove_prefix(1);
+  if (!number.empty() && number.front() == '+') number.remove_prefix(1);
+  const DigitRun<std::uint64_t> digits = ParseLeadingDigits<std::uint64_t>(number);
+  if (digits.length == 0 || digits.length != number.size()) return kDefaultBackupsKept;
+  constexpr std::uint64_t kLargest = std::numeric_limits<long>::max();
+  const std::uint64_t keep = std::min(digits.value.value_or(kLargest), kLargest);
+  if (keep < 1) return kDefaultBackupsKept;
   return static_cast<std::size_t>(keep);
 }
 
@@ -267,7 +279,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   } releaseHere{rootLock_, fs, heldHere};
 
   const HardLinkRule hardLinks = hardLinks_.value_or(
-      ParseHardLinkRule(settings_.Read(kCommitSection, kHardLinksKey, "split"))
+      ParseHardLinkRule(ReadSetting(settings_, kHardLinksSetting, "split"))
           .value_or(HardLinkRule::kSplit));
 
   // Every file is checked before anything is written: a file changed or replaced since it was
@@ -538,7 +550,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   // A restore takes away the folders that the restored run created, where they are empty now.
   // Done after the mark: an empty folder left by a crash here is all that could be lost.
   for (const std::string& relative : request.foldersToRemove) {
-    const auto [parent, folderName] = SplitRelative(relative);
+    const auto [parent, folderName] = SplitPath(relative);
     try {
       const FolderHandle folder = project.Get(parent);
       fs.RemoveFolderAt(folder, folderName);

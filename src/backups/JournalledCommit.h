@@ -22,11 +22,8 @@ enum class HardLinkRule {
   kKeep,   // rewritten in place, so that every name sees the new content
 };
 
-/// Where the settings keep the rule: "Commit"/"HardLinks", "keep" or "split" (the default).
-inline constexpr const char* kCommitSection = "Commit";
-inline constexpr const char* kHardLinksKey = "HardLinks";
-
-/// The rule from its text: "keep" or "split"; empty for anything else.
+/// The rule from its text, as the setting kHardLinksSetting holds it: "keep" or "split"; empty
+/// for anything else.
 std::optional<HardLinkRule> ParseHardLinkRule(const std::string& text);
 
 /// How many finished backups of one root are kept unless the settings say otherwise.

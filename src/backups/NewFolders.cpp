@@ -2,9 +2,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 
+#include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
 
 std::uint32_t ProcessUmask() {
@@ -16,10 +16,15 @@ std::uint32_t ProcessUmask() {
   std::uint32_t mask = kUsual;
   char line[256];
   while (std::fgets(line, sizeof line, status) != nullptr) {
-    if (std::strncmp(line, "Umask:", 6) == 0) {
-      mask = static_cast<std::uint32_t>(std::strtoul(line + 6, nullptr, 8)) & 0777;
-      break;
+    const std::string_view text(line);
+    if (text.rfind("Umask:", 0) != 0) continue;
+    // "Umask:\t0022\n"
+    const std::size_t start = text.find_first_not_of(" \t", 6);
+    const std::size_t end = text.find_first_of(" \t\n", start);
+    if (start != std::string_view::npos) {
+      mask = ParseDigits<std::uint32_t>(text.substr(start, end - start), 8).value_or(kUsual) & 0777;
     }
+    break;
   }
   std::fclose(status);
   return mask;

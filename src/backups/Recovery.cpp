@@ -6,6 +6,7 @@
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
 #include "backups/Sha256.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
@@ -29,7 +30,7 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   std::vector<std::pair<std::string, std::string>> linkedUnchanged;
   for (std::size_t i = 0; i < m.files.size(); ++i) {
     const BackupEntry& e = m.files[i];
-    const auto [folderName, fileName] = SplitRelative(e.relative);
+    const auto [folderName, fileName] = SplitPath(e.relative);
     try {
       FolderHandle folder = -1;
       try {
@@ -114,7 +115,7 @@ void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
   }
   // The folders made for the new files, deepest first, where nothing else is in them now.
   for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend() && r.notYet.empty(); ++f) {
-    const auto [parent, folderName] = SplitRelative(f->relative);
+    const auto [parent, folderName] = SplitPath(f->relative);
     try {
       fs.RemoveFolderAt(project.Get(parent), folderName);
     } catch (const PlatformError& failure) {

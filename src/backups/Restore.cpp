@@ -6,6 +6,7 @@
 #include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
 #include "backups/Sha256.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
@@ -43,7 +44,7 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
     request.procName = "Restore of " + name;
     for (std::size_t i = 0; i < m.files.size(); ++i) {
       const BackupEntry& e = m.files[i];
-      const auto [folderName, fileName] = SplitRelative(e.relative);
+      const auto [folderName, fileName] = SplitPath(e.relative);
       const std::string shown = JoinPath(m.realRoot, e.relative);
       FileChange change;
       change.path = shown;

@@ -3,8 +3,12 @@
 #include <cctype>
 
 #include "database/ConnectionString.h"
+#include "interpreter/Numbers.h"
 
 namespace {
+
+// Nine digits: more than any engine lets a column hold; a longer length is not read as one.
+constexpr unsigned kLongestColumnLength = 999'999'999;
 
 // The name every engine's spelling of a type is compared under.
 std::string CanonicalTypeName(const std::string& name) {
@@ -69,18 +73,15 @@ DbColumn ColumnTypeOf(const std::string& dataType) {
   if (i < lower.size() && lower[i] == '(') {
     std::size_t j = i + 1;
     while (j < lower.size() && lower[j] == ' ') ++j;
-    int length = 0;
-    bool digits = false;
-    while (j < lower.size() && std::isdigit(static_cast<unsigned char>(lower[j])) &&
-           length < 100000000) {
-      length = length * 10 + (lower[j] - '0');
-      digits = true;
-      ++j;
-    }
+    const DigitRun<unsigned> digits =
+        ParseLeadingDigits<unsigned>(std::string_view(lower).substr(j));
+    j += digits.length;
     while (j < lower.size() && lower[j] == ' ') ++j;
-    // A length that is no number (varchar(max), an unreplaced placeholder) stays unknown and
-    // matches no column.
-    column.length = digits && j < lower.size() && lower[j] == ')' ? length : -2;
+    // A length that is no number (varchar(max), an unreplaced placeholder) or more than any
+    // column holds stays unknown and matches no column.
+    const bool known = digits.value && *digits.value <= kLongestColumnLength && j < lower.size() &&
+                       lower[j] == ')';
+    column.length = known ? static_cast<int>(*digits.value) : -2;
   }
   column.notNull = HasNotNull(lower);
   return column;

@@ -1,6 +1,8 @@
 #include "database/ConnStrSearcher.h"
 
+#include "interpreter/Blanks.h"
 #include "interpreter/FileSystem.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 
@@ -27,7 +29,7 @@ std::string RemoveBlanks(std::string_view text) {
   std::string result;
   result.reserve(text.size());
   for (const char c : text) {
-    if (c != ' ' && c != '\t') result += c;
+    if (!IsSpaceOrTab(c)) result += c;
   }
   return result;
 }
@@ -119,7 +121,7 @@ ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
     return {true, connStr, std::move(secrets)};
   }
   if (!dbPath.empty()) {
-    if (!IsCompletePath(dbPath)) dbPath = rootPath + "\\" + dbPath;
+    if (!IsCompletePath(dbPath)) dbPath = JoinCommandPath(rootPath, dbPath);
     std::string built = BuildJetConnStr(dbPath, password);
     secrets.push_back(built);
     return {true, std::move(built), std::move(secrets)};

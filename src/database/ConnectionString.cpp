@@ -3,17 +3,12 @@
 #include <algorithm>
 
 #include "database/Database.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
-std::string_view Trim(std::string_view text) {
-  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view Trim(std::string_view text) { return TrimWhere(text, IsSpaceTabOrLineBreak); }
 
 [[noreturn]] void RaiseMalformed(const std::string& reason) {
   throw PlatformError("Database", "The connection string is not well formed: " + reason,
@@ -65,7 +60,7 @@ std::vector<ConnStrPart> ParseConnStr(std::string_view text) {
   int partNo = 0;
   while (i < text.size()) {
     const std::size_t begin = i;
-    while (i < text.size() && IsBlank(text[i])) ++i;
+    while (i < text.size() && IsSpaceTabOrLineBreak(text[i])) ++i;
     if (i >= text.size()) break;
     if (text[i] == ';') {
       ++i;
@@ -95,13 +90,13 @@ std::vector<ConnStrPart> ParseConnStr(std::string_view text) {
     part.key = std::string(Trim(key));
     if (part.key.empty()) RaiseMalformed("part " + std::to_string(partNo) + " has no name");
 
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    while (i < text.size() && IsSpaceOrTab(text[i])) ++i;
     part.valueBegin = i;
     if (i < text.size() && (text[i] == '"' || text[i] == '\'' || text[i] == '{')) {
       const char close = text[i] == '{' ? '}' : text[i];
       i = ReadEnclosed(text, i, close, part.value, partNo);
       part.valueEnd = i;
-      while (i < text.size() && IsBlank(text[i])) ++i;
+      while (i < text.size() && IsSpaceTabOrLineBreak(text[i])) ++i;
       if (i < text.size() && text[i] != ';') {
         RaiseMalformed("text follows the quoted value of part " + std::to_string(partNo));
       }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "database/DbEngines.h"
+
 /// One key=value part of a connection string.
 struct ConnStrPart {
   std::string key;           // as written, blanks around it removed
@@ -22,15 +24,9 @@ struct ConnStrPart {
 /// quote or brace, or text after a closing quote; the description quotes nothing of the text.
 std::vector<ConnStrPart> ParseConnStr(std::string_view text);
 
-/// The engine that serves a connection string on this platform.
-enum class DbEngine {
-  kSqlite,  // a Jet or ACE provider string: an SQLite file named by Data Source
-  kOdbc,    // an ODBC string: the ODBC driver manager
-};
-
 /// Where a connection string leads.
 struct DbTarget {
-  DbEngine engine = DbEngine::kSqlite;
+  DbEngine engine = DbEngine::kSqlite;  // kSqlite or kOdbc: which server is known once connected
   std::string dataSource;            // kSqlite: the Data Source path text, as written
   std::string odbcConnStr;           // kOdbc: the string the ODBC driver manager receives
   std::vector<std::string> secrets;  // every password value the string holds

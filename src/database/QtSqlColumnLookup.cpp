@@ -76,8 +76,9 @@ std::string SqliteLiteral(const std::string& text) {
 std::optional<DbColumn> QtSqlConnection::FindColumn(const std::string& table,
                                                     const std::string& column) {
   if (!added_) throw PlatformError("Database", "The connection is not open", kDbFailureCode);
-  return engineSource_ == "SQLite" ? FindSqliteColumn(table, column)
-                                   : FindOdbcColumn(table, column);
+  return TraitsOf(engine_).columnLookup == ColumnLookup::kSqlitePragma
+             ? FindSqliteColumn(table, column)
+             : FindOdbcColumn(table, column);
 }
 
 std::optional<DbColumn> QtSqlConnection::FindSqliteColumn(const std::string& table,

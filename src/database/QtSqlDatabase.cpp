@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
@@ -13,6 +14,7 @@
 
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
@@ -61,9 +63,9 @@ std::string OneLine(const std::string& text) {
   bool pendingBreak = false;
   for (const char c : text) {
     if (c == '\r' || c == '\n') {
-      while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+      while (!line.empty() && IsSpaceOrTab(line.back())) line.pop_back();
       pendingBreak = !line.empty();
-    } else if (pendingBreak && (c == ' ' || c == '\t')) {
+    } else if (pendingBreak && IsSpaceOrTab(c)) {
       // blanks after a break are dropped
     } else {
       if (pendingBreak) line += ' ';
@@ -71,7 +73,7 @@ std::string OneLine(const std::string& text) {
       line += c;
     }
   }
-  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  while (!line.empty() && IsSpaceOrTab(line.back())) line.pop_back();
   return line;
 }
 
@@ -154,7 +156,8 @@ void QtSqlConnection::Open(const std::string& connStr, const std::string& user,
   if (!password.empty()) hidden_.push_back(password);
   const DbTarget target = ResolveConnStr(connStr);
   hidden_.insert(hidden_.end(), target.secrets.begin(), target.secrets.end());
-  if (target.engine == DbEngine::kSqlite) {
+  engine_ = target.engine;
+  if (engine_ == DbEngine::kSqlite) {
     OpenSqlite(target.dataSource);
   } else {
     hidden_.push_back(target.odbcConnStr);
@@ -162,8 +165,20 @@ void QtSqlConnection::Open(const std::string& connStr, const std::string& user,
   }
 }
 
+// Registers the QtSql connection with the engine's driver and connect options.
+void QtSqlConnection::AddDatabase() {
+  const DbEngineTraits& traits = TraitsOf(engine_);
+  RequireDriver(traits.qtDriver);
+  QSqlDatabase db = QSqlDatabase::addDatabase(QString::fromLatin1(traits.qtDriver), ToQt(name_));
+  added_ = true;
+  std::string options = traits.connectOptions;
+  if (mode_ == kDbModeRead && *traits.readOnlyConnectOptions != '\0') {
+    options += (options.empty() ? "" : ";") + std::string(traits.readOnlyConnectOptions);
+  }
+  db.setConnectOptions(QString::fromLatin1(options.c_str()));
+}
+
 void QtSqlConnection::OpenSqlite(const std::string& dataSource) {
-  engineSource_ = "SQLite";
   // A Windows drive would name a folder relative to the working directory here.
   if (HasDriveLetter(dataSource)) {
     RaiseLayerFailure("The database path ( " + dataSource +
@@ -186,22 +201,16 @@ void QtSqlConnection::OpenSqlite(const std::string& dataSource) {
                       "database driver, which this platform lacks. Convert it to SQLite or "
                       "reach it through ODBC");
   }
-  RequireDriver("QSQLITE");
-
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ToQt(name_));
-  added_ = true;
-  const bool readOnly = mode_ == kDbModeRead;
+  AddDatabase();
+  QSqlDatabase db = QSqlDatabase::database(ToQt(name_), false);
   // The URI's mode=rw opens an existing file only: a file removed since the test above is not
   // created anew.
-  db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY")
-                                : QStringLiteral("QSQLITE_OPEN_URI"));
-  db.setDatabaseName(ToQt(SqliteUri(file.string(), readOnly)));
+  db.setDatabaseName(ToQt(SqliteUri(file.string(), mode_ == kDbModeRead)));
   if (!db.open()) RaiseEngineFailure(db.lastError());
 }
 
 void QtSqlConnection::OpenOdbc(const std::string& odbcConnStr, const std::string& user,
                                const std::string& password) {
-  engineSource_ = "ODBC";
   std::string databaseName = QodbcDatabaseName(odbcConnStr);
   hidden_.push_back(databaseName);
   // An empty last part means nothing to ODBC, but MariaDB's driver cannot parse a string that
@@ -210,15 +219,33 @@ void QtSqlConnection::OpenOdbc(const std::string& odbcConnStr, const std::string
   const std::size_t firstSeparator =
       databaseName.find(';', lastText == std::string::npos ? 0 : lastText + 1);
   if (firstSeparator != std::string::npos) databaseName.erase(firstSeparator);
-  RequireDriver("QODBC");
-
-  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), ToQt(name_));
-  added_ = true;
-  if (mode_ == kDbModeRead) {
-    db.setConnectOptions(QStringLiteral("SQL_ATTR_ACCESS_MODE=SQL_MODE_READ_ONLY"));
-  }
+  AddDatabase();
+  QSqlDatabase db = QSqlDatabase::database(ToQt(name_), false);
   db.setDatabaseName(ToQt(databaseName));
   if (!db.open(ToQt(user), ToQt(password))) RaiseEngineFailure(db.lastError());
+  if (mode_ == kDbModeRead) MakeSessionReadOnly();
+}
+
+// The ODBC drivers take the read-only access mode as a hint and ignore it, so the server is
+// told for the session, in its own words; a server not in the table keeps the hint alone.
+void QtSqlConnection::MakeSessionReadOnly() {
+  const QSqlDatabase db = QSqlDatabase::database(ToQt(name_), false);
+  const QSqlDriver::DbmsType dbms = db.driver()->dbmsType();
+  const QtDbmsKind kind = dbms == QSqlDriver::PostgreSQL   ? QtDbmsKind::kPostgreSql
+                          : dbms == QSqlDriver::MySqlServer ? QtDbmsKind::kMySql
+                                                            : QtDbmsKind::kOther;
+  std::string version;
+  if (kind == QtDbmsKind::kOther) {
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("SELECT VERSION()")) && query.next()) {
+      version = FromQt(query.value(0).toString());
+    }
+  }
+  engine_ = OdbcEngineOf(kind, version);
+  const std::string sql = TraitsOf(engine_).readOnlySessionSql;
+  if (sql.empty()) return;
+  QSqlQuery query(db);
+  if (!query.exec(ToQt(sql))) RaiseEngineFailure(query.lastError());
 }
 
 void QtSqlConnection::Execute(const std::string& sql) {
@@ -244,7 +271,8 @@ void QtSqlConnection::RaiseEngineFailure(const QSqlError& error) const {
   if (!numeric && !native.isEmpty()) {
     description += " [" + HideSecrets(FromQt(native), hidden_) + "]";
   }
-  throw PlatformError(engineSource_, description, numeric && code != 0 ? code : kDbFailureCode);
+  throw PlatformError(TraitsOf(engine_).failureSource, description,
+                      numeric && code != 0 ? code : kDbFailureCode);
 }
 
 std::unique_ptr<DbConnection> QtSqlConnector::CreateConnection() {

@@ -5,13 +5,18 @@
 #include <vector>
 
 #include "database/Database.h"
+#include "database/DbEngines.h"
 
 class QSqlError;
 
 /// A connection over QtSql. A Jet or ACE provider string is served by SQLite (QSQLITE) on the
 /// file its Data Source names, which must exist and is never created; an ODBC string goes to the
-/// QtSql ODBC driver (QODBC). Failures: source "Database" for what the layer finds itself,
-/// "SQLite" or "ODBC" for the engine's own, with the engine's code where it has a number.
+/// QtSql ODBC driver (QODBC); DbEngines.h has what differs between the engines. Failures:
+/// source "Database" for what the layer finds itself, "SQLite" or "ODBC" for the engine's own,
+/// with the engine's code where it has a number. Opened in kDbModeRead, the engine refuses
+/// every change: SQLite opens the file read-only, and a PostgreSQL or MariaDB/MySQL session is
+/// made read-only at once; another ODBC server is only asked through the ODBC access mode,
+/// which its driver may ignore.
 class QtSqlConnection : public DbConnection {
  public:
   QtSqlConnection();
@@ -36,6 +41,8 @@ class QtSqlConnection : public DbConnection {
   void OpenSqlite(const std::string& dataSource);
   void OpenOdbc(const std::string& odbcConnStr, const std::string& user,
                 const std::string& password);
+  void AddDatabase();
+  void MakeSessionReadOnly();
   void Release();
   std::optional<DbColumn> FindSqliteColumn(const std::string& table, const std::string& column);
   std::optional<DbColumn> FindOdbcColumn(const std::string& table, const std::string& column);
@@ -44,7 +51,7 @@ class QtSqlConnection : public DbConnection {
   std::string name_;                 // QtSql connection name
   int mode_ = kDbModeReadWrite;
   bool added_ = false;               // the QtSql connection is registered under name_
-  std::string engineSource_;         // "SQLite" or "ODBC" once opened
+  DbEngine engine_ = DbEngine::kOdbc;  // known once opened
   std::vector<std::string> hidden_;  // texts no failure description may show
 };
 

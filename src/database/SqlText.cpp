@@ -1,6 +1,7 @@
 #include "database/SqlText.h"
 
 #include "database/Database.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -32,10 +33,6 @@ SqlDialect DialectOf(int mask) {
 bool IsNameChar(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
          c >= 0x80;
-}
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
 }
 
 // The end of a quoted run that opens at `i` with `open` and closes with `close` (doubled: one
@@ -85,7 +82,7 @@ std::size_t FindSeparator(std::string_view s, const SqlDialect& d) {
     } else if (c == '[' && d.bracketNames) {
       end = SkipQuoted(s, i, ']', false);
     } else if ((c == '-' && next == '-' &&
-                (!d.dashCommentNeedsBlank || afterNext == '\0' || IsBlank(afterNext))) ||
+                (!d.dashCommentNeedsBlank || afterNext == '\0' || IsCWhiteSpace(afterNext))) ||
                (c == '#' && d.hashComments)) {
       end = s.find('\n', i);
     } else if (c == '/' && next == '*') {
@@ -126,7 +123,7 @@ bool HoldsOneStatement(std::string_view sql) {
     const std::size_t after = FindSeparator(sql, DialectOf(mask));
     if (after == std::string_view::npos) continue;
     for (std::size_t i = after; i < sql.size(); ++i) {
-      if (!IsBlank(sql[i])) return false;
+      if (!IsCWhiteSpace(sql[i])) return false;
     }
   }
   return true;

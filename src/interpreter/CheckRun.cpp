@@ -17,7 +17,7 @@ namespace {
 void PlaceAt(const Run& run, CheckFinding& finding) {
   if (!run.srcStack.HasPosition()) return;
   finding.commandFile = run.srcStack.CurSrcFileName();
-  finding.lineNumber = std::stoi(run.srcStack.CurSrcLineNo());
+  finding.lineNumber = run.srcStack.CurSrcLineNumber();
   finding.lineText = run.scanner.CurLine();
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -203,10 +204,8 @@ FileIdentity DiskFileSystem::IdentityOf(const std::string& path) {
 }
 
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
-  // Compared name by name, so that /site2 does not count as inside /site.
-  const std::filesystem::path file(ResolvedAsFarAsExists(path));
-  const std::filesystem::path dir(ResolvedAsFarAsExists(folder));
-  return std::mismatch(dir.begin(), dir.end(), file.begin(), file.end()).first == dir.end();
+  return IsAtOrBelowFolder(ResolvedAsFarAsExists(path).native(),
+                           ResolvedAsFarAsExists(folder).native());
 }
 
 FileStamp DiskFileSystem::StampOf(const std::string& path) {

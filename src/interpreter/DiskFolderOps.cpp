@@ -14,6 +14,7 @@
 
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 
@@ -105,11 +106,9 @@ std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
     fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
   }
   if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
-    const std::size_t slash = relative.rfind('/');
-    const int folder =
-        OpenBeneathByNames(baseFd, slash == std::string::npos ? "" : relative.substr(0, slash));
-    const std::string name = slash == std::string::npos ? relative : relative.substr(slash + 1);
-    fd = folder < 0 ? -1 : ::openat(folder, name.c_str(), flags);
+    const PathParts parts = SplitPath(relative);
+    const int folder = OpenBeneathByNames(baseFd, parts.folder);
+    fd = folder < 0 ? -1 : ::openat(folder, parts.name.c_str(), flags);
     if (folder >= 0) {
       const int err = errno;
       ::close(folder);

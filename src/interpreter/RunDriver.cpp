@@ -69,7 +69,7 @@ RunOutcome ProcessCmdFile(Run& run, const std::string& cmdFilePath, const std::s
   std::string description;
   try {
     ExecCmdFile(run, cmdFilePath, rootPath);
-    std::string report = "'" + run.procName + "' has been processed successfully.";
+    std::string report = SuccessReportText(run);
     for (const std::string& note : run.commitNotes) report += "\r\n" + note;
     run.ui().Report(report, "Success", kMsgInformation, SuccessDetail(run));
     return RunOutcome::kSuccess;

@@ -2,22 +2,26 @@
 
 #include <string>
 
+#include "interpreter/Blanks.h"
+#include "interpreter/Numbers.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SettingsStore.h"
+#include "interpreter/SettingsKeys.h"
 
 namespace {
 
+constexpr std::size_t kMostLimitDigits = 18;
+
 // The option when the front end gave one, else the setting, else no limit.
-std::size_t ReadLimit(Run& run, const std::optional<std::size_t>& option, const char* key,
-                      const char* unit) {
+std::size_t ReadLimit(Run& run, const std::optional<std::size_t>& option,
+                      const SettingKey& setting, const char* unit) {
   if (option) return *option;
-  const std::string stored = run.settings().Read(kLimitsSection, key, "");
+  const std::string stored = ReadSetting(run.settings(), setting, "");
   if (stored.empty()) return 0;
   const std::optional<std::size_t> limit = ParseLengthLimit(stored);
   if (!limit) {
-    RaiseScriptError("Gen", "The setting " + std::string(key) + " in the section " +
-                                kLimitsSection + " ( " + stored + " ) is not a number of " +
+    RaiseScriptError("Gen", "The setting " + std::string(setting.key) + " in the section " +
+                                setting.section + " ( " + stored + " ) is not a number of " +
                                 unit + " (0 for no limit)");
   }
   return *limit;
@@ -26,23 +30,16 @@ std::size_t ReadLimit(Run& run, const std::optional<std::size_t>& option, const 
 }  // namespace
 
 std::optional<std::size_t> ParseLengthLimit(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return std::nullopt;
-  text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
-  // 18 digits cannot overflow, and no file comes near that many bytes.
-  if (text.size() > 18) return std::nullopt;
-  std::size_t value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::size_t>(c - '0');
-  }
-  return value;
+  const std::string_view digits = TrimSpaces(text);
+  // No file comes near a number of 19 digits.
+  if (digits.size() > kMostLimitDigits) return std::nullopt;
+  return ParseDigits<std::size_t>(digits);
 }
 
 std::size_t ReadMaxTargetFileLength(Run& run) {
-  return ReadLimit(run, run.options.maxTargetFileLength, kMaxTargetFileLengthKey, "characters");
+  return ReadLimit(run, run.options.maxTargetFileLength, kMaxTargetFileLengthSetting, "characters");
 }
 
 std::size_t ReadMaxPlaceholders(Run& run) {
-  return ReadLimit(run, run.options.maxPlaceholders, kMaxPlaceholdersKey, "placeholders");
+  return ReadLimit(run, run.options.maxPlaceholders, kMaxPlaceholdersSetting, "placeholders");
 }

@@ -12,11 +12,6 @@ class Run;
 // and going over one is the orderly stop "Index Overflow". The guards against runaway memory
 // (the largest file read, the longest text substitution makes) hold whatever these say.
 
-/// Where the settings store keeps the limits, read by both programs.
-inline constexpr const char* kLimitsSection = "Limits";
-inline constexpr const char* kMaxTargetFileLengthKey = "MaxTargetFileLength";
-inline constexpr const char* kMaxPlaceholdersKey = "MaxPlaceholders";
-
 /// The commit's limit for this run, in characters (bytes; a CR LF pair counts as two):
 /// run.options.maxTargetFileLength when set (patchloom-run's --max-file-length), else the
 /// setting "Limits"/"MaxTargetFileLength", else 0, no limit. Raises "Gen" for a stored value
@@ -28,6 +23,6 @@ std::size_t ReadMaxTargetFileLength(Run& run);
 /// number.
 std::size_t ReadMaxPlaceholders(Run& run);
 
-/// The number that a limit's text gives: decimal digits only, at most 18 of them, blanks around
-/// them allowed. Empty for anything else.
+/// The number that a limit's text gives: decimal digits only, at most 18 of them, spaces around
+/// them allowed. Empty for anything else (a sign, a tab, a unit).
 std::optional<std::size_t> ParseLengthLimit(std::string_view text);

@@ -20,6 +20,14 @@ std::string WithParts(std::string text, const Run& run,
 
 }  // namespace
 
+std::string SuccessReportText(const Run& run) {
+  return "'" + run.procName + "' has been processed successfully.";
+}
+
+std::string Counted(std::size_t count, const char* one, const char* many) {
+  return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
 std::string SuccessDetail(const Run& run) {
   std::string text = WithParts("", run, &ReportPart::success);
   if (!run.lastBackupName.empty()) text += "\r\nBackup: " + run.lastBackupName;

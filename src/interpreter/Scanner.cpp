@@ -1,9 +1,10 @@
 #include "interpreter/Scanner.h"
 
+#include "interpreter/Blanks.h"
 #include "interpreter/ScriptError.h"
 
 TokenKind ClassifyChar(char c) {
-  if (c == ' ' || c == '\t') return ccBlank;
+  if (IsSpaceOrTab(c)) return ccBlank;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_') return ccLetter;
   if (c >= '0' && c <= '9') return ccDigit;
   switch (c) {

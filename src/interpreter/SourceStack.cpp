@@ -1,16 +1,11 @@
 #include "interpreter/SourceStack.h"
 
 #include "interpreter/FileSystem.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
-
-std::string FolderOfPath(const std::string& path) {
-  const std::size_t pos = path.find_last_of("/\\:");
-  if (pos == std::string::npos) return ".";
-  return path.substr(0, pos);
-}
 
 void SourceStack::ResetSrcStack(Scanner& scanner) {
   top_ = -1;
@@ -18,7 +13,11 @@ void SourceStack::ResetSrcStack(Scanner& scanner) {
 }
 
 void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
-  const std::string path = empty() ? name : FolderOfPath(entries_[top_].path) + "\\" + name;
+  // An included name is relative to the folder of the file that includes it.
+  const std::string path =
+      empty() ? name
+              : JoinCommandPath(FolderOfPath(entries_[top_].path, kIncludeSeparators).value_or("."),
+                                name);
   for (int i = 0; i <= top_; ++i) {
     if (entries_[i].path == path) {
       RaiseScriptError("Gen", "Circular reference in #include (" + path + ")");
@@ -82,8 +81,8 @@ void SourceStack::ReadNextLine(Scanner& scanner, bool scanFirst) {
 
 const std::string& SourceStack::CurSrcFileName() const { return entries_[top_].path; }
 
-std::string SourceStack::CurSrcLineNo() const {
-  return std::to_string(entries_[top_].index + 1);
-}
+std::string SourceStack::CurSrcLineNo() const { return std::to_string(CurSrcLineNumber()); }
+
+std::int32_t SourceStack::CurSrcLineNumber() const { return entries_[top_].index + 1; }
 
 bool SourceStack::HasPosition() const { return top_ >= 0 && entries_[top_].index >= 0; }

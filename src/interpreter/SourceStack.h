@@ -54,6 +54,9 @@ class SourceStack {
   /// The number of the line last handed out from the top file; "0" right after it was opened.
   std::string CurSrcLineNo() const;
 
+  /// CurSrcLineNo as a number.
+  std::int32_t CurSrcLineNumber() const;
+
   /// Whether a report can show a position: a file is open and a line was read from it.
   bool HasPosition() const;
 
@@ -68,6 +71,3 @@ class SourceStack {
   std::array<SourceEntry, kSlots> entries_;
   std::int16_t top_ = -1;  // slot of the file being read; -1 when empty
 };
-
-/// The part of a path before its last "/", "\" or ":"; "." for a bare file name.
-std::string FolderOfPath(const std::string& path);

@@ -59,7 +59,7 @@ void StatementParser::ParseStatement() {
   stmt_ = Statement{};
   run_.srcStack.ReadNextLine(scanner, true);
   stmt_.file = run_.srcStack.CurSrcFileName();
-  stmt_.line = std::stoi(run_.srcStack.CurSrcLineNo());
+  stmt_.line = run_.srcStack.CurSrcLineNumber();
 
   switch (scanner.CurTokenKind()) {
     case tkEOL:

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "interpreter/FileSystem.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/SourceStack.h"
 #include "interpreter/Statement.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
@@ -42,7 +42,8 @@ std::string StatementPlace(const Statement& stmt) {
 SourceFile ReadSource(Run& run, const Statement& stmt) {
   SourceFile source;
   const std::string name = run.placeholders.SubstitutePlaceholders(stmt.Arg(1).text);
-  source.path = FolderOfPath(stmt.file) + "\\" + name;
+  source.path =
+      JoinCommandPath(FolderOfPath(stmt.file, kIncludeSeparators).value_or("."), name);
   FileSystem& fs = run.fs();
   FileStamp stamp;
   const FileKind kind = fs.KindAndStampOf(source.path, stamp);

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "interpreter/Blanks.h"
 #include "interpreter/TextLines.h"
 #include "targets/InsertCommand.h"
 #include "targets/TextSearch.h"
 
 namespace {
-
-std::string_view TrimBlanks(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
-}
 
 // The text of the content's line with that number, from 1.
 std::string_view LineOf(std::string_view content, std::size_t number) {
@@ -49,6 +44,6 @@ DuplicateFind LocateDuplicate(std::string_view content, std::string_view block) 
     return find;
   }
   find.line = linesBefore;
-  find.lineText = std::string(TrimBlanks(LineOf(content, find.line)));
+  find.lineText = std::string(TrimSpacesAndTabs(LineOf(content, find.line)));
   return find;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "interpreter/Blanks.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
@@ -30,16 +31,12 @@ constexpr std::size_t kPositionArg = 1;
 constexpr std::size_t kAnchorArg = 2;
 constexpr std::size_t kFileArg = 3;
 
-bool IsBlank(std::string_view line) {
-  return line.find_first_not_of(" \t") == std::string_view::npos;
-}
-
 // IndentBlock, appended to `out` so that InsertAbove builds its result without copies.
 void AppendIndentedBlock(std::string& out, std::string_view block, std::string_view indent,
                          std::string_view lineEnd) {
   LineSplitter splitter(block);
   for (TextLine line; splitter.Next(line);) {
-    if (!IsBlank(line.text)) out.append(indent);
+    if (!HoldsOnlySpacesAndTabs(line.text)) out.append(indent);
     out.append(line.text);
     if (!line.end.empty()) out.append(lineEnd.empty() ? line.end : lineEnd);
   }
@@ -54,7 +51,7 @@ char* WriteIndentedBlock(char* out, std::string_view block, std::string_view ind
   };
   LineSplitter splitter(block);
   for (TextLine line; splitter.Next(line);) {
-    if (!IsBlank(line.text)) put(indent);
+    if (!HoldsOnlySpacesAndTabs(line.text)) put(indent);
     put(line.text);
     if (!line.end.empty()) put(lineEnd.empty() ? line.end : lineEnd);
   }
@@ -67,7 +64,7 @@ struct BlockMeasure {
     LineSplitter splitter(block);
     for (TextLine line; splitter.Next(line);) {
       textBytes += line.text.size();
-      indentedLines += IsBlank(line.text) ? 0 : 1;
+      indentedLines += HoldsOnlySpacesAndTabs(line.text) ? 0 : 1;
       endedLines += line.end.empty() ? 0 : 1;
       ownEndBytes += line.end.size();
     }
@@ -221,7 +218,7 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
   finds.occurrences = occurrences.size();
   for (const Occurrence& o : occurrences) {
     const std::string_view before = content.substr(o.lineStart, o.pos - o.lineStart);
-    if (IsBlank(before)) continue;
+    if (HoldsOnlySpacesAndTabs(before)) continue;
     const auto lineStart = content.begin() + static_cast<std::ptrdiff_t>(o.lineStart);
     finds.lineAfterText =
         1 + static_cast<std::size_t>(std::count(content.begin(), lineStart, '\n'));
@@ -239,7 +236,7 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
     const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
     size += measure.IndentedSize(indent.size(), o.lineEnd);
     if (placesKept) {
-      placesKept = IsLineStart(content, o.lineStart) && IsBlank(indent);
+      placesKept = IsLineStart(content, o.lineStart) && HoldsOnlySpacesAndTabs(indent);
       tabInIndent = tabInIndent || HasTab(indent);
     }
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/Blanks.h"
 #include "targets/TextSearch.h"
 
 namespace {
@@ -96,8 +97,6 @@ class LineReader {
   }
 
  private:
-  static bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
   Line Read(std::size_t start) const {
     Line line;
     line.start = start;
@@ -111,7 +110,7 @@ class LineReader {
     // The blanks before the core: the spaces before the first tab go, the tabs go.
     std::size_t from = start;
     bool tab = false;
-    for (; from < end && IsBlank(content_[from]); ++from) {
+    for (; from < end && IsSpaceOrTab(content_[from]); ++from) {
       if (content_[from] == '\t') {
         tab = true;
       } else if (tab) {
@@ -127,7 +126,7 @@ class LineReader {
       return line;
     }
     tab = false;
-    for (; end > from && IsBlank(content_[end - 1]); --end) {
+    for (; end > from && IsSpaceOrTab(content_[end - 1]); --end) {
       if (content_[end - 1] == '\t') {
         tab = true;
       } else if (tab) {

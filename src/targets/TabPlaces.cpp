@@ -13,9 +13,9 @@
 #include <emmintrin.h>
 #endif
 
-namespace {
+#include "interpreter/Blanks.h"
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+namespace {
 
 // Tells, tab by tab in increasing positions, whether a tab stands inside its line: after the
 // first character of the line that is neither space nor tab, and before the last one.
@@ -43,8 +43,8 @@ class TabJudge {
     std::size_t end = lineEnd_;
     if (lf != kUnknown && end > lineStart && s[end - 1] == '\r') --end;  // CR LF is the line end
     std::size_t start = lineStart;
-    while (start < end && IsBlank(s[start])) ++start;
-    while (end > start && IsBlank(s[end - 1])) --end;
+    while (start < end && IsSpaceOrTab(s[start])) ++start;
+    while (end > start && IsSpaceOrTab(s[end - 1])) --end;
     coreStart_ = start;
     coreEnd_ = end;
     haveLine_ = true;

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "interpreter/CommitService.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -14,20 +15,6 @@
 
 namespace {
 
-// Whether the real path names something inside the real folder, compared name by name so that
-// /site2 is not inside /site.
-bool IsBelow(const std::string& path, const std::string& folder) {
-  if (folder == "/") return path.size() > 1 && path[0] == '/';
-  return path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-         path[folder.size()] == '/';
-}
-
-// The folder itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
-// not a regular file.
-bool IsAtOrBelow(const std::string& path, const std::string& folder) {
-  return path == folder || IsBelow(path, folder);
-}
-
 // The real path that a file which does not exist would have: the nearest folder on its way that
 // exists, every link resolved, then the names after it ("." and ".." taken by name). When a name
 // on the way that exists is not a folder, nullopt, and in `blocked` that name's path.
@@ -37,7 +24,7 @@ std::optional<std::string> NewRealPath(FileSystem& fs, const std::string& rootFo
   std::vector<std::string> names;
   std::size_t start = 0;
   while (start <= fileName.size()) {
-    std::size_t end = fileName.find_first_of("\\/", start);
+    std::size_t end = fileName.find_first_of(kEitherSlash, start);
     if (end == std::string::npos) end = fileName.size();
     names.push_back(fileName.substr(start, end - start));
     start = end + 1;
@@ -64,11 +51,11 @@ std::optional<std::string> NewRealPath(FileSystem& fs, const std::string& rootFo
     }
     if (name.empty() || name == ".") continue;
     if (name == "..") {
-      const std::size_t slash = real.rfind('/');
-      real = slash == 0 || slash == std::string::npos ? "/" : real.substr(0, slash);
+      real = FolderOfPath(real, kSystemSeparators).value_or("/");
+      if (real.empty()) real = "/";
       continue;
     }
-    real += (real == "/" ? "" : "/") + name;
+    real = JoinPath(real, name);
   }
   return real;
 }
@@ -118,14 +105,16 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
 
 std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
   FileSystem& fs = run.fs();
-  const std::string rootFolder = run.GetRootPath() + "\\";  // an empty root path means "\"
+  const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");  // "" means "\"
   // Command files may come from someone else; what they change is the project, nothing beside
   // it, and they must not learn which files exist beside it, so this comes before the existence
   // test. A path that resolves below the resolved root is inside; every other one takes the
   // full test, which also judges paths that do not exist, by their names.
   std::optional<std::string> realPath = fs.TryRealPath(path);
   if (realPath && realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-  if (!realPath || realRoot_.empty() || !IsAtOrBelow(*realPath, realRoot_)) {
+  // The root itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
+  // not a regular file.
+  if (!realPath || realRoot_.empty() || !IsAtOrBelowFolder(*realPath, realRoot_)) {
     if (!fs.IsInsideFolder(path, rootFolder)) {
       RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
     }
@@ -142,8 +131,8 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
   FileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
-  const std::string path = rootPath + "\\" + fileName;
-  const std::string rootFolder = rootPath + "\\";  // so that an empty root path means "\"
+  const std::string path = JoinCommandPath(rootPath, fileName);
+  const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
   std::optional<std::string> realPath = CheckInsideRoot(run, path);
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
@@ -183,13 +172,12 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   bool read = false;
   // Read beneath the root as the commit writes there: a name swapped for a link since it was
   // resolved is not followed out of it, and what was read is the file that was checked.
-  if (IsBelow(*realPath, realRoot_)) {
-    const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
+  if (IsBelowFolder(*realPath, realRoot_)) {
     FileStamp opened;
     std::optional<std::string> beneath;
     try {
-      beneath = fs.ReadBeneath(realRoot_, realPath->substr(rootLength), path, kMaxTextFileBytes,
-                               opened);
+      beneath = fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path,
+                               kMaxTextFileBytes, opened);
     } catch (const PlatformError& failure) {
       const int err = failure.code();
       if (err != ELOOP && err != EXDEV && err != ENOENT && err != ENOTDIR) throw;
@@ -217,7 +205,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
                                                std::string content, std::uint32_t mode) {
   FileSystem& fs = run.fs();
-  const std::string rootFolder = run.GetRootPath() + "\\";
+  const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
   CheckInsideRoot(run, rootFolder + fileName);
   if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
   std::string blocked;
@@ -226,7 +214,7 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
     RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + blocked + ")");
   }
   std::string realPath = std::move(*newPath);
-  if (!IsBelow(realPath, realRoot_)) {
+  if (!IsBelowFolder(realPath, realRoot_)) {
     RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
   }
   // Another spelling of a file this run creates already.
@@ -247,6 +235,7 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
   entry.createMode = mode;
   entry.ReplaceContent(std::move(content));  // the text as read is empty
   indexByName_.emplace(fileName, index);
+  run.progress.targetFiles = entries_.size();
   return index;
 }
 
@@ -295,20 +284,18 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     request.cmdFilePath = run.cmdFilePath;
     request.procName = run.procName;
     // The real paths were resolved once, at the load; the commit works below the real root.
-    const std::size_t rootLength = realRoot_ == "/" ? 1 : realRoot_.size() + 1;
     for (std::size_t i = 0; i < changed.size(); ++i) {
       const TargetFileEntry* entry = changed[i];
       const LoadedFile& file = *changedFiles[i];
-      const std::string path = request.rootPath + "\\" + entry->name;
-      if (!IsBelow(file.realPath, realRoot_)) {
+      const std::string path = JoinCommandPath(request.rootPath, entry->name);
+      if (!IsBelowFolder(file.realPath, realRoot_)) {
         RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
       }
-      const std::string relative = file.realPath.substr(rootLength);
-      const std::size_t slash = relative.rfind('/');
+      PathParts relative = SplitPath(PathBelowFolder(file.realPath, realRoot_));
       FileChange change;
       change.path = path;
-      change.folder = slash == std::string::npos ? "" : relative.substr(0, slash);
-      change.fileName = slash == std::string::npos ? relative : relative.substr(slash + 1);
+      change.folder = std::move(relative.folder);
+      change.fileName = std::move(relative.name);
       change.readStamp = file.stamp;
       change.oldContent = entry->OriginalContent();
       change.newContent = entry->content;

@@ -1,6 +1,7 @@
 #include "targets/TargetReport.h"
 
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -9,10 +10,6 @@ namespace {
 
 // A report names this many files; the rest are counted.
 constexpr std::size_t kFilesNamed = 10;
-
-std::string Plural(std::size_t n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
 
 }  // namespace
 
@@ -32,7 +29,7 @@ std::string TargetFilesSuccessDetail(const Run& run) {
       const bool copied = copy != nullptr && copy->result != CopyAction::Result::kSame &&
                           copy->result != CopyAction::Result::kSkipped;
       files += "\r\n  " + entry.name + ": " + (copied ? "copied, " : "") +
-               Plural(static_cast<std::size_t>(inserted), "block", "blocks");
+               Counted(static_cast<std::size_t>(inserted), "block", "blocks");
     }
   }
   if (changed > kFilesNamed) {
@@ -42,5 +39,5 @@ std::string TargetFilesSuccessDetail(const Run& run) {
   if (changed == 0) return "No file was changed.";
   const bool written = run.options.writeTargetFiles;
   return (written ? "Files changed: " : "Files that would change: ") + std::to_string(changed) +
-         ", " + Plural(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" + files;
+         ", " + Counted(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" + files;
 }

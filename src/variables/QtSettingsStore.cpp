@@ -16,6 +16,7 @@
 #include <ctime>
 
 #include "interpreter/ScriptError.h"
+#include "interpreter/PathNames.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -100,7 +101,8 @@ class SettingsFileLock {
  public:
   enum class Kind { kWrite, kRead };
   explicit SettingsFileLock(const std::string& settingsPath, Kind kind = Kind::kWrite) {
-    const std::string folder = settingsPath.substr(0, settingsPath.rfind('/'));
+    const std::string folder =
+        FolderOfPath(settingsPath, kSystemSeparators).value_or(settingsPath);
     struct stat st {};
     if (kind == Kind::kWrite && ::stat(folder.c_str(), &st) != 0) {
       // For its owner alone, as the settings file is.
@@ -180,7 +182,7 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   const auto create = [&] {
     // Made before QSettings writes it: QSettings keeps the mode of an existing file but makes a
     // new one readable by everyone, and remembered values may hold passwords.
-    const std::string folder = path.substr(0, path.rfind('/'));
+    const std::string folder = FolderOfPath(path, kSystemSeparators).value_or(path);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) {
       QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());

@@ -1,16 +1,10 @@
 #include "variables/VariableList.h"
 
+#include "interpreter/Blanks.h"
 #include "interpreter/PlaceholderTable.h"
-#include "interpreter/SettingsStore.h"
+#include "interpreter/SettingsKeys.h"
 
 namespace {
-
-// Only the space character is trimmed: a name written with a tab before its "#" is no name.
-std::string TrimSpaces(const std::string& text, std::size_t begin, std::size_t end) {
-  while (begin < end && text[begin] == ' ') ++begin;
-  while (end > begin && text[end - 1] == ' ') --end;
-  return text.substr(begin, end - begin);
-}
 
 bool IsVariableName(const std::string& piece) {
   return !piece.empty() && piece.front() == '#' && piece.back() == '#';
@@ -28,13 +22,14 @@ void VariableList::Fill(const std::string& argList) {
   for (;;) {
     const std::size_t comma = argList.find(',', begin);
     const std::size_t end = comma == std::string::npos ? argList.size() : comma;
-    std::string name = TrimSpaces(argList, begin, end);
+    // Only the space character is trimmed: a name written with a tab before its "#" is no name.
+    std::string name(TrimSpaces(std::string_view(argList).substr(begin, end - begin)));
     if (IsVariableName(name)) {
       // The lookup enters a missing name, so the table grows only for a name it did not hold.
       const std::size_t entriesBefore = ph_.size();
       const std::string assigned = ph_.GetPlaceholder(name);
       const bool known = ph_.size() == entriesBefore;
-      std::string value = settings_.Read(kSection, name, assigned);
+      std::string value = settings_.Read(kVariablesSection, name, assigned);
       // A remembered value equal to the assigned one is told as the command file's: the store
       // cannot say whether it holds the name, and the value is the same either way.
       const ValueOrigin origin = value != assigned ? ValueOrigin::kRemembered
@@ -60,7 +55,7 @@ void VariableList::SetUseDefaults(bool checked) {
     for (const VariableRow& row : rows_) {
       if (!row.value.empty()) shown.emplace_back(row.name, row.value);
     }
-    if (!shown.empty()) settings_.WriteAll(kSection, shown);
+    if (!shown.empty()) settings_.WriteAll(kVariablesSection, shown);
   }
   useDefaults_ = checked;
   for (VariableRow& row : rows_) {
@@ -72,7 +67,7 @@ void VariableList::SetUseDefaults(bool checked) {
       }
     } else {
       const std::string assigned = ph_.GetPlaceholder(row.name);
-      std::string remembered = settings_.Read(kSection, row.name, assigned);
+      std::string remembered = settings_.Read(kVariablesSection, row.name, assigned);
       if (!remembered.empty()) {
         row.origin = remembered != assigned ? ValueOrigin::kRemembered : ValueOrigin::kAssigned;
         row.value = std::move(remembered);
@@ -109,5 +104,5 @@ void VariableList::ApplyOk() {
     confirmed.emplace_back(row.name, row.value);
   }
   confirmed.emplace_back("UseDefaults", useDefaults_ ? "1" : "0");
-  settings_.WriteAll(kSection, confirmed);
+  settings_.WriteAll(kVariablesSection, confirmed);
 }

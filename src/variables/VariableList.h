@@ -37,12 +37,9 @@ struct VariablePrompt {
 /// The state and rules of the variable list that the Edit statement shows: the rows, the
 /// "Use Default Values" box and the selected row. Every front end (the window, patchloom-run,
 /// the tests) drives the same object, so the rules hold alike for each. Remembered values live
-/// in section "Variables" of the settings store and are written as the user acts.
+/// in the section kVariablesSection of the settings store and are written as the user acts.
 class VariableList {
  public:
-  /// The section of the settings store that holds the remembered values.
-  static constexpr const char* kSection = "Variables";
-
   VariableList(PlaceholderTable& ph, SettingsStore& settings) : ph_(ph), settings_(settings) {}
 
   /// Rebuilds the rows from the variable list text: one row per piece between commas that,

@@ -5,11 +5,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/BackupManifest.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
@@ -150,6 +152,38 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
   }
   Overwrite(manifest, text);
   EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);
+}
+
+// A mode is octal digits that 32 bits hold, as the commit writes it; the C library would also
+// have taken a sign, blanks and a number too large, and read "-1" as every bit set.
+TEST(DamagedManifest, AFileModeIsOctalDigitsOnly) {
+  BackupManifest m;
+  m.realRoot = "/srv/shop";
+  m.tempTag = "t";
+  m.files.push_back(BackupEntry{"a.php", 0644, std::string(64, 'a'), std::string(64, 'b')});
+  const std::string text = FormatManifest(m);
+  ASSERT_EQ(ParseManifest(text, "b").files.at(0).mode, 0644u);
+  const std::string written = "file: 0644 ";
+  const std::size_t at = text.find(written);
+  ASSERT_NE(at, std::string::npos);
+  const struct {
+    const char* text;
+    std::optional<std::uint32_t> mode;  // nullopt: refused
+  } cases[] = {
+      {"644", 0644u},        {"37777777777", 0xffffffffu}, {"+644", {}},  {"-1", {}},
+      {"\t644", {}},         {"0x1a4", {}},                {"0648", {}},  {"40000000000", {}},
+  };
+  for (const auto& c : cases) {
+    // The first version has no end line: its hash would refuse any change.
+    std::string changed = text.substr(0, text.find("end: "));
+    changed.replace(at + 6, 4, c.text);
+    changed.replace(0, changed.find('\n'), "Patchloom backup 1");
+    if (c.mode) {
+      EXPECT_EQ(ParseManifest(changed, "b").files.at(0).mode, *c.mode) << c.text;
+    } else {
+      EXPECT_THROW(ParseManifest(changed, "b"), RunFailure) << c.text;
+    }
+  }
 }
 
 TEST(DamagedRecovery, AnUnfinishedCommitWithAChangedOriginalRefusesThatFile) {

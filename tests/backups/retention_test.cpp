@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "BackupTestSupport.h"
 #include "backups/BackupIndex.h"
 #include "backups/BackupRetention.h"
+#include "backups/JournalledCommit.h"
 
 namespace {
 
@@ -73,11 +75,44 @@ TEST(Retention, MaxSizeTakesBytesOrASuffix) {
       {"2GB", kDefaultBackupsMaxSize},
       {"G", kDefaultBackupsMaxSize},
       {"99999999999999999999", kDefaultBackupsMaxSize},
+      // The largest size 64 bits hold with the suffix, and one more, which would wrap to 0.
+      {"17179869183G", std::uint64_t{17179869183} << 30},
+      {"17179869184G", kDefaultBackupsMaxSize},
+      {"18014398509481984K", kDefaultBackupsMaxSize},
+      {"+5", kDefaultBackupsMaxSize},
+      {" 5", kDefaultBackupsMaxSize},
   };
   for (const auto& [text, bytes] : cases) {
     MemorySettingsStore settings;
     settings.Write("Backups", "MaxSize", text);
     EXPECT_EQ(BackupsMaxSize(settings), bytes) << text;
+  }
+}
+
+// Keep is read as the C library reads a number: blanks and a "+" before it, nothing after it,
+// and a number too large for a long is the largest one.
+TEST(Retention, KeepTakesAWholeNumberOfAtLeastOne) {
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"1", 1},
+      {"7", 7},
+      {" \t7", 7},
+      {"+7", 7},
+      {"007", 7},
+      {"99999999999999999999", static_cast<std::size_t>(std::numeric_limits<long>::max())},
+      {"0", kDefaultBackupsKept},
+      {"-7", kDefaultBackupsKept},
+      {"+-7", kDefaultBackupsKept},
+      {"+ 7", kDefaultBackupsKept},
+      {"7 ", kDefaultBackupsKept},
+      {"7x", kDefaultBackupsKept},
+      {"0x10", kDefaultBackupsKept},
+      {"+", kDefaultBackupsKept},
+      {"", kDefaultBackupsKept},
+  };
+  for (const auto& [text, kept] : cases) {
+    MemorySettingsStore settings;
+    settings.Write("Backups", "Keep", text);
+    EXPECT_EQ(BackupsToKeep(settings), kept) << text;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "DbTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "app/cli/CliDatabase.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -118,6 +121,34 @@ std::vector<std::string> ExecOdbc(const std::string& connStr,
     }
   });
   return rows;
+}
+
+std::vector<std::string> ExecThroughEveryOpenConnection(const std::string& sql) {
+  std::vector<std::string> outcomes;
+  for (const QString& name : QSqlDatabase::connectionNames()) {
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isOpen()) continue;
+    QSqlQuery query(db);
+    outcomes.push_back(query.exec(ToQt(sql)) ? "" : FromQt(query.lastError().text()));
+  }
+  return outcomes;
+}
+
+void ExpectDryRunRefusesEveryChange(const std::string& connStr, const std::string& table,
+                                    const std::string& refusal) {
+  CliOptions options;
+  options.dryRun = true;
+  const std::unique_ptr<DbConnection> connection =
+      MakeCliDbConnector(options, nullptr)->CreateConnection();
+  connection->SetMode(kDbModeReadWrite);
+  connection->Open(connStr, "", "");
+  for (const std::string& sql : {"ALTER TABLE " + table + " ADD login varchar(50) NULL",
+                                 "INSERT INTO " + table + " VALUES (1)",
+                                 std::string("CREATE TABLE other_table (x integer)")}) {
+    const std::vector<std::string> outcomes = ExecThroughEveryOpenConnection(sql);
+    ASSERT_EQ(outcomes.size(), 1u) << sql;
+    EXPECT_NE(outcomes[0].find(refusal), std::string::npos) << sql << ": " << outcomes[0];
+  }
 }
 
 std::unique_ptr<DbConnection> RecordingConnector::CreateConnection() {

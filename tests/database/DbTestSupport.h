@@ -18,6 +18,18 @@ std::vector<std::string> SqliteColumns(const std::string& path, const std::strin
 std::vector<std::string> ExecOdbc(const std::string& connStr,
                                   const std::vector<std::string>& statements);
 
+/// Executes the SQL text through every QtSql connection this process holds open, whoever opened
+/// it: for each, "" when the statement ran, else the engine's refusal. A connection opened to
+/// read only must refuse a change by any way that reaches its handle.
+std::vector<std::string> ExecThroughEveryOpenConnection(const std::string& sql);
+
+/// Opens a dry run's connection as patchloom-run makes it (MakeCliDbConnector), after AddField
+/// has asked for reading and writing, and expects every change to the table (a column added, a
+/// row inserted, a table created) through every open QtSql connection to be refused with a text
+/// that holds `refusal`.
+void ExpectDryRunRefusesEveryChange(const std::string& connStr, const std::string& table,
+                                    const std::string& refusal);
+
 /// What the connections of a RecordingConnector saw.
 struct DbLog {
   int created = 0;                       // connections created

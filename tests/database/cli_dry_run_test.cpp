@@ -82,6 +82,16 @@ TEST_F(CliDatabaseTest, DryRunPrintsTheSqlAndChangesNothing) {
   EXPECT_EQ(ReadFileBytes(dbPath_), before);
 }
 
+// Nothing can write through the connection a dry run holds, by any way that reaches it: the
+// file is opened read-only, whatever mode AddField asks for.
+TEST_F(CliDatabaseTest, DryRunOpensTheDatabaseReadOnly) {
+  const std::string before = ReadFileBytes(dbPath_);
+  ExpectDryRunRefusesEveryChange("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + dbPath_, "T",
+                                 "attempt to write a readonly database");
+  EXPECT_EQ(SqliteColumns(dbPath_, "T"), std::vector<std::string>{"id INTEGER"});
+  EXPECT_EQ(ReadFileBytes(dbPath_), before);
+}
+
 TEST_F(CliDatabaseTest, DryRunStillOpensTheConnection) {
   dir_.Write("Config.inc", "Const STR_DB_PATH = \"none.db\"\r\n");
   const std::string statement = "AddField(\"T\", \"A\", \"varchar(5)\")";

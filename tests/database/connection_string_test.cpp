@@ -149,3 +149,23 @@ TEST(SqliteUri, EncodesEveryByteButPlainOnes) {
 }
 
 }  // namespace
+
+namespace {
+
+// MariaDB's driver names its server "MariaDB", which QtSql does not know: the version tells.
+TEST(DbEngines, TheOdbcServerIsKnownByWhatQtSqlSaysOrByItsVersion) {
+  const struct {
+    QtDbmsKind kind;
+    const char* version;
+    DbEngine engine;
+  } cases[] = {
+      {QtDbmsKind::kPostgreSql, "", DbEngine::kPostgreSql},
+      {QtDbmsKind::kMySql, "8.0.36", DbEngine::kMariaDb},
+      {QtDbmsKind::kOther, "10.11.19-MariaDB-0+deb12u1", DbEngine::kMariaDb},
+      {QtDbmsKind::kOther, "", DbEngine::kOdbc},
+      {QtDbmsKind::kOther, "16.00.1000", DbEngine::kOdbc},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OdbcEngineOf(c.kind, c.version), c.engine) << c.version;
+}
+
+}  // namespace

@@ -153,6 +153,14 @@ TEST_F(MariaDbTest, PatchloomRunRerunsWithoutAChange) {
             (std::vector<std::string>{"option_id|bigint(20)|YES", "patchloom|varchar(10)|YES"}));
 }
 
+// The ODBC driver ignores the read-only access mode; the session itself refuses every change.
+TEST_F(MariaDbTest, DryRunOpensAReadOnlySession) {
+  Sql({"CREATE TABLE users (id integer)"});
+  ExpectDryRunRefusesEveryChange(server_.OdbcConnStr(), "users", "in a READ ONLY transaction");
+  EXPECT_EQ(Columns("users"), std::vector<std::string>{"id|int(11)|YES"});
+  EXPECT_EQ(Sql({"SELECT count(*) FROM users"}), std::vector<std::string>{"0"});
+}
+
 TEST_F(MariaDbTest, NoMessageShowsThePassword) {
   // The server quotes the database name, which here is the password as well.
   const std::string statement = "AddField(\"t\", \"f\", \"varchar(5)\")";

@@ -105,6 +105,15 @@ TEST_F(PostgresTest, FailureTextShowsNoPasswordNorConnectionString) {
                 cmd_ + ", line 2");
 }
 
+// The ODBC driver ignores the read-only access mode; the session itself refuses every change.
+TEST_F(PostgresTest, DryRunOpensAReadOnlySession) {
+  Sql({"CREATE TABLE shop_users (id integer)"});
+  ExpectDryRunRefusesEveryChange(server_.OdbcConnStr(), "shop_users",
+                                 "in a read-only transaction");
+  EXPECT_EQ(Columns("shop_users"), std::vector<std::string>{"id|integer|0|YES"});
+  EXPECT_EQ(Sql({"SELECT count(*) FROM shop_users"}), std::vector<std::string>{"0"});
+}
+
 TEST_F(PostgresTest, ExistingColumnIsFoundInTheCatalogue) {
   Sql({"CREATE TABLE shop_users (id integer, login varchar(50), age integer)"});
   h_.run.options.For<AddFieldOptions>().existingColumn = ExistingColumnRule::kSkip;

@@ -58,6 +58,8 @@ OTHER_SOURCES = [
     (re.compile(r'(?="patchloom-run: )'), "{1}"),
     # Failures that the run driver names itself.
     (re.compile(r'\bdescription\s*=\s*(?=")'), "{1}"),
+    # The report texts that both front ends share (RunReportDetail.h), such as "Index Overflow".
+    (re.compile(r'\bk\w+Report\s*=\s*(?=")'), "{1}"),
 ]
 
 TABLE_HEADING = "## Errors"

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "interpreter/PathNames.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
@@ -25,7 +26,9 @@ TEST(FolderOfPath, CutsAtTheLastOfThreeSeparators) {
       {"main.tbt", "."},
       {"/main.tbt", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << c.path;
+  for (const auto& c : cases) {
+    EXPECT_EQ(FolderOfPath(c.path, kIncludeSeparators).value_or("."), c.folder) << c.path;
+  }
 }
 
 TEST(SourceStack, HandsOutLinesThroughIncludesInReadingOrder) {

@@ -83,6 +83,23 @@ TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsShownByTheNext) {
   EXPECT_EQ(Stored("#DBName#"), "again");
 }
 
+// A row is chosen by its number alone: a sign, a blank, a row that is not there or more than
+// nine digits is asked again, and a leading zero still names the row.
+TEST_F(PatchloomRunEditTest, OnlyARowNumberChoosesARow) {
+  const ProgramResult r =
+      RunOnTerminal({}, "+1\n 1\n1 \n2\n0\n-1\n0000000001\n01\nagain\no\n");
+  EXPECT_EQ(r.exitCode, 0);
+  const std::string shown = r.out + r.err;
+  std::size_t refused = 0;
+  const std::string please = "Please answer with a row number, d, o or c.";
+  for (std::size_t at = shown.find(please); at != std::string::npos;
+       at = shown.find(please, at + 1)) {
+    ++refused;
+  }
+  EXPECT_EQ(refused, 7u) << shown;
+  EXPECT_EQ(Stored("#DBName#"), "again");
+}
+
 TEST_F(PatchloomRunEditTest, ValueRememberedByOneRunIsUsedByTheNext) {
   {
     QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "edit-test");

@@ -17,6 +17,7 @@
 #include "interpreter/CheckRun.h"
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateQuestion.h"
 #include "targets/ExistingFileQuestion.h"
@@ -47,7 +48,8 @@ class CheckInteraction : public UserInteraction {
   bool MsgBox(const std::string&, const std::string&, int) override { return true; }
 
   void IndexOverflow(const IndexOverflowCause& cause) override {
-    log_.Add(CheckFinding::Kind::kError, "", "Index Overflow: " + cause.detail);
+    log_.Add(CheckFinding::Kind::kError, "",
+             std::string(kIndexOverflowReport) + ": " + cause.detail);
   }
 
   // Proceed, so that the anchor is searched too and later statements see the file as a run

@@ -10,13 +10,16 @@
 namespace {
 
 // Opens the real connection, so that a wrong connection fails as it would, but executes
-// nothing: it prints the SQL text instead.
+// nothing: it prints the SQL text instead. The connection is opened to read only, whatever
+// mode is asked for, so that not even a catalogue lookup can change the database.
 class DryRunConnection : public DbConnection {
  public:
   DryRunConnection(std::unique_ptr<DbConnection> inner, std::FILE* out)
-      : inner_(std::move(inner)), out_(out) {}
+      : inner_(std::move(inner)), out_(out) {
+    inner_->SetMode(kDbModeRead);
+  }
 
-  void SetMode(int mode) override { inner_->SetMode(mode); }
+  void SetMode(int) override {}
   void Open(const std::string& connStr, const std::string& user,
             const std::string& password) override {
     inner_->Open(connStr, user, password);

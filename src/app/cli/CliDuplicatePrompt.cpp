@@ -25,7 +25,9 @@ const char* DoneText(DupAnswer answer) {
   return "";
 }
 
-const char* WordOf(DupAnswer answer) {
+}  // namespace
+
+const char* DuplicateAnswerWord(DupAnswer answer) {
   switch (answer) {
     case DupAnswer::kProceed: return "proceed";
     case DupAnswer::kSkip: return "skip";
@@ -33,8 +35,6 @@ const char* WordOf(DupAnswer answer) {
   }
   return "";
 }
-
-}  // namespace
 
 DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& insTxt,
                                   const DuplicateFind& find) {
@@ -46,7 +46,7 @@ DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& in
   const std::string found =
       "the file ( \"" + path + "\" ) already contains the code to insert, " + find.Describe();
   if (given) {
-    Note(found + "; " + DoneText(*given) + option + "=" + WordOf(*given) + ")");
+    Note(found + "; " + DoneText(*given) + option + "=" + DuplicateAnswerWord(*given) + ")");
     return *given;
   }
 

@@ -1,6 +1,7 @@
 #include "app/cli/CliInteraction.h"
 
 #include "app/cli/CliOutput.h"
+#include "interpreter/RunReportDetail.h"
 #include "targets/ReviewQuestion.h"
 #include "variables/VariableListQuestion.h"
 
@@ -57,7 +58,7 @@ void CliInteraction::IndexOverflow(const IndexOverflowCause& cause) {
                                                                   : " (--max-placeholders)";
   printed += "\n";
   // Like every note, the line of what did not fit is printed; the report itself is the JSON's.
-  if (!options_.jsonReport) printed += "Index Overflow\n";
+  if (!options_.jsonReport) printed += std::string(kIndexOverflowReport) + "\n";
   std::fwrite(printed.data(), 1, printed.size(), err_);
   std::fflush(err_);
 }

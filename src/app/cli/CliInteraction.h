@@ -57,3 +57,7 @@ class CliInteraction : public UserInteraction {
   std::FILE* err_;
   std::unordered_set<std::string> shownNames_;  // every name a variable list showed
 };
+
+/// The word of an answer to the duplicate warning, as --on-duplicate takes it and the JSON
+/// report gives it: "proceed", "skip" or "quit".
+const char* DuplicateAnswerWord(DupAnswer answer);

@@ -12,6 +12,7 @@
 #include "app/cli/TerminalText.h"
 #include "database/AddFieldState.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -45,7 +46,7 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
   QJsonObject error;
   if (outcome == RunOutcome::kIndexOverflow) {
     error["source"] = QJsonValue::Null;
-    error["description"] = "Index Overflow";
+    error["description"] = kIndexOverflowReport;
   } else {
     const EndingFailure failure = run.stats.failure.value_or(EndingFailure{});
     error["source"] = TextOrNull(failure.source);
@@ -54,7 +55,7 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
   if (run.srcStack.HasPosition()) {
     error["lineText"] = JsonText(run.scanner.CurLine());
     error["commandFile"] = JsonText(run.srcStack.CurSrcFileName());
-    error["lineNumber"] = std::stoi(run.srcStack.CurSrcLineNo());
+    error["lineNumber"] = run.srcStack.CurSrcLineNumber();
   } else {
     error["lineText"] = QJsonValue::Null;
     error["commandFile"] = QJsonValue::Null;
@@ -65,21 +66,10 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
 
 // The report the windows would show, with line breaks as printed.
 std::string MessageOf(const Run& run, RunOutcome outcome) {
-  if (outcome == RunOutcome::kSuccess) {
-    return "'" + run.procName + "' has been processed successfully.";
-  }
-  if (outcome == RunOutcome::kIndexOverflow) return "Index Overflow";
+  if (outcome == RunOutcome::kSuccess) return SuccessReportText(run);
+  if (outcome == RunOutcome::kIndexOverflow) return kIndexOverflowReport;
   const EndingFailure failure = run.stats.failure.value_or(EndingFailure{});
   return WithLineBreaks(ComposeErrorReport(run, failure.source, failure.description));
-}
-
-const char* AnswerWord(DupAnswer answer) {
-  switch (answer) {
-    case DupAnswer::kProceed: return "proceed";
-    case DupAnswer::kSkip: return "skip";
-    case DupAnswer::kQuit: return "quit";
-  }
-  return "";
 }
 
 QJsonArray DuplicatesArray(const InsertCounts& counts) {
@@ -89,7 +79,7 @@ QJsonArray DuplicatesArray(const InsertCounts& counts) {
     duplicate["line"] = static_cast<qint64>(found.find.line);
     duplicate["afterOtherText"] = found.find.afterOtherText;
     duplicate["lineText"] = JsonText(found.find.lineText);
-    duplicate["answer"] = AnswerWord(found.answer);
+    duplicate["answer"] = DuplicateAnswerWord(found.answer);
     duplicates.append(duplicate);
   }
   return duplicates;
@@ -164,10 +154,6 @@ QJsonArray SqlArray(const Run& run) {
     if (action.result == ColumnAction::Result::kAdded) sql.append(JsonText(action.sql));
   }
   return sql;
-}
-
-std::string Counted(std::size_t count, const char* one, const char* many) {
-  return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
+#include "interpreter/Numbers.h"
 #include "variables/VariableList.h"
 
 namespace {
@@ -12,12 +13,8 @@ std::string Quoted(const std::string& value) { return "\"" + EscapeControls(valu
 
 // A row number from 1 to `count`, or 0 when the answer is none.
 std::size_t RowNumberOf(const std::string& answer, std::size_t count) {
-  if (answer.empty() || answer.size() > 9) return 0;
-  std::size_t number = 0;
-  for (const char c : answer) {
-    if (c < '0' || c > '9') return 0;
-    number = number * 10 + static_cast<std::size_t>(c - '0');
-  }
+  if (answer.size() > 9) return 0;
+  const std::size_t number = ParseDigits<std::size_t>(answer).value_or(0);
   return number <= count ? number : 0;
 }
 

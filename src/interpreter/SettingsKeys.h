@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+
+#include "interpreter/SettingsStore.h"
+
+/// Where the settings store keeps one setting: its section and its key.
+struct SettingKey {
+  const char* section;
+  const char* key;
+};
+
+// Every setting that the programs read or write, in one table: both programs share one
+// settings file, so each name is written once, here. README.md and docs/ tell users of them.
+
+/// The command file path last chosen with Select, and the root path (the window).
+inline constexpr SettingKey kCmdFilePathSetting{"CmdFilePath", "Path"};
+inline constexpr SettingKey kRootPathSetting{"RootPath", "Path"};
+
+/// Whether the window shows the files a run is about to write first: "1" or "0".
+inline constexpr SettingKey kReviewBeforeWritingSetting{"Review", "BeforeWriting"};
+
+/// What AddField does with a column that already exists (the window): "fail" (the default) or
+/// "skip".
+inline constexpr SettingKey kExistingColumnSetting{"AddField", "ExistingColumn"};
+
+/// What the commit does with a file that has other hard links: "keep" or "split" (the default).
+inline constexpr SettingKey kHardLinksSetting{"Commit", "HardLinks"};
+
+/// How many backups of one root are kept, and the most bytes all backups hold together.
+inline constexpr SettingKey kBackupsKeepSetting{"Backups", "Keep"};
+inline constexpr SettingKey kBackupsMaxSizeSetting{"Backups", "MaxSize"};
+
+/// The size limits of a run (RunLimits.h); 0 or none for no limit.
+inline constexpr SettingKey kMaxTargetFileLengthSetting{"Limits", "MaxTargetFileLength"};
+inline constexpr SettingKey kMaxPlaceholdersSetting{"Limits", "MaxPlaceholders"};
+
+/// The section of the values remembered from the variable lists: each key is a variable's name,
+/// "#" included.
+inline constexpr const char* kVariablesSection = "Variables";
+
+/// The stored text of the setting, or `defaultValue` when there is none.
+inline std::string ReadSetting(SettingsStore& store, const SettingKey& setting,
+                               const std::string& defaultValue) {
+  return store.Read(setting.section, setting.key, defaultValue);
+}
+
+/// Stores the text of the setting at once.
+inline void WriteSetting(SettingsStore& store, const SettingKey& setting,
+                         const std::string& value) {
+  store.Write(setting.section, setting.key, value);
+}
