@@ -6,17 +6,20 @@
 // pattern is also the anchor of insertions (an empty one appends): a target file changed again
 // and again, in place once it has room, ends up as one changed each time from a fresh copy, the
 // tab places it carries over are those a fresh look finds, and the duplicate test of the
-// changed file still agrees with the rule. Each input is also tried repeated, so that the
-// 64-byte steps of the searches and of the normal form take part.
+// changed file still agrees with the rule. Remove's search takes out of the text, and of each
+// changed text, exactly the runs of lines that the plain way does. Each input is also tried
+// repeated, so that the 64-byte steps of the searches and of the normal form take part.
 #include <algorithm>
 #include <cstdint>
 #include <string>
 
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
+#include "support/BlockRunRule.h"
 #include "support/NormalFormRule.h"
 #include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
+#include "targets/RemoveBlock.h"
 #include "targets/TabPlaces.h"
 #include "targets/TextSearch.h"
 
@@ -56,6 +59,18 @@ std::size_t GrownSizeAtMost(const std::string& content, const std::string& ancho
   return content.size() * (blockLines + 2) + occurrences * 2 * (block.size() + 1);
 }
 
+void CheckRemove(const std::string& text, const std::string& block) {
+  const std::vector<BlockRun> runs = FindBlockRuns(text, block);
+  const BlockRunsByTheRule rule = RemoveByTheRule(text, block);
+  FUZZ_CHECK(runs.size() == rule.firstLines.size(), "number of runs to remove differs");
+  for (std::size_t i = 0; i < runs.size() && i < rule.firstLines.size(); ++i) {
+    FUZZ_CHECK(runs[i].firstLine == rule.firstLines[i], "a run to remove differs");
+  }
+  std::string rest = text;
+  EraseRuns(rest, runs);
+  FUZZ_CHECK(rest == rule.rest, "text after removal differs");
+}
+
 void CheckChanges(const std::string& anchor, const std::string& text, const std::string& block) {
   TargetFileEntry entry;
   entry.content = text;
@@ -73,6 +88,7 @@ void CheckChanges(const std::string& anchor, const std::string& text, const std:
     }
     FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(entry.content, block),
                "duplicate test after a change differs");
+    CheckRemove(entry.content, block);
   }
 }
 
@@ -88,6 +104,7 @@ void Check(const std::string& pattern, const std::string& text, const std::strin
              "tab places differ");
   FUZZ_CHECK(IsDuplicate(text, block) == DuplicateByTheRule(text, block),
              "duplicate test differs");
+  CheckRemove(text, block);
   CheckChanges(pattern, text, block);
 }
 

@@ -4,6 +4,7 @@
 #include "database/AddFieldReport.h"
 #include "targets/CopyFileCommand.h"
 #include "targets/InsertCommand.h"
+#include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
 #include "targets/TargetReport.h"
 #include "variables/EditCommand.h"
@@ -15,6 +16,8 @@ using enum ArgKind;
 constexpr CommandDef kStandardCommandRows[] = {
     // Insert(Above, anchor, file, end text), then its block
     {"Insert", {kAny, kAny, kAny, kAny}, true, ExecInsert, CheckInsertArgs},
+    // Remove(file, end text), then its block
+    {"Remove", {kAny, kAny}, true, ExecRemove, CheckRemoveArgs},
     // CopyFile("source", "target")
     {"CopyFile", {kString, kString}, false, ExecCopyFile, CheckCopyFileSource},
     // Edit("title", "#A#, #B#")

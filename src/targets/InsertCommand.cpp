@@ -123,10 +123,6 @@ class AnchorLineEnds {
   std::string_view lastEnd_;  // then: the last line end before it
 };
 
-bool HasTab(std::string_view text) {
-  return !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
-}
-
 bool IsLineStart(std::string_view content, std::size_t pos) {
   return pos == 0 || content[pos - 1] == '\n';
 }

@@ -88,6 +88,10 @@ int HighestBit(std::uint64_t bits) { return 63 - __builtin_clzll(bits); }
 
 }  // namespace
 
+bool HasTab(std::string_view text) {
+  return !text.empty() && std::memchr(text.data(), '\t', text.size()) != nullptr;
+}
+
 TabPlaces FindTabPlaces(std::string_view text) {
   const char* s = text.data();
   const std::size_t n = text.size();

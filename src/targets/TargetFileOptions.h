@@ -8,8 +8,8 @@
 /// How the run treats its target files, set by the front end: run.options.For<
 /// TargetFileOptions>().
 struct TargetFileOptions {
-  // An Insert whose anchor occurs nowhere in its file fails the run instead of being noted (a
-  // check does so always).
+  // An Insert whose anchor occurs nowhere in its file, or a Remove whose block occurs nowhere in
+  // its file, fails the run instead of being noted (a check does so always).
   bool requireAnchors = false;
   // Asks the ReviewQuestion with the files to be written before the commit; a review answered
   // No cancels the run with nothing written.

@@ -4,6 +4,7 @@
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
+#include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
 
 namespace {
@@ -11,25 +12,38 @@ namespace {
 // A report names this many files; the rest are counted.
 constexpr std::size_t kFilesNamed = 10;
 
+// "3 blocks" where blocks were only inserted (as before there was Remove), "2 blocks removed"
+// where they were only removed, "3 blocks inserted, 2 removed" where both.
+std::string BlocksText(std::size_t inserted, std::size_t removed) {
+  if (removed == 0) return Counted(inserted, "block", "blocks");
+  if (inserted == 0) return Counted(removed, "block", "blocks") + " removed";
+  return Counted(inserted, "block", "blocks") + " inserted, " + std::to_string(removed) +
+         " removed";
+}
+
 }  // namespace
 
 std::string TargetFilesSuccessDetail(const Run& run) {
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   const InsertStatistics& stats = run.Get<InsertStatistics>();
+  const RemoveStatistics& removals = run.Get<RemoveStatistics>();
   std::string files;
   std::size_t changed = 0;
-  int blocks = 0;
+  std::size_t blocks = 0;
+  std::size_t removedBlocks = 0;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const TargetFileEntry& entry = targets[static_cast<std::int16_t>(i)];
     if (entry.modCount == 0) continue;
-    const int inserted = stats.CountsOf(i).inserted;
+    const auto inserted = static_cast<std::size_t>(stats.CountsOf(i).inserted);
+    const auto removed = static_cast<std::size_t>(removals.CountsOf(i).removed);
     blocks += inserted;
+    removedBlocks += removed;
     if (++changed <= kFilesNamed) {
       const CopyAction* copy = run.Get<CopyStatistics>().ForTarget(i);
       const bool copied = copy != nullptr && copy->result != CopyAction::Result::kSame &&
                           copy->result != CopyAction::Result::kSkipped;
       files += "\r\n  " + entry.name + ": " + (copied ? "copied, " : "") +
-               Counted(static_cast<std::size_t>(inserted), "block", "blocks");
+               BlocksText(inserted, removed);
     }
   }
   if (changed > kFilesNamed) {
@@ -38,6 +52,8 @@ std::string TargetFilesSuccessDetail(const Run& run) {
 
   if (changed == 0) return "No file was changed.";
   const bool written = run.options.writeTargetFiles;
+  const std::string total = removedBlocks == 0 ? BlocksText(blocks, 0) + " inserted"
+                                               : BlocksText(blocks, removedBlocks);
   return (written ? "Files changed: " : "Files that would change: ") + std::to_string(changed) +
-         ", " + Counted(static_cast<std::size_t>(blocks), "block", "blocks") + " inserted" + files;
+         ", " + total + files;
 }

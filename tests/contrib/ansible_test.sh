@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Ansible module against localhost over the local connection: a playbook applies a command
-# file, runs it again and gets changed=false, and runs another site in check mode with a diff;
-# an add-on copies its own file, again without a change the second time. Then the runs that
+# file, runs it again and gets changed=false, and runs another site in check mode with a diff.
+# The other site gets the block and loses it again through Remove, which then finds it nowhere.
+# An add-on copies its own file, again without a change the second time. Then the runs that
 # must never succeed for the wrong result: a value remembered by an earlier run, a commented-out
 # copy of a block, a copy edited by hand, a misspelt anchor, the limits, a missing root path.
 #
@@ -37,6 +38,10 @@ printf '<?php\r\n// FIELDS\r\n' >"$work/news1/fields.php"
 cp "$work/news1/fields.php" "$work/news2/fields.php"
 printf 'Proc Newsletter\r\n#Field# = "newsletter"\r\nEdit("Newsletter", "#Field#")\r\nInsert(Above, "// FIELDS", "fields.php", "END")\r\n$f[] = "#Field#";\r\nEND\r\nEnd Proc\r\n' \
   >"$work/newsletter.tbt"
+
+# The menu's block taken out again; a second time it is found nowhere.
+printf 'Proc LoginMenuGone\r\n#Label# = "Login"\r\nRemove("admin\\index.php", "//END")\r\n<li>#Label#</li>\r\n//END\r\nEnd Proc\r\n' \
+  >"$work/menu-gone.tbt"
 
 # A commented-out copy of the one-line block is not the block.
 mkdir -p "$work/plugins"
@@ -106,6 +111,26 @@ cat >"$work/playbook.yml" <<PLAY
         <<: *args
         root_path: "$work/missing"
       register: failed
+      ignore_errors: true
+    - name: uninstall the menu from the other site after checking it in
+      patchloom:
+        cmd_file: "$work/menu.tbt"
+        root_path: "$work/other"
+        executable: "$patchloom_run"
+        variables:
+          Label: Login
+    - name: uninstall
+      patchloom:
+        cmd_file: "$work/menu-gone.tbt"
+        root_path: "$work/other"
+        executable: "$patchloom_run"
+      register: uninstalled
+    - name: a block found nowhere fails the play
+      patchloom:
+        cmd_file: "$work/menu-gone.tbt"
+        root_path: "$work/other"
+        executable: "$patchloom_run"
+      register: gone
       ignore_errors: true
     - name: an earlier run remembers another value
       patchloom:
@@ -219,6 +244,11 @@ cat >"$work/playbook.yml" <<PLAY
           - failed.msg is search('Root path does not exist')
           # before any list: the list's variable was never shown
           - failed.notes is search('#Label# was not used')
+          - uninstalled is changed
+          - uninstalled.report.files[0].removed == 1
+          - gone is failed
+          - "gone.msg is search('The block to remove occurs nowhere in admin.index.php')"
+          - gone.report.files[0].blockNotFound == 1
           - remembering is changed
           - fresh is changed
           - fresh.notes is search('remembered .autoload_flag. not used')
@@ -263,11 +293,12 @@ ansible-playbook -i localhost, -c local "$work/playbook.yml" >"$work/play.log" 2
 }
 cat "$work/play.log"
 
-grep -q 'localhost *: ok=19 *changed=9 .*failed=0 .*ignored=6' "$work/play.log" ||
+grep -q 'localhost *: ok=22 *changed=11 .*failed=0 .*ignored=7' "$work/play.log" ||
   { echo "unexpected play recap" >&2; exit 1; }
-# Check mode wrote nothing; the applied site has the block once.
+# Check mode wrote nothing, and the uninstall gave back the other site as it was; the applied
+# site has the block once.
 cmp -s "$work/other/admin/index.php" <(printf '<ul>\r\n// MENU\r\n</ul>\r\n') ||
-  { echo "check mode changed a file" >&2; exit 1; }
+  { echo "check mode or the uninstall left the other site changed" >&2; exit 1; }
 cmp -s "$work/site/admin/index.php" <(printf '<ul>\r\n<li>Login</li>\r\n// MENU\r\n</ul>\r\n') ||
   { echo "the site does not hold the block exactly once" >&2; exit 1; }
 # The warnings are shown with the tasks, not only kept in their results.

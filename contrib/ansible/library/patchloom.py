@@ -60,8 +60,9 @@ options:
     default: quit
   require_anchors:
     description:
-      - Fail the run at an Insert whose anchor occurs nowhere in its file (a misspelt anchor).
-      - When false such an Insert changes nothing and is reported as a warning.
+      - Fail the run at an Insert whose anchor occurs nowhere in its file (a misspelt anchor),
+        and at a Remove whose block occurs nowhere in its file.
+      - When false such a statement changes nothing and is reported as a warning.
     type: bool
     default: true
   use_remembered:

@@ -54,7 +54,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "Without a terminal, show the values remembered by earlier runs in the variable lists, as "
       "the window does (default: the command file's values and --set only).");
   const QCommandLineOption requireAnchors(
-      "require-anchors", "Fail the run at an Insert whose anchor occurs nowhere in its file.");
+      "require-anchors",
+      "Fail the run at an Insert whose anchor, or a Remove whose block, occurs nowhere in its "
+      "file.");
   const QCommandLineOption maxPlaceholders(
       "max-placeholders",
       "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "

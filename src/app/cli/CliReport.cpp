@@ -15,6 +15,7 @@
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
+#include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
 
 // JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
@@ -122,6 +123,9 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
     file["skipped"] = counts.skipped;
     file["anchorNotFound"] = counts.anchorNotFound;
     file["duplicates"] = DuplicatesArray(counts);
+    const RemoveCounts removals = run.Get<RemoveStatistics>().CountsOf(i);
+    file["removed"] = removals.removed;
+    file["blockNotFound"] = removals.blockNotFound;
     file["changed"] = entry.modCount > 0;
     file["written"] = !options.dryRun && committed.count(entry.name) != 0;
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
@@ -181,19 +185,26 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   // a run that failed wrote none of them.
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   std::size_t inserted = 0;
+  std::size_t removed = 0;
   std::size_t skipped = 0;
   std::size_t copied = 0;
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   const InsertStatistics& stats = run.Get<InsertStatistics>();
   const CopyStatistics& copies = run.Get<CopyStatistics>();
+  const RemoveStatistics& removals = run.Get<RemoveStatistics>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::string& name = targets[static_cast<std::int16_t>(i)].name;
     if (committed.count(name) != 0) {
       inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
       if (Copied(copies.ForTarget(i))) ++copied;
+      removed += static_cast<std::size_t>(removals.CountsOf(i).removed);
     }
     skipped += static_cast<std::size_t>(stats.CountsOf(i).skipped);
   }
+  // The blocks removed are told only by a run that looked for some, so that the line of a run
+  // without Remove stays as it was.
+  const std::string removedText =
+      removals.searched ? Counted(removed, "block removed", "blocks removed") + ", " : "";
   const std::vector<ColumnAction>& columns = run.Get<AddFieldStatistics>().columns;
   const auto added = static_cast<std::size_t>(
       std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
@@ -203,7 +214,7 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   const std::string copiedText =
       copied == 0 ? "" : Counted(copied, "file copied", "files copied") + ", ";
   return Counted(commit.files.size(), "file changed", "files changed") + ", " + copiedText +
-         Counted(inserted, "block inserted", "blocks inserted") + ", " +
+         Counted(inserted, "block inserted", "blocks inserted") + ", " + removedText +
          std::to_string(skipped) + " skipped as duplicates, " +
          Counted(added, "column added", "columns added") + "\n";
 }

@@ -18,5 +18,7 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
                        const CliCommitRecord& commit, int exitStatus);
 
 /// The line of --summary: "2 files changed, 3 blocks inserted, 1 skipped as duplicates,
-/// 0 columns added", with a line break. A dry run counts what it would have changed.
+/// 0 columns added", with a line break; a run in which a Remove statement looked for its block
+/// tells "2 blocks removed" after the blocks inserted. A dry run counts what it would have
+/// changed.
 std::string SummaryLine(const Run& run, const CliCommitRecord& commit);

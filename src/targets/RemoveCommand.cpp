@@ -1,0 +1,71 @@
+#include "targets/RemoveCommand.h"
+
+#include <string>
+
+#include "interpreter/PlaceholderTable.h"
+#include "interpreter/Run.h"
+#include "interpreter/ScriptError.h"
+#include "interpreter/Statement.h"
+#include "interpreter/UserInteraction.h"
+#include "targets/RemoveStatistics.h"
+#include "targets/TargetFileOptions.h"
+#include "targets/TargetFileTable.h"
+
+namespace {
+
+// The arguments of a Remove statement, from 1: the target file, then the end text.
+constexpr std::size_t kFileArg = 1;
+
+// "Remove at line 3 of cmd.tbt: ", for a note on the statement: its first line, which stands
+// before the lines of its block and the end line, the line being read.
+std::string StatementPlace(const Statement& stmt) {
+  return "Remove at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
+}
+
+}  // namespace
+
+std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block) {
+  std::vector<BlockRun> runs = FindBlockRuns(entry.content, block);
+  if (runs.empty()) return runs;
+  // A file's first change keeps the text as read: what stays is built beside it rather than
+  // moved inside a copy of it.
+  if (entry.modCount == 0) {
+    entry.ReplaceContent(WithoutRuns(entry.content, runs));
+  } else {
+    EraseRuns(entry.ChangeInPlace(), runs);
+  }
+  return runs;
+}
+
+void CheckRemoveArgs(Run&, const Statement&) {}
+
+void ExecRemove(Run& run, const Statement& stmt) {
+  const PlaceholderTable& placeholders = run.placeholders;
+  const std::string fileName = placeholders.SubstitutePlaceholders(stmt.Arg(kFileArg).text);
+  const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
+
+  TargetFileTable& targets = run.Get<TargetFileTable>();
+  std::int16_t index = targets.FindTargetFile(fileName);
+  if (index < 0) index = targets.LoadTargetFile(run, fileName);
+  TargetFileEntry& entry = targets[index];
+
+  // No line to look for: found nowhere would be as wrong as found everywhere.
+  if (block.empty()) {
+    run.ui().Note(StatementPlace(stmt) + "the block is empty; nothing was removed");
+    return;
+  }
+  RemoveStatistics& stats = run.Get<RemoveStatistics>();
+  stats.searched = true;
+  const std::vector<BlockRun> runs = RemoveBlock(entry, block);
+  RemoveCounts& counts = stats.ForTarget(index);
+  if (!runs.empty()) {
+    counts.removed += static_cast<int>(runs.size());
+    return;
+  }
+  ++counts.blockNotFound;
+  if (run.options.For<TargetFileOptions>().requireAnchors || run.options.checking) {
+    RaiseScriptError("Cmd", "The block to remove occurs nowhere in " + fileName);
+  }
+  run.ui().Note(StatementPlace(stmt) + "the block occurs nowhere in " + fileName +
+                "; nothing was removed");
+}
