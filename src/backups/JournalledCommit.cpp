@@ -64,7 +64,7 @@ std::string FolderOf(const std::string& path) {
 // Gives a new file its name without replacing anything that took the name meanwhile: a second
 // name first, then the temporary's name goes. A file system without hard links gets the rename,
 // after a last look.
-void PutInPlace(FileSystem& fs, Target& t) {
+void PutInPlace(FolderOps& fs, Target& t) {
   const FileChange& f = *t.change;
   try {
     fs.LinkAt(t.folder, t.tempName, t.folder, f.fileName);
@@ -94,7 +94,7 @@ struct FolderFacts {
 };
 
 // Refuses a file that the rename could not replace, naming what is in the way.
-void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder) {
+void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder) {
   const FileChange& f = *t.change;
   if (f.kind != ChangeKind::kRemove) {  // removing a name asks nothing of the file itself
     if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
@@ -116,7 +116,7 @@ void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder
 
 // Checks that a file to be created can be: nothing has its name, each name on the way is a
 // folder or missing (then planned), and the nearest folder that exists may be written.
-void CheckCreatable(FileSystem& fs, OpenFolders& project, Target& t, std::uint32_t umask,
+void CheckCreatable(FolderOps& fs, OpenFolders& project, Target& t, std::uint32_t umask,
                     std::vector<FolderToMake>& plan) {
   const FileChange& f = *t.change;
   const std::size_t planned = plan.size();
@@ -151,7 +151,7 @@ void CheckCreatable(FileSystem& fs, OpenFolders& project, Target& t, std::uint32
 
 // Opens the folder of every file and checks that the file is still the one that was read and
 // can be replaced, or, for a new one, that it can be created; plans the folders to make.
-std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
+std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
                                  HardLinkRule hardLinks,
                                  std::map<std::string, std::string>& folderShown,
                                  std::vector<FolderToMake>& plan) {
@@ -211,12 +211,11 @@ std::optional<HardLinkRule> ParseHardLinkRule(const std::string& text) {
   return std::nullopt;
 }
 
-void JournalledCommit::HoldRoot(FileSystem& fs, const std::string& realRoot) {
+void JournalledCommit::HoldRoot(const std::string& realRoot) {
   if (rootLock_.Holds(realRoot) || (deferredFailure_ && deferredRoot_ == realRoot)) return;
-  ReleaseRoot(fs);
-  fs_ = &fs;
+  ReleaseRoot();
   try {
-    rootLock_.Take(fs, realRoot, waiting_);
+    rootLock_.Take(fs_, realRoot, waiting_);
   } catch (const PlatformError& failure) {
     if (failure.source() != "FileSystem") throw;
     // A store that cannot be written fails the commit, where the run's other failures of the
@@ -226,8 +225,8 @@ void JournalledCommit::HoldRoot(FileSystem& fs, const std::string& realRoot) {
   }
 }
 
-void JournalledCommit::ReleaseRoot(FileSystem& fs) noexcept {
-  rootLock_.Release(fs);
+void JournalledCommit::ReleaseRoot() noexcept {
+  rootLock_.Release(fs_);
   deferredRoot_.clear();
   deferredFailure_.reset();
 }
@@ -248,7 +247,8 @@ std::size_t BackupsToKeep(SettingsStore& settings) {
   return static_cast<std::size_t>(keep);
 }
 
-std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
+std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
+  FolderOps& fs = fs_;
   notes_.clear();
   if (request.files.empty()) return "";
 
@@ -258,7 +258,6 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     try {
       if (deferredFailure_ && deferredRoot_ == request.realRoot) throw *deferredFailure_;
       Step("Writing", store_.folder(), [&] { rootLock_.Take(fs, request.realRoot, waiting_); });
-      fs_ = &fs;
       heldHere = true;
     } catch (const RunFailure& failure) {
       if (failure.source() != "FileSystem" || failure.code() <= 0) RaiseNothingChanged(failure);
@@ -271,7 +270,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   }
   struct ReleaseHere {
     RootLock& lock;
-    FileSystem& fs;
+    FolderOps& fs;
     bool release;
     ~ReleaseHere() {
       if (release) lock.Release(fs);
@@ -309,7 +308,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     RaiseNothingChanged(failure);
   }
   struct Unlock {
-    FileSystem& fs;
+    FolderOps& fs;
     int lock;
     ~Unlock() { fs.UnlockFile(lock); }
   } unlock{fs, lock};
@@ -472,7 +471,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       const auto shown = folderShown.find(relative);
       Step("Writing",
            shown != folderShown.end() ? shown->second : JoinPath(request.realRoot, relative),
-           [&] { fs.SyncFolder(folder); });
+           [&, folder = folder] { fs.SyncFolder(folder); });
     }
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });

@@ -34,7 +34,7 @@ std::uint32_t NewFolderMode(std::uint32_t parentMode, std::uint32_t umask) {
   return (parentMode & 0777 & ~umask) | 0700 | (parentMode & 02000);
 }
 
-FileStamp PlanFolders(FileSystem& fs, OpenFolders& project, const std::string& folder,
+FileStamp PlanFolders(FolderOps& fs, OpenFolders& project, const std::string& folder,
                       std::uint32_t umask, std::vector<FolderToMake>& plan,
                       std::string& existing) {
   existing.clear();

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backups/OpenFolders.h"
-#include "interpreter/FileSystem.h"
+#include "backups/FolderOps.h"
 
 /// The bits that the process's umask takes away from what it creates (022 where it cannot be
 /// read).
@@ -30,6 +30,6 @@ struct FolderToMake {
 /// and the stamp of the nearest folder that exists, whose owner and group the new ones take.
 /// Raises the file system's failure when a name on the way is not a folder; `existing` is the
 /// relative name of that nearest folder.
-FileStamp PlanFolders(FileSystem& fs, OpenFolders& project, const std::string& folder,
+FileStamp PlanFolders(FolderOps& fs, OpenFolders& project, const std::string& folder,
                       std::uint32_t umask, std::vector<FolderToMake>& plan,
                       std::string& existing);

@@ -21,7 +21,7 @@ struct RestoreOutcome {
 /// that run wrote is a conflict: unless `force`, nothing is restored and the conflicts are
 /// returned. A created file changed since is kept and named in `kept`, never a conflict. Raises
 /// when there is no such backup, its run did not finish, or a file it replaced is missing.
-RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitService& commit,
+RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitService& commit,
                              const std::string& name, bool force);
 
 /// What a restore says of the files it kept, on lines of their own after CR LF; "" for none.
@@ -35,5 +35,5 @@ class UserInteraction;
 /// The restore as the backup list window offers it: asks "Do you want to restore ...?",
 /// restores, and on a conflict names the files and asks whether to restore them anyway. Every
 /// outcome is shown in a box. Returns true when the files were restored.
-bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& store,
                           CommitService& commit, const BackupSummary& backup);

@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "interpreter/FileSystem.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
@@ -44,7 +44,7 @@ SourceFile ReadSource(Run& run, const Statement& stmt) {
   const std::string name = run.placeholders.SubstitutePlaceholders(stmt.Arg(1).text);
   source.path =
       JoinCommandPath(FolderOfPath(stmt.file, kIncludeSeparators).value_or("."), name);
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   FileStamp stamp;
   const FileKind kind = fs.KindAndStampOf(source.path, stamp);
   if (kind == FileKind::kMissing) {

@@ -18,7 +18,7 @@ namespace {
 // The real path that a file which does not exist would have: the nearest folder on its way that
 // exists, every link resolved, then the names after it ("." and ".." taken by name). When a name
 // on the way that exists is not a folder, nullopt, and in `blocked` that name's path.
-std::optional<std::string> NewRealPath(FileSystem& fs, const std::string& rootFolder,
+std::optional<std::string> NewRealPath(RunFileSystem& fs, const std::string& rootFolder,
                                        const std::string& realRoot, const std::string& fileName,
                                        std::string& blocked) {
   std::vector<std::string> names;
@@ -104,7 +104,7 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
 }
 
 std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");  // "" means "\"
   // Command files may come from someone else; what they change is the project, nothing beside
   // it, and they must not learn which files exist beside it, so this comes before the existence
@@ -112,8 +112,8 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   // full test, which also judges paths that do not exist, by their names.
   std::optional<std::string> realPath = fs.TryRealPath(path);
   if (realPath && realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-  // The root itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
-  // not a regular file.
+  // The root itself counts as inside, as for RunFileSystem::IsInsideFolder: it is then refused
+  // as not a regular file.
   if (!realPath || realRoot_.empty() || !IsAtOrBelowFolder(*realPath, realRoot_)) {
     if (!fs.IsInsideFolder(path, rootFolder)) {
       RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
@@ -123,13 +123,13 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   // so that what is read is what the commit replaces.
   if (run.options.writeTargetFiles) {
     if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-    if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
+    if (!realRoot_.empty()) run.commit().HoldRoot(realRoot_);
   }
   return realPath;
 }
 
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = JoinCommandPath(rootPath, fileName);
   const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
@@ -204,7 +204,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
 
 std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
                                                std::string content, std::uint32_t mode) {
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
   CheckInsideRoot(run, rootFolder + fileName);
   if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
@@ -307,7 +307,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
     run.ui().WritingFiles(request.files.size());
     run.stats.commitBegun = true;
-    run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
+    run.lastBackupName = run.commit().CommitFiles(request);
     run.commitNotes = run.commit().CommitNotes();
   }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "backups/Sha256.h"
@@ -64,7 +65,7 @@ struct CreateRig {
     FileChange changed;
     changed.path = request.rootPath + "\\1.php";
     changed.fileName = "1.php";
-    changed.readStamp = disk.StampOf(changed.path);
+    disk.KindAndStampOf(changed.path, changed.readStamp);
     changed.oldContent = oldText;
     changed.newContent = newText;
     FileChange created;
@@ -81,7 +82,8 @@ struct CreateRig {
   TempDir dir;
   MemorySettingsStore settings;
   BackupStore store{(dir.path() / "backups").string()};
-  JournalledCommit commit{store, settings};
+  DiskFolderOps diskOps;
+  JournalledCommit commit{store, settings, diskOps};
   std::string oldText = "1\n";
   std::string newText = "1\nx\n";
   std::string copiedText = "copied\n";
@@ -102,9 +104,8 @@ TEST(CreatedFiles, GetTheModeAndOwnerOfTheFolderTheyAreMadeInLessTheUmask) {
   // A project folder shared with a group, set-group-id so that new files stay in it.
   ASSERT_EQ(::chown(r.project().c_str(), 1234, 2345), 0);
   ASSERT_EQ(::chmod(r.project().c_str(), 02775), 0);
-  DiskFileSystem disk;
   const CommitRequest request = r.Request();
-  const std::string name = r.commit.CommitFiles(disk, request);
+  const std::string name = r.commit.CommitFiles(request);
   EXPECT_EQ(Tree(r.project()), r.after);
 
   for (const char* folder : {"new", "new/deep"}) {
@@ -120,7 +121,7 @@ TEST(CreatedFiles, GetTheModeAndOwnerOfTheFolderTheyAreMadeInLessTheUmask) {
   EXPECT_EQ(file.st_nlink, 1u);  // the temporary's name is gone
 
   // The manifest names the new file without an original, and the folders made for it.
-  const BackupManifest m = r.store.ReadManifest(disk, name);
+  const BackupManifest m = r.store.ReadManifest(r.diskOps, name);
   ASSERT_EQ(m.files.size(), 2u);
   const BackupEntry& e = m.files[1];
   EXPECT_EQ(e.relative, "new/deep/x.php");
@@ -175,37 +176,35 @@ TEST(CreatedFiles, TheManifestReadsBackWhatItWroteAndRefusesAMissingHashElsewher
 
 TEST(CreatedFiles, ARestoreRemovesThemAndTheirEmptyFoldersAndIsUndoneInTurn) {
   CreateRig r;
-  DiskFileSystem disk;
   const CommitRequest request = r.Request();
-  const std::string first = r.commit.CommitFiles(disk, request);
+  const std::string first = r.commit.CommitFiles(request);
   ASSERT_EQ(Tree(r.project()), r.after);
 
-  const RestoreOutcome restored = RestoreBackup(disk, r.store, r.commit, first, false);
+  const RestoreOutcome restored = RestoreBackup(r.diskOps, r.store, r.commit, first, false);
   EXPECT_EQ(restored.conflicts, std::vector<std::string>{});
   EXPECT_EQ(restored.kept, std::vector<std::string>{});
   ASSERT_FALSE(restored.backupName.empty());
   EXPECT_EQ(Tree(r.project()), r.before);
 
   // The restore's backup keeps the removed file, so that restoring it brings the copy back.
-  const BackupManifest m = r.store.ReadManifest(disk, restored.backupName);
+  const BackupManifest m = r.store.ReadManifest(r.diskOps, restored.backupName);
   ASSERT_EQ(m.files.size(), 2u);
   EXPECT_EQ(m.files[1].kind, BackupKind::kRemoved);
   EXPECT_EQ(m.files[1].newHash, "");
-  const RestoreOutcome again = RestoreBackup(disk, r.store, r.commit, restored.backupName, false);
+  const RestoreOutcome again = RestoreBackup(r.diskOps, r.store, r.commit, restored.backupName, false);
   EXPECT_EQ(again.conflicts, std::vector<std::string>{});
   EXPECT_EQ(Tree(r.project()), r.after);
 }
 
 TEST(CreatedFiles, ARestoreKeepsOneChangedSinceAndAFolderThatHoldsMore) {
   CreateRig r;
-  DiskFileSystem disk;
   const CommitRequest request = r.Request();
-  const std::string name = r.commit.CommitFiles(disk, request);
+  const std::string name = r.commit.CommitFiles(request);
   r.dir.Write("project/new/deep/x.php", "copied\nand edited\n");
   r.dir.Write("project/new/mine.txt", "mine\n");
   const auto edited = Tree(r.project());
 
-  const RestoreOutcome outcome = RestoreBackup(disk, r.store, r.commit, name, false);
+  const RestoreOutcome outcome = RestoreBackup(r.diskOps, r.store, r.commit, name, false);
   EXPECT_EQ(outcome.conflicts, std::vector<std::string>{});
   EXPECT_EQ(outcome.kept, std::vector<std::string>{"new/deep/x.php"});
   EXPECT_FALSE(outcome.backupName.empty());
@@ -222,10 +221,9 @@ TEST(CreatedFiles, ACommitRefusesANameTakenSinceTheRunLookedAndChangesNothing) {
     CreateRig r;
     r.dir.Write(std::string("project/") + taken, "someone else's\n");
     const auto found = Tree(r.project());
-    DiskFileSystem disk;
     const CommitRequest request = r.Request();
     try {
-      r.commit.CommitFiles(disk, request);
+      r.commit.CommitFiles(request);
       ADD_FAILURE() << taken << ": committed";
     } catch (const RunFailure& failure) {
       const std::string text = failure.description();
@@ -237,7 +235,7 @@ TEST(CreatedFiles, ACommitRefusesANameTakenSinceTheRunLookedAndChangesNothing) {
       }
     }
     EXPECT_EQ(Tree(r.project()), found) << taken;
-    EXPECT_EQ(r.store.Names(disk), std::vector<std::string>{}) << taken;
+    EXPECT_EQ(r.store.Names(r.diskOps), std::vector<std::string>{}) << taken;
   }
 }
 
@@ -247,7 +245,7 @@ TEST(CreatedFiles, AFailureOrACrashAtAnyStepLeavesNoFileOrFolderBehind) {
     CreateRig r;
     FaultyFileSystem faulty;
     const CommitRequest request = r.Request();
-    r.commit.CommitFiles(faulty, request);
+    JournalledCommit(r.store, r.settings, faulty).CommitFiles(request);
     clean = faulty.log;
   }
   const int doneStep = StepOf(clean, "CreateFileAt done") + 1;
@@ -264,7 +262,7 @@ TEST(CreatedFiles, AFailureOrACrashAtAnyStepLeavesNoFileOrFolderBehind) {
       const CommitRequest request = r.Request();
       bool committed = false;
       try {
-        r.commit.CommitFiles(faulty, request);
+        JournalledCommit(r.store, r.settings, faulty).CommitFiles(request);
         committed = true;
       } catch (const RunFailure& failure) {
         EXPECT_FALSE(crash) << where;
@@ -279,8 +277,7 @@ TEST(CreatedFiles, AFailureOrACrashAtAnyStepLeavesNoFileOrFolderBehind) {
       }
       const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(r.store);
       EXPECT_EQ(Tree(r.project()), r.before) << where;
-      DiskFileSystem disk;
-      EXPECT_EQ(r.store.Names(disk), std::vector<std::string>{}) << where;
+      EXPECT_EQ(r.store.Names(r.diskOps), std::vector<std::string>{}) << where;
       for (const RecoveredCommit& one : recovered) {
         EXPECT_FALSE(RecoveryFailed(one)) << where << ": " << DescribeRecovery(one);
       }
@@ -294,14 +291,14 @@ TEST(CreatedFiles, TheRecoveryRemovesACopyThatWasInPlaceAndSaysSo) {
     CreateRig r;
     FaultyFileSystem faulty;
     const CommitRequest request = r.Request();
-    r.commit.CommitFiles(faulty, request);
+    JournalledCommit(r.store, r.settings, faulty).CommitFiles(request);
     clean = faulty.log;
   }
   CreateRig r;
   FaultyFileSystem faulty;
   faulty.crashAt = StepOf(clean, "CreateFileAt done");  // every name in place, not marked done
   const CommitRequest request = r.Request();
-  EXPECT_THROW(r.commit.CommitFiles(faulty, request), SimulatedCrash);
+  EXPECT_THROW(JournalledCommit(r.store, r.settings, faulty).CommitFiles(request), SimulatedCrash);
   ASSERT_EQ(Tree(r.project()), r.after);
   const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(r.store);
   ASSERT_EQ(recovered.size(), 1u);
@@ -317,14 +314,14 @@ TEST(CreatedFiles, APowerCutAtAnyStepOfTheCommitOrItsRestoreLeavesAllBeforeOrAll
   // act: 0 the commit, 1 the restore of a commit done on the real disk.
   for (const int act : {0, 1}) {
     const auto attempt = [act](CreateRig& r, CrashFileSystem& crashing) {
-      DiskFileSystem disk;
       const CommitRequest request = r.Request();
+      JournalledCommit cutting(r.store, r.settings, crashing);
       try {
         if (act == 0) {
-          r.commit.CommitFiles(crashing, request);
+          cutting.CommitFiles(request);
         } else {
-          const std::string name = r.commit.CommitFiles(disk, request);
-          RestoreBackup(crashing, r.store, r.commit, name, false);
+          const std::string name = r.commit.CommitFiles(request);
+          RestoreBackup(crashing, r.store, cutting, name, false);
         }
       } catch (const SimulatedCrash&) {
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "TargetTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
 #include "targets/CopyStatistics.h"
@@ -111,7 +112,7 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
       << r.h.ui.notes[0];
 
   // Restoring the first run's backup takes the copy and its folders away.
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const RestoreOutcome restored = RestoreBackup(disk, r.h.backups, r.h.journal, firstBackup, false);
   EXPECT_EQ(restored.conflicts, std::vector<std::string>{});
   EXPECT_EQ(r.Now(), r.before);
