@@ -7,6 +7,7 @@
 #include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
 #include "backups/RunChanges.h"
+#include "backups/Sha256.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
@@ -41,6 +42,8 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
   // The texts live here for the whole commit, which only views them.
   std::vector<std::string> today;
   std::vector<std::string> takenBack;
+  std::vector<std::string> wholeToday;     // files the run created, as they are today
+  std::vector<std::string> wholeOriginal;  // files a restore removed, as its backup keeps them
   CommitRequest request;
   std::string reading = JoinPath(store.folder(), name);  // what a failure of a read names
   // Held from the first read to the end of the commit, so that no run changes a file between.
@@ -69,6 +72,66 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
     releaseRoot.held = true;
     commit.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
+    // A file the run created is taken back whole: removed where it still holds what the run
+    // wrote, kept where someone changed it since. A file the run removed (a restore takes away
+    // the copies of the run it restores) comes back from this backup where its name is free.
+    std::set<std::string> whole;
+    wholeToday.resize(m.files.size());
+    wholeOriginal.resize(m.files.size());
+    for (std::size_t i = 0; i < m.files.size(); ++i) {
+      const BackupEntry& e = m.files[i];
+      if (e.kind != BackupKind::kCreated && e.kind != BackupKind::kRemoved) continue;
+      whole.insert(e.relative);
+      const auto [folderName, fileName] = SplitPath(e.relative);
+      const std::string shown = JoinPath(m.realRoot, e.relative);
+      reading = shown;
+      std::optional<FileStamp> stamp;
+      try {
+        stamp = fs.StampAt(project.Get(folderName), fileName);
+      } catch (const RunFailure& failure) {
+        if (failure.code() != ENOENT && failure.code() != ENOTDIR) throw;
+      }
+      FileChange change;
+      change.path = shown;
+      change.folder = folderName;
+      change.fileName = fileName;
+      if (stamp) {
+        change.readStamp = *stamp;
+        wholeToday[i] = fs.ReadAt(project.Get(folderName), fileName);
+      }
+      if (e.kind == BackupKind::kCreated) {
+        if (!stamp) continue;  // gone already
+        if (Sha256Hex(wholeToday[i]) != e.newHash) {
+          outcome.kept.push_back(e.relative);
+          continue;
+        }
+        change.kind = ChangeKind::kRemove;
+        change.oldContent = wholeToday[i];
+      } else {
+        if (stamp && Sha256Hex(wholeToday[i]) == e.oldHash) continue;  // back already
+        if (stamp) {  // another file has its name now
+          outcome.conflicts.push_back(UndoConflict{e.relative, 1});
+          continue;
+        }
+        OpenFolders backup(fs, JoinPath(store.folder(), name));
+        reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
+        wholeOriginal[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
+        if (Sha256Hex(wholeOriginal[i]) != e.oldHash) {
+          throw PlatformError("Backup",
+                              "The backup " + name + " has been changed: its copy of " + shown +
+                                  " is not the file that run removed. Nothing was taken back.",
+                              0);
+        }
+        change.kind = ChangeKind::kCreate;
+        change.mode = e.mode;
+        change.newContent = wholeOriginal[i];
+      }
+      request.files.push_back(std::move(change));
+      outcome.files.push_back(e.relative);
+    }
+    for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend(); ++f) {
+      request.foldersToRemove.push_back(f->relative);
+    }
     today.resize(changes.files.size());
     takenBack.resize(changes.files.size());
     request.rootPath = m.rootPath;
@@ -77,7 +140,7 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
     request.procName = kUndoOf + name;
     for (std::size_t i = 0; i < changes.files.size(); ++i) {
       const FileHunks& file = changes.files[i];
-      if (file.hunks.empty()) continue;
+      if (file.hunks.empty() || whole.count(file.relative) != 0) continue;
       const auto [folderName, fileName] = SplitPath(file.relative);
       const std::string shown = JoinPath(m.realRoot, file.relative);
       reading = shown;
@@ -120,6 +183,7 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
     outcome.files.clear();
     return outcome;
   }
+  if (request.files.empty()) return outcome;  // nothing left of the run to take back
   outcome.backupName = commit.CommitFiles(request);
   return outcome;
 }
@@ -132,6 +196,13 @@ std::string DescribeUndoConflicts(const std::string& name,
     text += "\r\n  " + c.file +
             (c.line == 0 ? std::string(" (the file is gone)") : ", line " + std::to_string(c.line));
   }
+  return text;
+}
+
+std::string DescribeUndoKept(const UndoOutcome& outcome) {
+  if (outcome.kept.empty()) return "";
+  std::string text = "Kept, because they were changed after that run created them:";
+  for (const std::string& file : outcome.kept) text += "\r\n  " + file;
   return text;
 }
 
@@ -160,9 +231,13 @@ bool UndoWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& st
                 "Take Back", kMsgExclamation);
       return false;
     }
-    std::string done = "The changes of backup " + backup.name +
-                       " have been taken back (undone in turn by backup " + outcome.backupName +
-                       ").";
+    std::string done = outcome.backupName.empty()
+                           ? "Nothing of backup " + backup.name + " was left to take back."
+                           : "The changes of backup " + backup.name +
+                                 " have been taken back (undone in turn by backup " +
+                                 outcome.backupName + ").";
+    const std::string kept = DescribeUndoKept(outcome);
+    if (!kept.empty()) done += "\r\n\r\n" + kept;
     const std::string columns = DescribeColumnsLeft(outcome.columnDrops);
     if (!columns.empty()) done += "\r\n\r\n" + columns;
     ui.MsgBox(done, "Take Back", kMsgInformation);

@@ -19,6 +19,8 @@ struct UndoConflict {
 struct UndoOutcome {
   std::vector<UndoConflict> conflicts;   // when any, nothing was written
   std::vector<std::string> files;        // the files it changed, below the root
+  std::vector<std::string> kept;         // files the run created that were changed since: they
+                                         // stay, as someone's work now
   std::vector<std::string> columnDrops;  // the columns the run added, which stay, as the
                                          // statement that would drop each
   std::string backupName;                // the backup that the undo itself made
@@ -40,6 +42,10 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
 /// The text shown for an undo refused because of conflicts.
 std::string DescribeUndoConflicts(const std::string& name,
                                   const std::vector<UndoConflict>& conflicts);
+
+/// The files the undo left because they were changed after the run created them, one line
+/// each under a heading; "" when there are none.
+std::string DescribeUndoKept(const UndoOutcome& outcome);
 
 /// The text that names the columns a run added, which an undo leaves in the database; "" for
 /// none.

@@ -134,7 +134,7 @@ TEST_F(BackupsCli, UndoTakesTheRunBackOutKeepingLaterEditsAndCanBeUndoneInTurn) 
   const std::string redo = Backups().at(0);
   EXPECT_EQ(redone.out, "{\"backup\":\"" + redo +
                             "\",\"columnsLeft\":[],\"conflicts\":[],\"error\":null,\"exitStatus\":0,"
-                            "\"files\":[\"a.php\",\"inc/b.php\",\"c.php\"],\"status\":\"success\","
+                            "\"files\":[\"a.php\",\"inc/b.php\",\"c.php\"],\"kept\":[],\"status\":\"success\","
                             "\"undone\":\"" + undo + "\"}\n");
 }
 
@@ -153,7 +153,7 @@ TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) 
   const ProgramResult json = Run({"--report=json", "--undo", name});
   EXPECT_EQ(json.exitCode, 1);
   EXPECT_EQ(json.out, "{\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
-                      "\"line\":2}],\"error\":null,\"exitStatus\":1,\"files\":[],\"status\":"
+                      "\"line\":2}],\"error\":null,\"exitStatus\":1,\"files\":[],\"kept\":[],\"status\":"
                       "\"conflict\",\"undone\":\"" + name + "\"}\n");
   EXPECT_EQ(Backups().size(), 1u);
   const ProgramResult missing = Run({"--report=json", "--undo", "1999-01-01_00-00-00"});

@@ -13,6 +13,7 @@
 #include "TargetTestSupport.h"
 #include "backups/DiskFolderOps.h"
 #include "backups/Restore.h"
+#include "backups/Undo.h"
 #include "interpreter/ScriptError.h"
 #include "targets/CopyStatistics.h"
 #include "targets/ExistingFileQuestion.h"
@@ -116,6 +117,35 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   const RestoreOutcome restored = RestoreBackup(disk, r.h.backups, r.h.journal, firstBackup, false);
   EXPECT_EQ(restored.conflicts, std::vector<std::string>{});
   EXPECT_EQ(r.Now(), r.before);
+}
+
+// An undo takes a copy away with the folders it made, where nobody changed it since, keeps one
+// edited since, and its own backup brings the copy back.
+TEST(CopyFile, AnUndoRemovesAnUnchangedCopyKeepsAnEditedOneAndCanBeUndoneInTurn) {
+  DiskFolderOps disk;
+  {
+    CopyRig r;
+    ASSERT_EQ(r.RunIt(), RunOutcome::kSuccess) << r.h.LastBoxText();
+    const auto installed = r.Now();
+    const UndoOutcome undone = UndoRun(disk, r.h.backups, r.h.journal, r.h.run.lastBackupName);
+    EXPECT_EQ(undone.conflicts, std::vector<UndoConflict>{});
+    EXPECT_EQ(undone.kept, std::vector<std::string>{});
+    EXPECT_EQ(undone.files, std::vector<std::string>{"plugins/shop/config.php"});
+    EXPECT_EQ(r.Now(), r.before);
+    const UndoOutcome redone = UndoRun(disk, r.h.backups, r.h.journal, undone.backupName);
+    EXPECT_EQ(redone.conflicts, std::vector<UndoConflict>{});
+    EXPECT_EQ(r.Now(), installed);
+  }
+  {
+    CopyRig r;
+    ASSERT_EQ(r.RunIt(), RunOutcome::kSuccess) << r.h.LastBoxText();
+    r.h.Write("plugins/shop/config.php", "<?php\n// mine\n");
+    const auto edited = r.Now();
+    const UndoOutcome undone = UndoRun(disk, r.h.backups, r.h.journal, r.h.run.lastBackupName);
+    EXPECT_EQ(undone.conflicts, std::vector<UndoConflict>{});
+    EXPECT_EQ(undone.kept, std::vector<std::string>{"plugins/shop/config.php"});
+    EXPECT_EQ(r.Now(), edited);
+  }
 }
 
 TEST(CopyFile, ATargetWithOtherBytesIsAskedAboutAndAnsweredAsTold) {

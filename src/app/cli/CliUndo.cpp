@@ -41,6 +41,9 @@ std::string JsonUndoReport(const std::string& name, const UndoOutcome& outcome,
     conflicts.append(item);
   }
   report["conflicts"] = conflicts;
+  QJsonArray kept;
+  for (const std::string& file : outcome.kept) kept.append(JsonText(file));
+  report["kept"] = kept;
   QJsonArray columns;
   for (const std::string& drop : outcome.columnDrops) columns.append(JsonText(drop));
   report["columnsLeft"] = columns;
@@ -76,9 +79,13 @@ int RunUndo(const CliOptions& options, FolderOps& fs, const BackupStore& store,
     Print(err, DescribeUndoConflicts(name, outcome.conflicts) +
                    "\r\n--restore " + name + " puts the whole files back instead, losing those changes.");
   } else {
-    Print(out, "The changes of backup " + name + " have been taken back; --undo " +
-                   outcome.backupName + " undoes that.");
+    Print(out, outcome.backupName.empty()
+                   ? "Nothing of backup " + name + " was left to take back."
+                   : "The changes of backup " + name + " have been taken back; --undo " +
+                         outcome.backupName + " undoes that.");
   }
+  const std::string kept = DescribeUndoKept(outcome);
+  if (!kept.empty()) Print(options.jsonReport || status != 0 ? err : out, kept);
   // The columns are named either way: on standard error beside the JSON or the conflicts.
   const std::string columns = DescribeColumnsLeft(outcome.columnDrops);
   if (!columns.empty()) Print(options.jsonReport || status != 0 ? err : out, columns);
