@@ -22,6 +22,8 @@ ARGS = None
 #   procedure: named by the success report
 #   column:    (table, name, declared type) that the run adds, or None
 #   rerun_error: the report of a second run, which fails; None when a rerun succeeds
+#   after:     the command files run before it on the same copy, in order (the steps of an
+#              add-on's life); its results are the files changed since the fresh copy
 CASES = {
     "stylesheet-link.tbt": dict(procedure="AddStylesheetLink", column=None, rerun_error=None),
     "language-texts.tbt": dict(procedure="AddNewsletterTexts", column=None, rerun_error=None),
@@ -33,6 +35,15 @@ CASES = {
         '>>> AddField(#Table#, #Field#, "varchar(#FieldLen#)")\n\n'
         "{cmd}, line 13\n"),
     "menu-and-footer.tbt": dict(procedure="AddNewsletterLinks", column=None, rerun_error=None),
+    "cookie-notice-install.tbt": dict(
+        procedure="InstallCookieNotice", column=None, rerun_error=None),
+    "cookie-notice-upgrade.tbt": dict(
+        procedure="UpgradeCookieNotice", column=None, rerun_error=None,
+        after=["cookie-notice-install.tbt"]),
+    # No results: the install, the upgrade and the uninstall give back the fresh copy.
+    "cookie-notice-uninstall.tbt": dict(
+        procedure="UninstallCookieNotice", column=None, rerun_error=None,
+        after=["cookie-notice-install.tbt", "cookie-notice-upgrade.tbt"]),
 }
 
 DATABASE = Path("data") / "shop.sqlite"
@@ -109,7 +120,11 @@ class CookbookRuns(unittest.TestCase):
 
     def check_case(self, name, case, ws):
         cmd = source_dir() / "docs" / "cookbook" / name
-        before = snapshot(ws.project)
+        fresh = snapshot(ws.project)
+        for earlier in case.get("after", []):
+            run = ws.run(source_dir() / "docs" / "cookbook" / earlier)
+            self.assertEqual((earlier, run.returncode, without_notes(run.stderr)),
+                             (earlier, 0, ""))
         first = ws.run(cmd)
         self.assertEqual(
             (first.returncode, first.stdout.decode(), without_notes(first.stderr)),
@@ -117,7 +132,7 @@ class CookbookRuns(unittest.TestCase):
 
         # The whole tree: the files the run changed hold the expected text, every other file
         # is as it was. The database is checked through its columns instead.
-        expected = contents(before)
+        expected = contents(fresh)
         results = source_dir() / "tests" / "docs" / "cookbook-results" / cmd.stem
         for path in results.rglob("*"):
             if path.is_file():
