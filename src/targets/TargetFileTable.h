@@ -66,6 +66,7 @@ struct WrittenTargetFile {
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
   int blocksInserted = 0;       // blocks the run's Insert statements put into it
+  int blocksRemoved = 0;        // blocks the run's Remove statements took out of it
 };
 
 /// The target files of a run, in the order in which they were first named: run.Get<
