@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "backups/BackupRetention.h"
+#include "backups/DiskFolderOps.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -149,19 +150,20 @@ struct Program {
   }
   RunOutcome Process(const std::string& cmdPath, const std::string& root) {
     const RunOutcome outcome = ProcessCmdFile(run, cmdPath, root);
-    if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(disk, store, settings);
+    if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(folders, store, settings);
     return outcome;
   }
   void EmptyStore() {
-    for (const std::string& name : store.Names(disk)) store.RemoveBackup(disk, name);
+    for (const std::string& name : store.Names(folders)) store.RemoveBackup(folders, name);
   }
 
   DiskFileSystem disk;
+  DiskFolderOps folders;
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
   BackupStore store;
-  JournalledCommit journal{store, settings};
+  JournalledCommit journal{store, settings, folders};
   Run run{RunServices{ui, disk, settings, journal, StandardCommands()}};
 };
 

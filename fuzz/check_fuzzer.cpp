@@ -15,7 +15,7 @@
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzServices.h"
-#include "support/MemoryFileSystem.h"
+#include "support/MemoryCommit.h"
 #include "variables/MemorySettingsStore.h"
 
 namespace {

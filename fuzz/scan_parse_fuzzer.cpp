@@ -11,7 +11,7 @@
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
 #include "support/FuzzServices.h"
-#include "support/MemoryFileSystem.h"
+#include "support/MemoryCommit.h"
 #include "variables/MemorySettingsStore.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -20,7 +20,9 @@
 #include "app/MainWindow.h"
 #include "app/PathPickers.h"
 #include "backups/BackupStore.h"
+#include "backups/DiskFolderOps.h"
 #include "database/Database.h"
+#include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "qt/QtText.h"
 #include "variables/MemorySettingsStore.h"
@@ -86,7 +88,10 @@ int main(int argc, char** argv) {
   NoDb db;
   NoPickers pickers;
   const BackupStore backups(PathBytes(dir.path()) + "/backups");
-  Main window(MainStartup{cmdFile, "", 1, 20}, MainServices{settings, db, pickers, backups});
+  DiskFileSystem fs;
+  DiskFolderOps folders;
+  Main window(MainStartup{cmdFile, "", 1, 20},
+              MainServices{settings, db, pickers, backups, fs, folders});
   window.findChild<QLineEdit*>(QStringLiteral("tb_RootPath"))->setText(ToQt(root));
   window.show();
   app.processEvents();

@@ -27,7 +27,9 @@
 #include "app/ReviewDlg.h"
 #include "app/SelFolderDlg.h"
 #include "backups/BackupListDlg.h"
+#include "backups/DiskFolderOps.h"
 #include "database/Database.h"
+#include "interpreter/DiskFileSystem.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
@@ -100,7 +102,10 @@ int main(int argc, char** argv) {
   NoPickers pickers;
   QTemporaryDir backupDir;
   const BackupStore backups(PathBytes(backupDir.path()));
-  Main window(MainStartup{"", "", 1, 20}, MainServices{settings, db, pickers, backups});
+  DiskFileSystem fs;
+  DiskFolderOps folders;
+  Main window(MainStartup{"", "", 1, 20},
+              MainServices{settings, db, pickers, backups, fs, folders});
   window.show();
 
   const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);

@@ -83,8 +83,8 @@ std::string StripDoubleQuotes(const std::string& text) {
 Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
     : QWidget(parent, MainWindowFlags()),
       services_(services),
-      commit_(services.backups, services.settings),
-      run_(RunServices{ui_, fs_, services.settings, commit_, StandardCommands()}) {
+      commit_(services.backups, services.settings, services.folders),
+      run_(RunServices{ui_, services.fs, services.settings, commit_, StandardCommands()}) {
   run_.Provide<DbConnector>(services.db);
   setObjectName("Main");
   // A run waits for another program on the same project as long as it takes; the title says
@@ -290,7 +290,7 @@ void Main::RunCmdFile() {
     ProcessCmdFile(run_, cmdFilePath, rootPath);
     // The report has been shown: old backups go now, at no cost to the run.
     if (!run_.lastBackupName.empty()) {
-      KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+      KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
     }
   });
   setWindowTitle(title);  // after a wait for another program
@@ -459,9 +459,8 @@ void Main::BackupsClicked() {
     backupList_->SetFileLister([this](const std::string& name) {
       std::vector<std::string> files;
       try {
-        for (const BackupEntry& file : services_.backups.ReadManifest(fs_, name).files) {
-          files.push_back(file.relative);
-        }
+        const BackupManifest manifest = services_.backups.ReadManifest(services_.folders, name);
+        for (const BackupEntry& file : manifest.files) files.push_back(file.relative);
       } catch (const RunFailure&) {
         // A backup that cannot be read shows no files; restoring it says why.
       }
@@ -472,7 +471,7 @@ void Main::BackupsClicked() {
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
-      backups = ListBackups(fs_, services_.backups);
+      backups = ListBackups(services_.folders, services_.backups);
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
       return;
@@ -487,8 +486,8 @@ void Main::BackupsClicked() {
       }
       // A restore reads and writes every file of the backup: off the window's thread too.
       OffTheWindowThread([&] {
-        if (RestoreWithQuestions(ui_, fs_, services_.backups, commit_, backup)) {
-          KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);
+        if (RestoreWithQuestions(ui_, services_.folders, services_.backups, commit_, backup)) {
+          KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
         }
       });
     }
@@ -509,8 +508,9 @@ void Main::DeleteBackup(const BackupSummary& backup) {
                                "? The files of that run can then no longer be restored.";
   if (!ui_.MsgBox(question, "Delete Backup", kMsgQuestionYesNo + kMsgDefaultNo)) return;
   try {
-    services_.backups.RemoveBackup(fs_, name);
-    KeepBackupsWithinLimits(fs_, services_.backups, services_.settings);  // and its index entry
+    services_.backups.RemoveBackup(services_.folders, name);
+    // And its index entry.
+    KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
   } catch (const RunFailure& failure) {
     ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
   }

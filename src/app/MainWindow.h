@@ -6,13 +6,13 @@
 
 #include "app/QtInteraction.h"
 #include "backups/JournalledCommit.h"
-#include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 
 class BackupListDlg;
 class BackupStore;
 struct BackupSummary;
 class DbConnector;
+class FolderOps;
 class PathPickers;
 class QCheckBox;
 class QGroupBox;
@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QShortcut;
 class QTimer;
+class RunFileSystem;
 class SettingsStore;
 
 /// What the program hands the main window at start.
@@ -37,6 +38,8 @@ struct MainServices {
   DbConnector& db;          // the runs' database
   PathPickers& pickers;     // the file picker and the folder window
   const BackupStore& backups;  // where the runs keep their originals
+  RunFileSystem& fs;           // what the runs read
+  FolderOps& folders;          // what the commit, a restore and the backup list write with
 };
 
 /// "Patchloom v" with the major and minor version numbers in decimal: 1, 20 gives
@@ -102,7 +105,6 @@ class Main : public QWidget {
   void TakeDroppedPath(const QString& path, QWidget* target);
 
   MainServices services_;
-  DiskFileSystem fs_;
   QtInteraction ui_;
   JournalledCommit commit_;
   Run run_;

@@ -10,8 +10,10 @@
 #include "app/MainWindow.h"
 #include "app/PathPickers.h"
 #include "backups/BackupLocation.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/Recovery.h"
 #include "database/QtSqlDatabase.h"
+#include "interpreter/DiskFileSystem.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
@@ -82,11 +84,12 @@ int main(int argc, char** argv) {
   const BackupStore backups(DefaultBackupFolder());
   const MainStartup startup{commandLine, PathBytes(QApplication::applicationDirPath()),
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
-  Main window(startup, MainServices{settings, db, pickers, backups});
+  DiskFileSystem fs;
+  DiskFolderOps folders;
+  Main window(startup, MainServices{settings, db, pickers, backups, fs, folders});
   window.show();
   // Before anything else can be run: a run that did not finish is undone first.
-  DiskFileSystem fs;
   QtInteraction ui;
-  RecoverAndShow(ui, fs, backups);
+  RecoverAndShow(ui, folders, backups);
   return app.exec();
 }

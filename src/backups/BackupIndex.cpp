@@ -30,7 +30,7 @@ std::string RandomSuffix() {
 }
 
 // The files below a folder of the backup, counted and summed, their folders walked one by one.
-void AddUp(FileSystem& fs, OpenFolders& backup, const std::string& relative,
+void AddUp(FolderOps& fs, OpenFolders& backup, const std::string& relative,
            BackupIndexEntry& entry) {
   const FolderHandle folder = backup.Get(relative);
   for (const FolderItem& item : fs.ListFolder(folder)) {
@@ -74,13 +74,13 @@ std::optional<BackupIndexEntry> ParseIndexLine(const std::string& line) {
   return e;
 }
 
-void WriteBackupSummary(FileSystem& fs, const BackupStore& store, const BackupIndexEntry& entry) {
+void WriteBackupSummary(FolderOps& fs, const BackupStore& store, const BackupIndexEntry& entry) {
   OpenFolders folders(fs, store.folder());
   fs.CreateFileAt(folders.Get(entry.name), kSummaryName, FormatIndexLine(entry),
                   PrivateFileStamp());
 }
 
-std::map<std::string, BackupIndexEntry> ReadBackupIndex(FileSystem& fs, const BackupStore& store) {
+std::map<std::string, BackupIndexEntry> ReadBackupIndex(FolderOps& fs, const BackupStore& store) {
   std::map<std::string, BackupIndexEntry> entries;
   std::string text;
   try {
@@ -103,7 +103,7 @@ std::map<std::string, BackupIndexEntry> ReadBackupIndex(FileSystem& fs, const Ba
   return entries;
 }
 
-void WriteBackupIndex(FileSystem& fs, const BackupStore& store,
+void WriteBackupIndex(FolderOps& fs, const BackupStore& store,
                       const std::vector<BackupIndexEntry>& entries) {
   std::string text = kIndexHeader;
   for (const BackupIndexEntry& entry : entries) text += FormatIndexLine(entry);
@@ -123,7 +123,7 @@ void WriteBackupIndex(FileSystem& fs, const BackupStore& store,
   }
 }
 
-BackupIndexEntry DescribeBackup(FileSystem& fs, const BackupStore& store, const std::string& name) {
+BackupIndexEntry DescribeBackup(FolderOps& fs, const BackupStore& store, const std::string& name) {
   OpenFolders backup(fs, JoinPath(store.folder(), name));
   std::string line;
   try {
@@ -144,7 +144,7 @@ BackupIndexEntry DescribeBackup(FileSystem& fs, const BackupStore& store, const 
   return entry;
 }
 
-std::vector<BackupSummary> ListBackups(FileSystem& fs, const BackupStore& store) {
+std::vector<BackupSummary> ListBackups(FolderOps& fs, const BackupStore& store) {
   std::vector<BackupSummary> backups;
   const std::vector<std::string> names = store.Names(fs);
   if (names.empty()) return backups;

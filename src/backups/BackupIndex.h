@@ -27,21 +27,21 @@ std::string FormatIndexLine(const BackupIndexEntry& entry);
 std::optional<BackupIndexEntry> ParseIndexLine(const std::string& line);
 
 /// Writes the summary into the backup folder (the commit, once the backup is complete).
-void WriteBackupSummary(FileSystem& fs, const BackupStore& store, const BackupIndexEntry& entry);
+void WriteBackupSummary(FolderOps& fs, const BackupStore& store, const BackupIndexEntry& entry);
 
 /// The entries of the store's index by name; an absent or unreadable index has none.
-std::map<std::string, BackupIndexEntry> ReadBackupIndex(FileSystem& fs, const BackupStore& store);
+std::map<std::string, BackupIndexEntry> ReadBackupIndex(FolderOps& fs, const BackupStore& store);
 
 /// Replaces the store's index with these entries (written beside it and renamed over it).
-void WriteBackupIndex(FileSystem& fs, const BackupStore& store,
+void WriteBackupIndex(FolderOps& fs, const BackupStore& store,
                       const std::vector<BackupIndexEntry>& entries);
 
 /// The entry of a finished backup that the index lacks: its summary, or, for a backup made
 /// before summaries were written, what its folder holds and the head of its manifest (read this
 /// once: the index keeps it from then on). Raises when the backup cannot be read.
-BackupIndexEntry DescribeBackup(FileSystem& fs, const BackupStore& store, const std::string& name);
+BackupIndexEntry DescribeBackup(FolderOps& fs, const BackupStore& store, const std::string& name);
 
 /// Every backup with what the list shows of it, newest first: its state from its marks, the
 /// rest from the index or the backup's summary (manifest.files stays empty; fileCount counts
 /// them). Only a backup with neither (one whose run has not finished) has its manifest read.
-std::vector<BackupSummary> ListBackups(FileSystem& fs, const BackupStore& store);
+std::vector<BackupSummary> ListBackups(FolderOps& fs, const BackupStore& store);

@@ -35,7 +35,7 @@ std::uint64_t BackupsMaxSize(SettingsStore& settings) {
   return *digits.value << shift;
 }
 
-void KeepBackupsWithinLimits(FileSystem& fs, const BackupStore& store, SettingsStore& settings) {
+void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsStore& settings) {
   try {
     const std::size_t keep = BackupsToKeep(settings);
     const std::uint64_t maxSize = BackupsMaxSize(settings);

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 class BackupStore;
-class FileSystem;
+class FolderOps;
 class SettingsStore;
 
 /// The store's size limit unless the settings say otherwise: 2 GiB.
@@ -20,4 +20,4 @@ std::uint64_t BackupsMaxSize(SettingsStore& settings);
 /// summaries of backups new to it; reads no manifest but those of backups older than summaries,
 /// once. Called after a run's report, never on the way to it; a failure changes nothing of the
 /// run and is not reported (the next call tries again).
-void KeepBackupsWithinLimits(FileSystem& fs, const BackupStore& store, SettingsStore& settings);
+void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsStore& settings);

@@ -60,7 +60,7 @@ bool BackupStore::IsBackupName(const std::string& n) {
   return n[19] == '-' && n.size() > 20 && n.size() < 30 && IsDigits(n, 20, n.size() - 20);
 }
 
-std::vector<std::string> BackupStore::Names(FileSystem& fs) const {
+std::vector<std::string> BackupStore::Names(FolderOps& fs) const {
   std::vector<std::string> names;
   OpenFolders folders(fs, folder_);
   FolderHandle store = -1;
@@ -78,7 +78,7 @@ std::vector<std::string> BackupStore::Names(FileSystem& fs) const {
   return names;
 }
 
-std::vector<BackupSummary> BackupStore::List(FileSystem& fs, bool withFiles) const {
+std::vector<BackupSummary> BackupStore::List(FolderOps& fs, bool withFiles) const {
   std::vector<BackupSummary> backups;
   for (const std::string& name : Names(fs)) {
     try {
@@ -93,7 +93,7 @@ std::vector<BackupSummary> BackupStore::List(FileSystem& fs, bool withFiles) con
   return backups;
 }
 
-BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name,
+BackupManifest BackupStore::ReadManifest(FolderOps& fs, const std::string& name,
                                          bool withFiles) const {
   if (!IsBackupName(name)) {
     throw PlatformError("Backup", "There is no backup " + name, ENOENT);
@@ -119,7 +119,7 @@ BackupManifest BackupStore::ReadManifest(FileSystem& fs, const std::string& name
   return ParseManifest(text, name, withFiles);
 }
 
-BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const {
+BackupState BackupStore::StateOf(FolderOps& fs, const std::string& name) const {
   OpenFolders folders(fs, folder_);
   const FolderHandle backup = folders.Get(name);
   if (fs.StampAt(backup, kDoneMark)) return BackupState::kDone;
@@ -127,7 +127,7 @@ BackupState BackupStore::StateOf(FileSystem& fs, const std::string& name) const 
   return BackupState::kUnderWay;
 }
 
-std::vector<BackupState> BackupStore::StatesOf(FileSystem& fs,
+std::vector<BackupState> BackupStore::StatesOf(FolderOps& fs,
                                                const std::vector<std::string>& names) const {
   std::vector<BackupState> states;
   if (names.empty()) return states;
@@ -146,7 +146,7 @@ std::vector<BackupState> BackupStore::StatesOf(FileSystem& fs,
   return states;
 }
 
-std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) const {
+std::string BackupStore::CreateBackupFolder(FolderOps& fs, const std::tm& t) const {
   fs.MakeFolders(folder_);
   char base[64];
   std::snprintf(base, sizeof base, "%04d-%02d-%02d_%02d-%02d-%02d", t.tm_year + 1900, t.tm_mon + 1,
@@ -173,7 +173,7 @@ std::string BackupStore::CreateBackupFolder(FileSystem& fs, const std::tm& t) co
   }
 }
 
-void BackupStore::Mark(FileSystem& fs, const std::string& name, BackupState state) const {
+void BackupStore::Mark(FolderOps& fs, const std::string& name, BackupState state) const {
   OpenFolders folders(fs, folder_);
   const FolderHandle backup = folders.Get(name);
   const char* mark = state == BackupState::kDone ? kDoneMark : kRolledBackMark;
@@ -181,7 +181,7 @@ void BackupStore::Mark(FileSystem& fs, const std::string& name, BackupState stat
   fs.SyncFolder(backup);
 }
 
-void BackupStore::RemoveTree(FileSystem& fs, const std::string& relative) const {
+void BackupStore::RemoveTree(FolderOps& fs, const std::string& relative) const {
   std::vector<FolderItem> items;
   {
     OpenFolders folders(fs, folder_);
@@ -199,11 +199,11 @@ void BackupStore::RemoveTree(FileSystem& fs, const std::string& relative) const 
   fs.RemoveFolderAt(folders.Get(parent), last);
 }
 
-void BackupStore::RemoveBackup(FileSystem& fs, const std::string& name) const {
+void BackupStore::RemoveBackup(FolderOps& fs, const std::string& name) const {
   RemoveTree(fs, name);
 }
 
-int BackupStore::Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait) const {
+int BackupStore::Lock(FolderOps& fs, bool exclusive, std::optional<bool> wait) const {
   fs.MakeFolders(folder_);
   OpenFolders folders(fs, folder_);
   return fs.LockFileAt(folders.Get(""), kLockName, exclusive, wait.value_or(!exclusive));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backups/BackupManifest.h"
-#include "interpreter/FileSystem.h"
+#include "backups/FolderOps.h"
 
 /// How far the commit of a backup got, from the marks in its folder.
 enum class BackupState {
@@ -35,40 +35,40 @@ class BackupStore {
 
   /// Every backup with a readable manifest, newest first; without `withFiles` the manifests
   /// list no files. An absent folder has none.
-  std::vector<BackupSummary> List(FileSystem& fs, bool withFiles = true) const;
+  std::vector<BackupSummary> List(FolderOps& fs, bool withFiles = true) const;
 
   /// The names of every backup folder, newest first, manifest or not.
-  std::vector<std::string> Names(FileSystem& fs) const;
+  std::vector<std::string> Names(FolderOps& fs) const;
 
   /// The manifest of the backup; raises when there is no such backup or it cannot be read.
-  BackupManifest ReadManifest(FileSystem& fs, const std::string& name, bool withFiles = true) const;
+  BackupManifest ReadManifest(FolderOps& fs, const std::string& name, bool withFiles = true) const;
 
   /// The state of the backup from its marks.
-  BackupState StateOf(FileSystem& fs, const std::string& name) const;
+  BackupState StateOf(FolderOps& fs, const std::string& name) const;
 
   /// The states of the backups `names`, the store opened once for all; a backup that is gone
   /// counts as under way.
-  std::vector<BackupState> StatesOf(FileSystem& fs, const std::vector<std::string>& names) const;
+  std::vector<BackupState> StatesOf(FolderOps& fs, const std::vector<std::string>& names) const;
 
   /// Creates the store's folder when needed and a new empty backup folder named after `local`;
   /// returns its name.
-  std::string CreateBackupFolder(FileSystem& fs, const std::tm& local) const;
+  std::string CreateBackupFolder(FolderOps& fs, const std::tm& local) const;
 
   /// Sets the mark of a state (kDone or kRolledBack) and waits until it is on the disk.
-  void Mark(FileSystem& fs, const std::string& name, BackupState state) const;
+  void Mark(FolderOps& fs, const std::string& name, BackupState state) const;
 
   /// Removes a backup folder with everything in it.
-  void RemoveBackup(FileSystem& fs, const std::string& name) const;
+  void RemoveBackup(FolderOps& fs, const std::string& name) const;
 
   /// Takes the store's lock: shared by commits, exclusive for the recovery. Returns -1 when
   /// `exclusive` (or `wait` is false) and another program holds it.
-  int Lock(FileSystem& fs, bool exclusive, std::optional<bool> wait = std::nullopt) const;
+  int Lock(FolderOps& fs, bool exclusive, std::optional<bool> wait = std::nullopt) const;
 
   /// Whether a folder name has the form of a backup's.
   static bool IsBackupName(const std::string& name);
 
  private:
-  void RemoveTree(FileSystem& fs, const std::string& relative) const;
+  void RemoveTree(FolderOps& fs, const std::string& relative) const;
 
   std::string folder_;
 };

@@ -67,7 +67,7 @@ struct FolderFacts {
 };
 
 // Refuses a file that the rename could not replace, naming what is in the way.
-void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder) {
+void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder) {
   const FileChange& f = *t.change;
   if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
@@ -87,7 +87,7 @@ void CheckReplaceable(FileSystem& fs, const Target& t, const FolderFacts& folder
 
 // Opens the folder of every file and checks that the file is still the one that was read and
 // can be replaced.
-std::vector<Target> CheckTargets(FileSystem& fs, OpenFolders& project, const CommitRequest& request,
+std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
                                  HardLinkRule hardLinks,
                                  std::map<std::string, std::string>& folderShown) {
   std::vector<Target> targets(request.files.size());
@@ -139,12 +139,11 @@ std::optional<HardLinkRule> ParseHardLinkRule(const std::string& text) {
   return std::nullopt;
 }
 
-void JournalledCommit::HoldRoot(FileSystem& fs, const std::string& realRoot) {
+void JournalledCommit::HoldRoot(const std::string& realRoot) {
   if (rootLock_.Holds(realRoot) || (deferredFailure_ && deferredRoot_ == realRoot)) return;
-  ReleaseRoot(fs);
-  fs_ = &fs;
+  ReleaseRoot();
   try {
-    rootLock_.Take(fs, realRoot, waiting_);
+    rootLock_.Take(fs_, realRoot, waiting_);
   } catch (const PlatformError& failure) {
     if (failure.source() != "FileSystem") throw;
     // A store that cannot be written fails the commit, where the run's other failures of the
@@ -154,8 +153,8 @@ void JournalledCommit::HoldRoot(FileSystem& fs, const std::string& realRoot) {
   }
 }
 
-void JournalledCommit::ReleaseRoot(FileSystem& fs) noexcept {
-  rootLock_.Release(fs);
+void JournalledCommit::ReleaseRoot() noexcept {
+  rootLock_.Release(fs_);
   deferredRoot_.clear();
   deferredFailure_.reset();
 }
@@ -176,7 +175,8 @@ std::size_t BackupsToKeep(SettingsStore& settings) {
   return static_cast<std::size_t>(keep);
 }
 
-std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& request) {
+std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
+  FolderOps& fs = fs_;
   notes_.clear();
   if (request.files.empty()) return "";
 
@@ -186,7 +186,6 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     try {
       if (deferredFailure_ && deferredRoot_ == request.realRoot) throw *deferredFailure_;
       Step("Writing", store_.folder(), [&] { rootLock_.Take(fs, request.realRoot, waiting_); });
-      fs_ = &fs;
       heldHere = true;
     } catch (const RunFailure& failure) {
       if (failure.source() != "FileSystem" || failure.code() <= 0) RaiseNothingChanged(failure);
@@ -199,7 +198,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
   }
   struct ReleaseHere {
     RootLock& lock;
-    FileSystem& fs;
+    FolderOps& fs;
     bool release;
     ~ReleaseHere() {
       if (release) lock.Release(fs);
@@ -236,7 +235,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
     RaiseNothingChanged(failure);
   }
   struct Unlock {
-    FileSystem& fs;
+    FolderOps& fs;
     int lock;
     ~Unlock() { fs.UnlockFile(lock); }
   } unlock{fs, lock};
@@ -362,7 +361,7 @@ std::string JournalledCommit::CommitFiles(FileSystem& fs, const CommitRequest& r
       t.replaced = true;
     }
     for (const auto& [relative, folder] : project.all()) {
-      Step("Writing", folderShown[relative], [&] { fs.SyncFolder(folder); });
+      Step("Writing", folderShown[relative], [&, folder = folder] { fs.SyncFolder(folder); });
     }
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });

@@ -42,21 +42,20 @@ std::size_t BackupsToKeep(SettingsStore& settings);
 /// KeepBackupsWithinLimits, once the run's report is out.
 class JournalledCommit : public CommitService {
  public:
-  JournalledCommit(const BackupStore& store, SettingsStore& settings)
-      : store_(store), settings_(settings), rootLock_(store) {}
-  ~JournalledCommit() override {
-    if (fs_ != nullptr) rootLock_.Release(*fs_);
-  }
+  /// Writes through `fs`, the backups into `store`.
+  JournalledCommit(const BackupStore& store, SettingsStore& settings, FolderOps& fs)
+      : store_(store), settings_(settings), fs_(fs), rootLock_(store) {}
+  ~JournalledCommit() override { rootLock_.Release(fs_); }
   JournalledCommit(const JournalledCommit&) = delete;
   JournalledCommit& operator=(const JournalledCommit&) = delete;
 
   /// Raises "Cmd": "File changed on disk since it was read (%s)" before anything is written,
   /// and platform failures that name the file, each followed by " No file was changed.". Holds
   /// the root for its own length when the caller does not hold it already.
-  std::string CommitFiles(FileSystem& fs, const CommitRequest& request) override;
+  std::string CommitFiles(const CommitRequest& request) override;
 
-  void HoldRoot(FileSystem& fs, const std::string& realRoot) override;
-  void ReleaseRoot(FileSystem& fs) noexcept override;
+  void HoldRoot(const std::string& realRoot) override;
+  void ReleaseRoot() noexcept override;
   std::vector<std::string> CommitNotes() const override { return notes_; }
 
   /// How HoldRoot and the commit wait for another program on the same root.
@@ -68,8 +67,8 @@ class JournalledCommit : public CommitService {
  private:
   const BackupStore& store_;
   SettingsStore& settings_;
+  FolderOps& fs_;
   RootLock rootLock_;
-  FileSystem* fs_ = nullptr;  // the file system of the root lock held
   RootWaiting waiting_;
   std::optional<HardLinkRule> hardLinks_;
   std::string deferredRoot_;  // a root that HoldRoot could not lock, and why

@@ -3,12 +3,12 @@
 #include <map>
 #include <string>
 
-#include "interpreter/FileSystem.h"
+#include "backups/FolderOps.h"
 
 /// The folders beneath one base that a commit works in, each opened once and closed at the end.
 class OpenFolders {
  public:
-  OpenFolders(FileSystem& fs, std::string base) : fs_(fs), base_(std::move(base)) {}
+  OpenFolders(FolderOps& fs, std::string base) : fs_(fs), base_(std::move(base)) {}
   ~OpenFolders() {
     for (const auto& [relative, handle] : handles_) fs_.CloseFolder(handle);
   }
@@ -30,7 +30,7 @@ class OpenFolders {
   const std::string& base() const { return base_; }
 
  private:
-  FileSystem& fs_;
+  FolderOps& fs_;
   std::string base_;
   std::map<std::string, FolderHandle> handles_;
 };

@@ -2,7 +2,7 @@
 
 #include <set>
 
-std::vector<std::string> PutBackOriginals(FileSystem& fs, const std::vector<PutBackItem>& items) {
+std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBackItem>& items) {
   std::vector<std::string> failed;
   std::vector<bool> staged(items.size(), false);
   bool anyCopy = false;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "backups/BackupManifest.h"
-#include "interpreter/FileSystem.h"
+#include "backups/FolderOps.h"
 
 /// A file whose original is to be put back from its backup.
 struct PutBackItem {
@@ -24,4 +24,4 @@ struct PutBackItem {
 /// Puts the originals back: each written (or linked) beside its file, one flush, then renamed
 /// over it; a file with other hard links is rewritten in place. Then each folder is flushed.
 /// Never raises; returns the shown names of the files that could not be put back.
-std::vector<std::string> PutBackOriginals(FileSystem& fs, const std::vector<PutBackItem>& items);
+std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBackItem>& items);

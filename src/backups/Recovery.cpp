@@ -16,7 +16,7 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
-void Recover(FileSystem& fs, const BackupStore& store, RecoveredCommit& r) {
+void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
   const BackupManifest& m = r.manifest;
   OpenFolders project(fs, m.realRoot);
   OpenFolders backup(fs, JoinPath(store.folder(), r.backupName));
@@ -105,7 +105,7 @@ bool IsUnreadableManifest(const RunFailure& failure) {
 
 }  // namespace
 
-std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const BackupStore& store) {
+std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const BackupStore& store) {
   std::vector<RecoveredCommit> recovered;
   std::vector<std::string> names;
   int lock = -1;
@@ -136,13 +136,13 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const Back
   }
   if (lock < 0) return recovered;  // another program is committing; it finishes its own
   struct Unlock {
-    FileSystem& fs;
+    FolderOps& fs;
     int lock;
     ~Unlock() { fs.UnlockFile(lock); }
   } unlock{fs, lock};
   RootLock rootLock(store);
   struct ReleaseRoot {
-    FileSystem& fs;
+    FolderOps& fs;
     RootLock& lock;
     ~ReleaseRoot() { lock.Release(fs); }
   } releaseRoot{fs, rootLock};
@@ -250,7 +250,7 @@ std::string DescribeRecovery(const RecoveredCommit& r) {
   return text;
 }
 
-void RecoverAndShow(UserInteraction& ui, FileSystem& fs, const BackupStore& store) {
+void RecoverAndShow(UserInteraction& ui, FolderOps& fs, const BackupStore& store) {
   for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
     ui.MsgBox(DescribeRecovery(recovered), "Recovery",
               RecoveryFailed(recovered) ? kMsgExclamation : kMsgInformation);

@@ -28,7 +28,7 @@ bool RecoveryFailed(const RecoveredCommit& recovered);
 /// before it is put back. Never raises for one backup's sake; a backup that cannot be read is
 /// reported in `problem`, and one whose manifest is cut off or damaged is removed as well, so
 /// that it is reported once.
-std::vector<RecoveredCommit> RecoverUnfinishedCommits(FileSystem& fs, const BackupStore& store);
+std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const BackupStore& store);
 
 /// The report of one recovery for the user, lines separated by CR LF.
 std::string DescribeRecovery(const RecoveredCommit& recovered);
@@ -37,4 +37,4 @@ class UserInteraction;
 
 /// Recovers as RecoverUnfinishedCommits does and shows one box, titled "Recovery", for each
 /// commit undone: what the window does at its start.
-void RecoverAndShow(UserInteraction& ui, FileSystem& fs, const BackupStore& store);
+void RecoverAndShow(UserInteraction& ui, FolderOps& fs, const BackupStore& store);

@@ -10,7 +10,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
-RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitService& commit,
+RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitService& commit,
                              const std::string& name, bool force) {
   RestoreOutcome outcome;
   // The texts live here for the whole commit, which only views them.
@@ -21,19 +21,18 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
   // Held from the first read to the end of the commit, so that no run changes a file between.
   struct ReleaseRoot {
     CommitService& commit;
-    FileSystem& fs;
     bool held = false;
     ~ReleaseRoot() {
-      if (held) commit.ReleaseRoot(fs);
+      if (held) commit.ReleaseRoot();
     }
-  } releaseRoot{commit, fs};
+  } releaseRoot{commit};
   try {
     const BackupManifest m = store.ReadManifest(fs, name);
     if (store.StateOf(fs, name) == BackupState::kUnderWay) {
       throw PlatformError("Backup", "The run of backup " + name + " has not finished", 0);
     }
     releaseRoot.held = true;
-    commit.HoldRoot(fs, m.realRoot);
+    commit.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
     OpenFolders backup(fs, reading);
     current.resize(m.files.size());
@@ -77,7 +76,7 @@ RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitSer
         failure.code());
   }
   if (!outcome.conflicts.empty() && !force) return outcome;
-  outcome.backupName = commit.CommitFiles(fs, request);
+  outcome.backupName = commit.CommitFiles(request);
   return outcome;
 }
 
@@ -88,7 +87,7 @@ std::string DescribeConflicts(const std::string& name, const std::vector<std::st
   return text;
 }
 
-bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& store,
                           CommitService& commit, const BackupSummary& backup) {
   const BackupManifest& m = backup.manifest;
   const std::string question = "Do you want to restore the files of backup " + backup.name + " ('" +

@@ -16,7 +16,7 @@ struct RestoreOutcome {
 /// restore can be undone in turn. A file whose content is not what that run wrote is a
 /// conflict: unless `force`, nothing is restored and the conflicts are returned. Raises when
 /// there is no such backup, its run did not finish, or a file is missing.
-RestoreOutcome RestoreBackup(FileSystem& fs, const BackupStore& store, CommitService& commit,
+RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitService& commit,
                              const std::string& name, bool force);
 
 /// The text shown for a restore refused because of conflicts.
@@ -27,5 +27,5 @@ class UserInteraction;
 /// The restore as the backup list window offers it: asks "Do you want to restore ...?",
 /// restores, and on a conflict names the files and asks whether to restore them anyway. Every
 /// outcome is shown in a box. Returns true when the files were restored.
-bool RestoreWithQuestions(UserInteraction& ui, FileSystem& fs, const BackupStore& store,
+bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore& store,
                           CommitService& commit, const BackupSummary& backup);

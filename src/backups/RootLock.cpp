@@ -14,7 +14,7 @@ std::string RootLock::FileName(const std::string& realRoot) {
   return "root-" + Sha256Hex(realRoot).substr(0, 32) + ".lock";
 }
 
-int RootLock::Attempt(FileSystem& fs, const std::string& realRoot, std::string* holder) {
+int RootLock::Attempt(FolderOps& fs, const std::string& realRoot, std::string* holder) {
   fs.MakeFolders(store_.folder());
   OpenFolders folders(fs, store_.folder());
   const FolderHandle store = folders.Get("");
@@ -40,7 +40,7 @@ int RootLock::Attempt(FileSystem& fs, const std::string& realRoot, std::string* 
   return lock;
 }
 
-void RootLock::Take(FileSystem& fs, const std::string& realRoot, const RootWaiting& waiting) {
+void RootLock::Take(FolderOps& fs, const std::string& realRoot, const RootWaiting& waiting) {
   if (Holds(realRoot)) return;
   Release(fs);
   std::string holder;
@@ -67,7 +67,7 @@ void RootLock::Take(FileSystem& fs, const std::string& realRoot, const RootWaiti
   root_ = realRoot;
 }
 
-bool RootLock::TryTake(FileSystem& fs, const std::string& realRoot) {
+bool RootLock::TryTake(FolderOps& fs, const std::string& realRoot) {
   if (Holds(realRoot)) return true;
   Release(fs);
   const int lock = Attempt(fs, realRoot, nullptr);
@@ -77,7 +77,7 @@ bool RootLock::TryTake(FileSystem& fs, const std::string& realRoot) {
   return true;
 }
 
-void RootLock::Release(FileSystem& fs) noexcept {
+void RootLock::Release(FolderOps& fs) noexcept {
   if (lock_ >= 0) fs.UnlockFile(lock_);
   lock_ = -1;
   root_.clear();

@@ -24,13 +24,13 @@ class RootLock {
 
   /// Takes the lock of the root, waiting while another program holds it. Raises
   /// PlatformError ("Backup") when the wait gives up, and the file system's failures.
-  void Take(FileSystem& fs, const std::string& realRoot, const RootWaiting& waiting);
+  void Take(FolderOps& fs, const std::string& realRoot, const RootWaiting& waiting);
 
   /// Takes the lock when no other program holds it; false when one does.
-  bool TryTake(FileSystem& fs, const std::string& realRoot);
+  bool TryTake(FolderOps& fs, const std::string& realRoot);
 
   /// Gives the lock up; nothing happens when none is held.
-  void Release(FileSystem& fs) noexcept;
+  void Release(FolderOps& fs) noexcept;
 
   bool Holds(const std::string& realRoot) const { return lock_ >= 0 && root_ == realRoot; }
 
@@ -39,7 +39,7 @@ class RootLock {
 
  private:
   // -1 when another program holds it.
-  int Attempt(FileSystem& fs, const std::string& realRoot, std::string* holder);
+  int Attempt(FolderOps& fs, const std::string& realRoot, std::string* holder);
 
   const BackupStore& store_;
   int lock_ = -1;

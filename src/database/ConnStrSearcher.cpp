@@ -1,8 +1,8 @@
 #include "database/ConnStrSearcher.h"
 
 #include "interpreter/Blanks.h"
-#include "interpreter/FileSystem.h"
 #include "interpreter/PathNames.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
 
@@ -80,7 +80,7 @@ std::string BuildJetConnStr(const std::string& dbPath, const std::string& passwo
   return connStr;
 }
 
-ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath) {
+ConnStrSearch SearchConnStr(RunFileSystem& fs, const std::string& rootPath) {
   const std::string filePath = rootPath + "\\Config.inc";
   const FileKind kind = fs.KindOf(filePath);
   if (kind == FileKind::kMissing) {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-class FileSystem;
+class RunFileSystem;
 
 /// The largest Config.inc that is read: a file of declarations is a few kilobytes.
 inline constexpr std::uint64_t kMaxConfigIncBytes = std::uint64_t{16} << 20;
@@ -25,7 +25,7 @@ struct ConnStrSearch {
 /// something else than a regular file, or a file without a usable declaration is not raised but
 /// returned as found == false with its message; a failing read of an existing file passes
 /// through, and so does "File is larger than 16 MiB (%s)" for one beyond kMaxConfigIncBytes.
-ConnStrSearch SearchConnStr(FileSystem& fs, const std::string& rootPath);
+ConnStrSearch SearchConnStr(RunFileSystem& fs, const std::string& rootPath);
 
 /// The quoted texts after each STR_DB_PASSWORD and STR_CONNECTION_STRING and its "=", on the
 /// rest of its line: what a declaration of a secret holds, wherever the name stands. Also found

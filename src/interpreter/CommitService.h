@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/FileSystem.h"
+#include "interpreter/FileStamp.h"
 
 /// One file that a commit replaces.
 struct FileChange {
@@ -27,7 +27,7 @@ struct CommitRequest {
 };
 
 /// Replaces target files all or nothing and keeps what a later restore needs. The front end
-/// chooses the implementation; the run reaches it through its services.
+/// chooses the implementation and what it writes with; the run reaches it through its services.
 class CommitService {
  public:
   virtual ~CommitService() = default;
@@ -35,19 +35,16 @@ class CommitService {
   /// Replaces every file of the request with its new content. When it raises, every file is as
   /// it was (the description says so). Returns the name of the backup kept of the originals, or
   /// "" when the service keeps none.
-  virtual std::string CommitFiles(FileSystem& fs, const CommitRequest& request) = 0;
+  virtual std::string CommitFiles(const CommitRequest& request) = 0;
 
   /// Makes this program the only writer below the real root until ReleaseRoot, so that no other
   /// run or restore changes a file between its read and the commit; waits for another that
   /// holds it. Raises when the wait gives up. A root that cannot be held for another reason (a
   /// store that cannot be written) is left for the commit to report. Holding it twice is once.
-  virtual void HoldRoot(FileSystem& fs, const std::string& realRoot) {
-    (void)fs;
-    (void)realRoot;
-  }
+  virtual void HoldRoot(const std::string& realRoot) { (void)realRoot; }
 
   /// Lets other programs write below the root again.
-  virtual void ReleaseRoot(FileSystem& fs) noexcept { (void)fs; }
+  virtual void ReleaseRoot() noexcept {}
 
   /// What the last commit has to tell beyond its success (a file that lost its other names),
   /// one line each.

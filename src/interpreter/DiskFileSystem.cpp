@@ -1,7 +1,9 @@
 #include "interpreter/DiskFileSystem.h"
 
 #include <fcntl.h>
+#include <linux/openat2.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,19 +96,6 @@ std::filesystem::path NativePath(const std::string& path) {
   return std::filesystem::path(native);
 }
 
-bool WriteFully(int fd, std::string_view text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes) {
   // Straight into the text, in the room reserved for the size the file had (and one byte more,
   // so that its end shows in the same call): no second buffer, one read for most files.
@@ -130,6 +119,29 @@ int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes) {
   }
 }
 
+int OpenBeneathByNames(int baseFd, const std::string& relative) {
+  int fd = ::openat(baseFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  std::size_t start = 0;
+  while (fd >= 0 && start < relative.size()) {
+    std::size_t end = relative.find('/', start);
+    if (end == std::string::npos) end = relative.size();
+    const std::string name = relative.substr(start, end - start);
+    start = end + 1;
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      ::close(fd);
+      errno = EXDEV;
+      return -1;
+    }
+    const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int err = errno;
+    ::close(fd);
+    fd = next;
+    errno = err;
+  }
+  return fd;
+}
+
 FileStamp StampFromStat(const struct stat& st) {
   FileStamp stamp;
   stamp.identity = FileIdentity{static_cast<std::uint64_t>(st.st_dev),
@@ -147,11 +159,6 @@ FileStamp StampFromStat(const struct stat& st) {
 void RaiseFileError(const std::string& action, const std::string& path, int err) {
   throw PlatformError("FileSystem", action + " failed (" + path + "): " + std::strerror(err),
                       err);
-}
-
-FileKind DiskFileSystem::KindOf(const std::string& path) {
-  FileStamp unused;
-  return KindAndStampOf(path, unused);
 }
 
 std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBytes) {
@@ -186,32 +193,9 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
   return content;
 }
 
-void DiskFileSystem::WriteAll(const std::string& path, const std::string& text) {
-  const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) RaiseFileError("Writing", path, errno);
-  if (!WriteFully(fd, text)) {
-    const int err = errno;
-    ::close(fd);
-    RaiseFileError("Writing", path, err);
-  }
-  if (::close(fd) != 0) RaiseFileError("Writing", path, errno);
-}
-
-FileIdentity DiskFileSystem::IdentityOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(NativePath(path).c_str(), &st) != 0) RaiseFileError("Opening", path, errno);
-  return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
   return IsAtOrBelowFolder(ResolvedAsFarAsExists(path).native(),
                            ResolvedAsFarAsExists(folder).native());
-}
-
-FileStamp DiskFileSystem::StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(NativePath(path).c_str(), &st) != 0) RaiseFileError("Opening", path, errno);
-  return StampFromStat(st);
 }
 
 FileKind DiskFileSystem::KindAndStampOf(const std::string& path, FileStamp& stamp) {
@@ -233,4 +217,53 @@ std::string DiskFileSystem::RealPath(const std::string& path) {
 
 std::optional<std::string> DiskFileSystem::TryRealPath(const std::string& path) {
   return ResolvedPath(path);
+}
+
+std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
+                                                       const std::string& relative,
+                                                       const std::string& shown,
+                                                       std::uint64_t maxBytes, FileStamp& opened) {
+  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0) RaiseFileError("Reading", shown, errno);
+  // Not blocking, should a FIFO have taken the file's place; the name was resolved once, so a
+  // link anywhere on the way now is one put there since.
+  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+  open_how how{};
+  how.flags = flags;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
+  int fd = -1;
+  errno = ENOSYS;
+  if (useOpenat2) {
+    fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
+  }
+  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
+    const PathParts parts = SplitPath(relative);
+    const int folder = OpenBeneathByNames(baseFd, parts.folder);
+    fd = folder < 0 ? -1 : ::openat(folder, parts.name.c_str(), flags);
+    if (folder >= 0) {
+      const int err = errno;
+      ::close(folder);
+      errno = err;
+    }
+  }
+  const int err = errno;
+  ::close(baseFd);
+  if (fd < 0) RaiseFileError("Reading", shown, err);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(shown);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(shown, maxBytes);
+  }
+  opened = StampFromStat(st);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
+  const int readErr = ReadToEnd(fd, content, maxBytes);
+  ::close(fd);
+  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
+  if (readErr != 0) RaiseFileError("Reading", shown, readErr);
+  return content;
 }

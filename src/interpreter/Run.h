@@ -17,14 +17,14 @@
 
 class CommandTable;
 class CommitService;
-class FileSystem;
+class RunFileSystem;
 class SettingsStore;
 
 /// What a run talks to. The front end owns these and keeps them between runs; the services
 /// that only some commands use it gives the run by Provide.
 struct RunServices {
   UserInteraction& ui;           // message boxes and questions
-  FileSystem& fs;                // command files, target files, Config.inc
+  RunFileSystem& fs;             // command files, target files, Config.inc (read only)
   SettingsStore& settings;       // remembered variable values
   CommitService& commit;         // replaces the changed target files and keeps their backup
   const CommandTable& commands;  // the commands the parser accepts and how each one runs
@@ -62,7 +62,7 @@ class Run {
   explicit Run(RunServices services) : services_(services) {}
 
   UserInteraction& ui() const { return services_.ui; }
-  FileSystem& fs() const { return services_.fs; }
+  RunFileSystem& fs() const { return services_.fs; }
   SettingsStore& settings() const { return services_.settings; }
   CommitService& commit() const { return services_.commit; }
   const CommandTable& commands() const { return services_.commands; }

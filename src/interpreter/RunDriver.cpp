@@ -5,8 +5,8 @@
 
 #include "interpreter/CommandTable.h"
 #include "interpreter/CommitService.h"
-#include "interpreter/FileSystem.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/RunLimits.h"
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
@@ -15,7 +15,7 @@
 
 // A root path that names nothing would otherwise be found out only at the first Insert, after
 // every variable list before it had been answered, and reported as a missing target file.
-void CheckRootPath(FileSystem& fs, const std::string& rootPath) {
+void CheckRootPath(RunFileSystem& fs, const std::string& rootPath) {
   if (rootPath == "?") return;  // no project folder: files are named from the file system's root
   switch (fs.KindOf(rootPath)) {
     case FileKind::kMissing:
@@ -46,7 +46,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   // The root that the first target file's load took is free again once the run is over.
   struct ReleaseRoot {
     Run& run;
-    ~ReleaseRoot() { run.commit().ReleaseRoot(run.fs()); }
+    ~ReleaseRoot() { run.commit().ReleaseRoot(); }
   } releaseRoot{run};
   RunProc(run);
   for (const RunEndStep step : run.commands().endSteps()) step(run);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class FileSystem;
+class RunFileSystem;
 class Run;
 
 /// How a run ended.
@@ -22,7 +22,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
 
 /// Raises "File": "Root path does not exist (%s)" or "Root path is not a folder (%s)"; a root
 /// path of "?" (no project folder) passes.
-void CheckRootPath(FileSystem& fs, const std::string& rootPath);
+void CheckRootPath(RunFileSystem& fs, const std::string& rootPath);
 
 /// The text of the error report for a failure with this source and description, with the
 /// position part when the run has one and the source is not "User".

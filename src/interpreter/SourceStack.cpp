@@ -1,7 +1,7 @@
 #include "interpreter/SourceStack.h"
 
-#include "interpreter/FileSystem.h"
 #include "interpreter/PathNames.h"
+#include "interpreter/RunFileSystem.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
@@ -12,7 +12,7 @@ void SourceStack::ResetSrcStack(Scanner& scanner) {
   scanner.Clear();
 }
 
-void SourceStack::PushSrcFile(FileSystem& fs, const std::string& name) {
+void SourceStack::PushSrcFile(RunFileSystem& fs, const std::string& name) {
   // An included name is relative to the folder of the file that includes it.
   const std::string path =
       empty() ? name

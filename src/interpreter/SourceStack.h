@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-class FileSystem;
+class RunFileSystem;
 class Scanner;
 
 /// One open command file.
@@ -32,7 +32,7 @@ class SourceStack {
   /// Opens a file on top: the name itself when the stack is empty, else the folder of the top
   /// file, a backslash and the name. Raises "Gen": "Circular reference in #include (%s)",
   /// "File does not exist (%s)", "Too complex nested include statements".
-  void PushSrcFile(FileSystem& fs, const std::string& name);
+  void PushSrcFile(RunFileSystem& fs, const std::string& name);
 
   /// The next line in reading order, leaving used-up included files. Raises "Gen":
   /// "Unexpected end Of file" after the last line of the main file.
@@ -46,7 +46,7 @@ class SourceStack {
   void ReadNextLine(Scanner& scanner, bool scanFirst);
 
   /// Executes an include statement: PushSrcFile with the name exactly as written.
-  void ExecInclude(FileSystem& fs, const std::string& name) { PushSrcFile(fs, name); }
+  void ExecInclude(RunFileSystem& fs, const std::string& name) { PushSrcFile(fs, name); }
 
   /// The path of the top file.
   const std::string& CurSrcFileName() const;

@@ -1,11 +1,8 @@
 #include "interpreter/TextFile.h"
 
-#include "interpreter/FileSystem.h"
+#include "interpreter/RunFileSystem.h"
 
-std::string ReadTextFile(FileSystem& fs, const std::string& filePath, std::uint64_t maxBytes) {
+std::string ReadTextFile(RunFileSystem& fs, const std::string& filePath,
+                         std::uint64_t maxBytes) {
   return fs.ReadAll(filePath, maxBytes);
-}
-
-void WriteTextFile(FileSystem& fs, const std::string& filePath, const std::string& text) {
-  fs.WriteAll(filePath, text);
 }

@@ -45,7 +45,7 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
 }
 
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
-  FileSystem& fs = run.fs();
+  RunFileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = JoinCommandPath(rootPath, fileName);
   const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
@@ -55,8 +55,8 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   // full test, which also judges paths that do not exist, by their names.
   std::optional<std::string> realPath = fs.TryRealPath(path);
   if (realPath && realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-  // The root itself counts as inside, as for FileSystem::IsInsideFolder: it is then refused as
-  // not a regular file.
+  // The root itself counts as inside, as for RunFileSystem::IsInsideFolder: it is then refused
+  // as not a regular file.
   if (!realPath || realRoot_.empty() || !IsAtOrBelowFolder(*realPath, realRoot_)) {
     if (!fs.IsInsideFolder(path, rootFolder)) {
       RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
@@ -66,7 +66,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   // so that what is read is what the commit replaces.
   if (run.options.writeTargetFiles) {
     if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
-    if (!realRoot_.empty()) run.commit().HoldRoot(fs, realRoot_);
+    if (!realRoot_.empty()) run.commit().HoldRoot(realRoot_);
   }
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
@@ -189,7 +189,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
     run.ui().WritingFiles(request.files.size());
     run.stats.commitBegun = true;
-    run.lastBackupName = run.commit().CommitFiles(run.fs(), request);
+    run.lastBackupName = run.commit().CommitFiles(request);
     run.commitNotes = run.commit().CommitNotes();
   }
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "interpreter/FileSystem.h"
+#include "interpreter/RunFileSystem.h"
 
 class Run;
 

@@ -10,6 +10,7 @@
 #include "ScriptedPickers.h"
 #include "app/MainWindow.h"
 #include "backups/BackupListDlg.h"
+#include "backups/DiskFolderOps.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
@@ -32,7 +33,7 @@ class BackupListWindow : public ::testing::Test {
       names.insert(names.begin(), h.run.lastBackupName);
     }
     window = std::make_unique<Main>(MainStartup{"", "/opt/patchloom", 1, 20},
-                                    MainServices{settings, *h.db, pickers, h.backups});
+                                    MainServices{settings, *h.db, pickers, h.backups, h.fs, h.fs});
     window->show();
   }
 
@@ -93,7 +94,7 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   });
   QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
 
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const BackupManifest m = h.backups.ReadManifest(disk, names[1]);
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0],
@@ -147,7 +148,7 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
   // Losing changes is never the answer that Enter gives.
   EXPECT_EQ(conflictDefault, QMessageBox::No);
   EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk).size(), 2u);
 }
 
@@ -183,7 +184,7 @@ TEST_F(BackupListWindow, ShowsTheFilesOfTheSelectedBackupAndDeletesOneAfterAskin
                                "Delete Backup", QMessageBox::Question}));
   EXPECT_EQ(questionDefault, QMessageBox::No);
   EXPECT_EQ(after, std::vector<std::string>{names[0] + "|Add|1|" + root()});
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{names[0]});
   // The files themselves are not touched by deleting their backup.
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\nx\r\n");

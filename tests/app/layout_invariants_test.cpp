@@ -22,6 +22,7 @@
 #include "app/SelFolderDlg.h"
 #include "backups/BackupListDlg.h"
 #include "qt/QtText.h"
+#include "support/MemoryFileSystem.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "targets/WarnDup.h"
@@ -137,9 +138,10 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   QtSettingsStore settings;
   UnavailableDbConnector db;
   ScriptedPickers pickers;
-  const BackupStore backups(dir.str() + "/backups");
+  const BackupStore backups("/backups");
+  MemoryFileSystem files;
   Main main(MainStartup{"/home/someone/projects/shop/cmd/add-newsletter.tbt", "/opt", 1, 20},
-            MainServices{settings, db, pickers, backups});
+            MainServices{settings, db, pickers, backups, files, files});
   main.show();
   for (const std::string& fault : LayoutFaults(&main)) faults.push_back(fault);
   checked.push_back("Main");

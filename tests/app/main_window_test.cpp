@@ -10,6 +10,8 @@
 
 #include "ScriptedPickers.h"
 #include "app/MainWindow.h"
+#include "backups/DiskFolderOps.h"
+#include "interpreter/DiskFileSystem.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "database/AddFieldState.h"
@@ -32,7 +34,7 @@ class MainWindowTest : public ::testing::Test {
 
   Main& Start(const std::string& commandLine = "") {
     window = std::make_unique<Main>(MainStartup{commandLine, kProgramFolder, 1, 20},
-                                    MainServices{settings, db, pickers, backups});
+                                    MainServices{settings, db, pickers, backups, disk, folders});
     window->show();
     return *window;
   }
@@ -63,6 +65,8 @@ class MainWindowTest : public ::testing::Test {
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups{dir.str() + "/backups"};
+  DiskFileSystem disk;    // a dropped path is a folder or a file as the disk says
+  DiskFolderOps folders;
   std::unique_ptr<Main> window;
 };
 

@@ -15,6 +15,7 @@
 
 #include "ScriptedPickers.h"
 #include "app/MainWindow.h"
+#include "support/MemoryRunHarness.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
@@ -44,9 +45,11 @@ std::vector<std::pair<std::string, std::string>> Rows(QAbstractItemView* list) {
 }
 
 TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
-  TempDir dir;
+  TempDir config;  // the settings file on the disk; the command file and the project in memory
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                     QString::fromStdString(dir.str() + "/config"));
+                     QString::fromStdString(config.str()));
+  MemoryFileSystem files;
+  const MemoryFolder dir(files, "/w");
   const std::string cmd = dir.Write("cmd/setup.tbt",
                                     "Proc Setup\r\n"
                                     "#Name# = \"demo\"\r\n"
@@ -62,7 +65,8 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups(dir.str() + "/backups");
-  Main window(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers, backups});
+  Main window(MainStartup{"", "/opt/patchloom", 1, 20},
+              MainServices{settings, db, pickers, backups, files, files});
   window.show();
 
   pickers.fileAnswer = cmd;
@@ -143,7 +147,8 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   EXPECT_EQ(settings.Read("Variables", "UseDefaults", "<none>"), "0");
 
   // A restart shows the picked paths again.
-  Main restarted(MainStartup{"", "/opt/patchloom", 1, 20}, MainServices{settings, db, pickers, backups});
+  Main restarted(MainStartup{"", "/opt/patchloom", 1, 20},
+                 MainServices{settings, db, pickers, backups, files, files});
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_CmdFilePath")->text().toStdString(), cmd);
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_RootPath")->text().toStdString(), root);
 }

@@ -23,7 +23,10 @@
 #include "ScriptedPickers.h"
 #include "app/FileUrl.h"
 #include "app/MainWindow.h"
+#include "backups/DiskFolderOps.h"
+#include "interpreter/DiskFileSystem.h"
 #include "qt/QtText.h"
+#include "support/MemoryRunHarness.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "support/RunProgram.h"
@@ -43,16 +46,34 @@ void TypeText(QWidget* w, const QString& text) {
   }
 }
 
-class WindowRunTest : public ::testing::Test {
+// Where the runs of a window find their files: in memory, or on the disk for a test that needs
+// it (a dropped path is a folder or a file as the disk says).
+struct FilesInMemory {
+  MemoryFileSystem files;
+  MemoryFolder dir{files, "/w"};
+  RunFileSystem& reader() { return files; }
+  FolderOps& folders() { return files; }
+};
+struct FilesOnDisk {
+  TempDir dir;
+  DiskFileSystem disk;
+  DiskFolderOps diskFolders;
+  RunFileSystem& reader() { return disk; }
+  FolderOps& folders() { return diskFolders; }
+};
+
+template <class Files>
+class WindowRunOn : public ::testing::Test {
  protected:
-  WindowRunTest() {
+  WindowRunOn() {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                       QString::fromStdString(dir.str() + "/config"));
+                       QString::fromStdString(config.str()));
   }
 
   Main& Start(const std::string& commandLine = "") {
-    window = std::make_unique<Main>(MainStartup{commandLine, "/opt/patchloom", 1, 20},
-                                    MainServices{settings, db, pickers, backups});
+    window = std::make_unique<Main>(
+        MainStartup{commandLine, "/opt/patchloom", 1, 20},
+        MainServices{settings, db, pickers, backups, files.reader(), files.folders()});
     window->show();
     window->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(window.get()));
@@ -69,13 +90,18 @@ class WindowRunTest : public ::testing::Test {
     QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton);
   }
 
-  TempDir dir;
+  TempDir config;  // the settings file is always on the disk
+  Files files;
+  decltype(Files::dir)& dir = files.dir;
   QtSettingsStore settings;
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups{dir.str() + "/backups"};
   std::unique_ptr<Main> window;
 };
+
+using WindowRunTest = WindowRunOn<FilesInMemory>;
+using WindowRunOnDiskTest = WindowRunOn<FilesOnDisk>;
 
 // The review's file list as it is seen: the header, then each row, the visible columns
 // separated by "|".
@@ -210,7 +236,7 @@ TEST_F(WindowRunTest, ADuplicateAnswerCanStandForTheRestOfTheRun) {
 
 // A command file that runs long: one insert, then millions of assignments through includes, and
 // with `lastList` a variable list at the end, which a run that was not stopped would open.
-std::string LongCmdFile(TempDir& dir, int includes, bool lastList = false) {
+std::string LongCmdFile(const MemoryFolder& dir, int includes, bool lastList = false) {
   std::string part;
   for (int i = 0; i < 30000; ++i) part += "#A# = \"v\"\r\n";
   dir.Write("long/part.tbt", part);
@@ -424,7 +450,7 @@ TEST(FileUrl, AFileUrlBecomesItsPath) {
   for (const auto& c : cases) EXPECT_EQ(LocalPathOfFileUrl(c.text), c.path) << c.text;
 }
 
-TEST_F(WindowRunTest, FileUrlsGivenTypedOrDroppedBecomePaths) {
+TEST_F(WindowRunOnDiskTest, FileUrlsGivenTypedOrDroppedBecomePaths) {
   const std::string cmd = dir.Write("my cmds/setup.tbt", "Proc S\r\nEnd Proc\r\n");
   dir.Write("my site/x.php", "x\r\n");
   const std::string site = dir.str() + "/my site";

@@ -1,5 +1,7 @@
 #include "BackupTestSupport.h"
 
+#include "backups/DiskFolderOps.h"
+
 std::string Proc(const std::vector<std::string>& body) {
   std::string text = "Proc P\r\n";
   for (const std::string& line : body) text += line + "\r\n";
@@ -26,7 +28,7 @@ ThreeFileProject::ThreeFileProject(RunHarness& h) {
 }
 
 std::vector<std::string> UnfinishedBackups(const BackupStore& store) {
-  DiskFileSystem fs;
+  DiskFolderOps fs;
   std::vector<std::string> names;
   for (const std::string& name : store.Names(fs)) {
     if (store.StateOf(fs, name) == BackupState::kUnderWay) names.push_back(name);
@@ -35,7 +37,7 @@ std::vector<std::string> UnfinishedBackups(const BackupStore& store) {
 }
 
 std::vector<RecoveredCommit> RecoverAsNextStart(const BackupStore& store) {
-  DiskFileSystem fs;
+  DiskFolderOps fs;
   return RecoverUnfinishedCommits(fs, store);
 }
 

@@ -61,7 +61,7 @@ TEST(HardLinks, AFileWithOtherNamesGetsOneOfItsOwnAndTheCopyStaysAsItWas) {
   // The backup is a copy: the other copy changing in place later cannot change it.
   EXPECT_FALSE(ShareAnInode(h.backups.folder(), copy));
   Overwrite(copy / "1.php", "changed by someone else\r\n");
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   RestoreBackup(disk, h.backups, h.journal, h.run.lastBackupName, false);
   EXPECT_EQ(h.SnapshotProject(), p.before);
   EXPECT_FALSE(ShareAnInode(h.dir.path() / "project", h.backups.folder()));
@@ -107,7 +107,7 @@ class DamagedBackup : public ::testing::Test {
   RunHarness h;
   const ThreeFileProject p{h};
   std::string backup;
-  DiskFileSystem disk;
+  DiskFolderOps disk;
 };
 
 TEST_F(DamagedBackup, AChangedOriginalIsRefusedByTheRestoreNamingIt) {
@@ -129,7 +129,7 @@ TEST_F(DamagedBackup, AChangedOriginalIsRefusedByTheRestoreNamingIt) {
 }
 
 TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::string manifest = backup + "/manifest";
   std::ifstream in(manifest, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -195,7 +195,7 @@ TEST(DamagedRecovery, AnUnfinishedCommitWithAChangedOriginalRefusesThatFile) {
   h.fs.crashAt = StepOf(c.fs.log, "CreateFileAt done");
   h.RunCmd(p.cmd);
   ASSERT_TRUE(h.fs.crashed);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::string name = h.backups.Names(disk).at(0);
   const std::string copy = h.backups.folder() + "/" + name + "/files/1.php";
   fs::remove(copy);
@@ -223,7 +223,7 @@ TEST(DamagedRecovery, AnEmptyOrCutManifestIsReportedOnceAndRemoved) {
     h.fs.crashAt = StepOf(c.fs.log, "RenameAt 1.php");
     h.RunCmd(p.cmd);
     ASSERT_TRUE(h.fs.crashed);
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     const std::string name = h.backups.Names(disk).at(0);
     const std::string manifest = h.backups.folder() + "/" + name + "/manifest";
     std::ifstream in(manifest, std::ios::binary);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "backups/Sha256.h"
@@ -40,7 +41,7 @@ TEST(Backup, KeepsEveryOriginalAsALinkWithAManifest) {
   ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
   ASSERT_EQ(h.SnapshotProject(), p.after);
 
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::vector<BackupSummary> list = h.backups.List(disk);
   ASSERT_EQ(list.size(), 1u);
   const BackupSummary& b = list[0];
@@ -71,7 +72,7 @@ TEST(Backup, KeepsEveryOriginalAsALinkWithAManifest) {
 TEST(Backup, OnlyARunThatWritesMakesOne) {
   RunHarness h;
   h.Write("a.php", T("M¶"));
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   // Nothing changed, a dry run, a failed run.
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"NONE\", \"a.php\", \"//END\")", "x", "//END"})),
             RunOutcome::kSuccess);
@@ -93,7 +94,7 @@ TEST(Backup, WithHardLinksKeptALinkedTargetIsRewrittenAndRestoredInPlace) {
   EXPECT_EQ(h.dir.Read("other.php"), T("a¶x¶"));
   EXPECT_EQ(fs::hard_link_count(h.dir.path() / "other.php"), 2u);
 
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const BackupManifest m = h.backups.ReadManifest(disk, h.run.lastBackupName);
   ASSERT_EQ(m.files.size(), 1u);
   EXPECT_EQ(m.files[0].kind, BackupKind::kInPlace);
@@ -107,7 +108,7 @@ TEST(Backup, RestorePutsTheOriginalsBackAndCanBeUndoneInTurn) {
   const ThreeFileProject p(h);
   ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
   const std::string run = h.run.lastBackupName;
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const RestoreOutcome restored = RestoreBackup(disk, h.backups, h.journal, run, false);
   EXPECT_EQ(restored.conflicts, std::vector<std::string>{});
   EXPECT_EQ(h.SnapshotProject(), p.before);
@@ -125,7 +126,7 @@ TEST(Backup, AFileChangedAfterTheRunIsAConflictUnlessForced) {
   ASSERT_EQ(h.RunCmd(p.cmd), RunOutcome::kSuccess);
   h.Write("sub/2.php", T("edited¶"));
   const auto edited = h.SnapshotProject();
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::string name = h.run.lastBackupName;
   const RestoreOutcome refused = RestoreBackup(disk, h.backups, h.journal, name, false);
   EXPECT_EQ(refused.conflicts, std::vector<std::string>{"sub/2.php"});
@@ -146,7 +147,7 @@ TEST(Backup, AFileChangedAfterTheRunIsAConflictUnlessForced) {
 
 TEST(Backup, RestoreOfABackupThatIsNotThereSaysSo) {
   RunHarness h;
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   for (const char* name : {"2001-01-01_00-00-00", "../x", ""}) {
     try {
       RestoreBackup(disk, h.backups, h.journal, name, false);
@@ -173,7 +174,7 @@ TEST(Backup, OnlyTheNewestOfEachRootAreKept) {
     ASSERT_EQ(h.RunCmd(AddX({"a.php"}, "x" + std::to_string(i))), RunOutcome::kSuccess);
     made.push_back(h.run.lastBackupName);
   }
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[3], made[2], otherBackup}));
   EXPECT_EQ(BackupsToKeep(h.settings), 2u);
   for (const char* bad : {"0", "-3", "many", ""}) {
@@ -198,7 +199,7 @@ TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
     ~Remove() { fs::remove_all(path); }
   } remove{pattern};
   const BackupStore store(pattern);
-  JournalledCommit commit(store, h.settings);
+  JournalledCommit commit(store, h.settings, h.fs);
   ::Run run(RunServices{h.ui, h.fs, h.settings, commit, StandardCommands()});
   run.Provide<DbConnector>(*h.db);
 
@@ -206,7 +207,7 @@ TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
   ASSERT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kSuccess);
   EXPECT_EQ(h.SnapshotProject(), p.after);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const BackupManifest m = store.ReadManifest(disk, run.lastBackupName);
   for (const BackupEntry& e : m.files) EXPECT_EQ(e.kind, BackupKind::kCopy) << e.relative;
   EXPECT_EQ(ReadFileBytes(fs::path(pattern) / run.lastBackupName / "files/sub/2.php"), T("2¶"));

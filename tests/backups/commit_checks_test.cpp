@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ TEST(CommitChecks, AFileChangedOrReplacedWhileTheRunWaitsFailsItBeforeAnyWrite) 
                                                 "\\" + c.failing + ")"))
         << c.what;
     EXPECT_EQ(outside.Read("victim.php"), "secret\n") << c.what;
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{}) << c.what;
     // Nothing else was written either.
     for (const auto& [name, text] : changed) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
@@ -70,7 +71,7 @@ TEST(CommitFaults, AFailedStepLeavesEveryFileAsItWasAndNamesIt) {
       // Whatever cleanup the failure left undone, the next start finishes it silently.
       RecoverAsNextStart(h.backups);
       EXPECT_EQ(h.SnapshotProject(), p.before) << where;
-      DiskFileSystem disk;
+      DiskFolderOps disk;
       EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{}) << where;
     }
   }
@@ -93,7 +94,7 @@ TEST(CommitFaults, ACrashAtAnyStepIsUndoneAtTheNextStart) {
     ASSERT_TRUE(h.fs.crashed) << where;
 
     const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(h.backups);
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     EXPECT_EQ(UnfinishedBackups(h.backups), std::vector<std::string>{}) << where;
     if (n > doneStep) {
       EXPECT_EQ(h.SnapshotProject(), p.after) << where;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
 #include "support/RunProgram.h"
@@ -55,7 +56,7 @@ TEST(Metadata, AclsAndExtendedAttributesStayWithTheFile) {
   EXPECT_EQ(after.st_mode, before.st_mode);
 
   // And back again, through the restore and through the recovery of a cut-off run.
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   RestoreBackup(disk, h.backups, h.journal, h.run.lastBackupName, false);
   EXPECT_EQ(h.Read("sub/2.php"), p.before.at("sub/2.php"));
   EXPECT_EQ(Tool("/usr/bin/getfacl", {"-c", "-p", file}), acl);
@@ -107,7 +108,8 @@ TEST(Metadata, AnEditThatKeepsSizeAndModificationTimeIsStillSeen) {
   MemorySettingsStore settings;
   UnavailableDbConnector db;
   const BackupStore store(dir.str() + "/backups");
-  JournalledCommit commit(store, settings);
+  DiskFolderOps folders;
+  JournalledCommit commit(store, settings, folders);
   ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
   const std::string cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"a.php\", \"//END\")",

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "backups/Restore.h"
 #include "support/CrashFileSystem.h"
@@ -40,7 +41,7 @@ struct Rig {
       : fs({dir.path() / "project", dir.path() / "backups", dir.path() / "other"},
            seed * 7919u + static_cast<std::uint32_t>(cutAt)),
         store((dir.path() / "backups").string()),
-        commit(store, settings),
+        commit(store, settings, fs),
         run(RunServices{ui, fs, settings, commit, StandardCommands()}) {
     run.Provide<DbConnector>(db);
     dir.Write("project/1.php", "1\r\n");
@@ -64,7 +65,7 @@ struct Rig {
 
   // The backups whose commit is done.
   std::vector<std::string> Done() const {
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     std::vector<std::string> done;
     for (const std::string& name : store.Names(disk)) {
       if (store.StateOf(disk, name) == BackupState::kDone) done.push_back(name);
@@ -135,8 +136,11 @@ TEST(PowerCut, ACommitIsWhollyDoneOrWhollyUndoneAtEveryStep) {
 TEST(PowerCut, ARestoreIsWhollyDoneOrWhollyUndoneAtEveryStep) {
   for (const Project& project : kProjects) {
     const auto restore = [](Rig& r) {
+      // The run whose backup is restored has the power on throughout.
       DiskFileSystem disk;
-      ::Run first(RunServices{r.ui, disk, r.settings, r.commit, StandardCommands()});
+      DiskFolderOps folders;
+      JournalledCommit commit(r.store, r.settings, folders);
+      ::Run first(RunServices{r.ui, disk, r.settings, commit, StandardCommands()});
       first.Provide<DbConnector>(r.db);
       ASSERT_EQ(ProcessCmdFile(first, r.cmd, (r.dir.path() / "project").string()),
                 RunOutcome::kSuccess);
@@ -211,7 +215,7 @@ TEST(PowerCut, TheRecoveryLeavesACommitThatHoldsTheStoreAlone) {
   ASSERT_TRUE(r.fs.cut);
   const auto during = r.Project();
   ASSERT_NE(during, r.before);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const int held = r.store.Lock(disk, false);
   ASSERT_GE(held, 0);
   EXPECT_TRUE(RecoverAsNextStart(r.store).empty());

@@ -22,7 +22,8 @@ TEST(RecoveryMessages, AReadOnlyFileSystemIsCalledSoNotAPermissionProblem) {
   ReadOnlyMount readOnly;
   ScriptedInteraction ui;
   UnavailableDbConnector db;
-  ::Run run(RunServices{ui, readOnly, h.settings, h.journal, StandardCommands()});
+  JournalledCommit commit(h.backups, h.settings, readOnly);
+  ::Run run(RunServices{ui, readOnly, h.settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
   EXPECT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kFailed);

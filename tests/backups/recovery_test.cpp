@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BackupTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/Restore.h"
 
 namespace {
@@ -46,12 +47,13 @@ TEST(Recovery, AFileChangedSinceTheCrashIsLeftAndNamedAndItsOriginalKept) {
                 {"1.php", T("mine¶")}, {"sub/2.php", T("2¶")}, {"3.php", T("3¶")}}));
 
   // The backup stays, marked, and is not recovered again; a forced restore takes 1.php back.
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::vector<BackupSummary> list = h.backups.List(disk);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].state, BackupState::kRolledBack);
   EXPECT_TRUE(RecoverAsNextStart(h.backups).empty());
-  RestoreBackup(disk, h.backups, h.journal, r.backupName, true);
+  JournalledCommit commit(h.backups, h.settings, disk);  // the crashed one's file system is gone
+  RestoreBackup(disk, h.backups, commit, r.backupName, true);
   EXPECT_EQ(h.SnapshotProject(), p.before);
 }
 
@@ -94,7 +96,7 @@ TEST(Recovery, TheWindowShowsOneBoxForEachRunUndone) {
   h.fs.crashAt = StepOf(clean, "RenameAt 3.php");
   h.RunCmd(p.cmd);
   ASSERT_TRUE(h.fs.crashed);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const BackupManifest m = h.backups.ReadManifest(disk, h.backups.Names(disk).at(0));
 
   ScriptedInteraction ui;

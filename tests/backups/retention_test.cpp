@@ -11,6 +11,7 @@
 #include "BackupTestSupport.h"
 #include "backups/BackupIndex.h"
 #include "backups/BackupRetention.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 
 namespace {
@@ -57,7 +58,7 @@ TEST(Retention, TheSizeLimitRemovesTheOldestButNeverTheNewest) {
     const std::vector<std::string> made = RunsOfA(h, 5, 1000);
     std::vector<std::string> expected;
     for (const int i : c.kept) expected.push_back(made[i]);
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     EXPECT_EQ(h.backups.Names(disk), expected) << c.maxSize;
   }
 }
@@ -120,7 +121,7 @@ TEST(Retention, NothingGoesBeforeTheReportAndNoOtherManifestIsRead) {
   RunHarness h;
   h.settings.Write("Backups", "Keep", "2");
   const std::vector<std::string> made = RunsOfA(h, 3);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   ASSERT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[2], made[1]}));
 
   // The run alone, as far as its report: the backup beyond the two is still there.
@@ -164,7 +165,7 @@ TEST(Retention, BackupsFromBeforeSummariesAreLearntOnceFromTheirFolders) {
   fs::remove(store / "index");
   for (const std::string& name : made) ASSERT_TRUE(fs::remove(store / name / "summary"));
 
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const std::vector<BackupSummary> listed = ListBackups(disk, h.backups);
   ASSERT_EQ(listed.size(), 3u);
   for (const BackupSummary& b : listed) {
@@ -193,7 +194,7 @@ TEST(Retention, AnUnfinishedBackupIsNeverRemoved) {
   h.settings.Write("Backups", "Keep", "1");
   h.settings.Write("Backups", "MaxSize", "1");
   const std::vector<std::string> made = RunsOfA(h, 3);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[2], first[0]}));
 }
 
@@ -204,7 +205,7 @@ TEST(Retention, AnIndexThatLiesAboutAFolderThatIsGoneIsMended) {
   const fs::path store = h.backups.folder();
   fs::remove_all(store / made[0]);  // removed behind the index's back
   const std::vector<std::string> next = RunsOfA(h, 1);
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{next[0], made[1]}));
   const auto index = ReadBackupIndex(disk, h.backups);
   EXPECT_EQ(index.size(), 2u);

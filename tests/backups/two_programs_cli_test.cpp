@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "backups/BackupStore.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/RootLock.h"
 #include "interpreter/DiskFileSystem.h"
 #include "support/PatchloomRunProgram.h"
@@ -75,7 +76,7 @@ TEST_F(TwoPrograms, TwoRunsAtOnceBothLand) {
 }
 
 TEST_F(TwoPrograms, ARunWaitsForTheHolderOfTheRootAndGivesUpWritingNothing) {
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   const BackupStore store = Store();
   RootLock held(store);
   held.Take(disk, root(), RootWaiting{});
@@ -115,7 +116,7 @@ TEST_F(TwoPrograms, ARestoreRacingARunIsNeverReportedAndThenUndone) {
   for (int round = 1; round <= 15; ++round) {
     dir_.Write("project/a.php", "start\r\n");
     ASSERT_EQ(program_.Run({one_, root()}).exitCode, 0);
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     const std::string backup = Store().Names(disk).at(0);
     const auto [restore, run] = Together({"--restore", backup}, {two_, root()});
     const std::string text = Text();

@@ -9,6 +9,7 @@
 #include "database/QtSqlDatabase.h"
 #include "interpreter/PlaceholderTable.h"
 #include "support/CasePrint.h"
+#include "support/MemoryRunHarness.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -94,7 +95,7 @@ class AddFieldStatementTest : public ::testing::TestWithParam<StatementCase> {};
 TEST_P(AddFieldStatementTest, BuildsTheSqlText) {
   const StatementCase& c = GetParam();
   auto log = std::make_shared<DbLog>();
-  RunHarness h(std::make_unique<RecordingConnector>(log));
+  MemoryRunHarness h(std::make_unique<RecordingConnector>(log));
   h.dir.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
   const std::string cmd = h.dir.Write("main.tbt", CmdFile(c.before, c.statement));
   const RunOutcome outcome = h.Process(cmd, h.dir.str());
@@ -268,7 +269,7 @@ TEST(AddFieldFailures, OtherExceptionsAreWrappedToo) {
   auto log = std::make_shared<DbLog>();
   auto connector = std::make_unique<RecordingConnector>(log);
   connector->failExecute = [](const std::string&) { throw std::runtime_error("boom"); };
-  RunHarness h(std::move(connector));
+  MemoryRunHarness h(std::move(connector));
   h.dir.Write("Config.inc", "Const STR_DB_PATH = \"shop.db\"\r\n");
   const std::string statement = "AddField(\"T\", \"F\", \"varchar(5)\")";
   const std::string cmd = h.dir.Write("main.tbt", CmdFile("", statement));
@@ -278,7 +279,7 @@ TEST(AddFieldFailures, OtherExceptionsAreWrappedToo) {
 }
 
 TEST(AddFieldFailures, ConnectionIsCreatedBeforeConfigIncIsRead) {
-  RunHarness h;  // its connector refuses every connection
+  MemoryRunHarness h;  // its connector refuses every connection
   const std::string statement = "AddField(\"T\", \"F\", \"varchar(5)\")";
   const std::string cmd = h.dir.Write("main.tbt", CmdFile("", statement));
   EXPECT_EQ(h.Process(cmd, h.dir.str()), RunOutcome::kFailed);

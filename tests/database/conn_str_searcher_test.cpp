@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "interpreter/DiskFileSystem.h"
+#include "support/MemoryFileSystem.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
 #include "support/CasePrint.h"
@@ -109,13 +110,14 @@ class SearchConnStrTest : public ::testing::TestWithParam<SearchCase> {};
 
 TEST_P(SearchConnStrTest, FindsWhatConfigIncDeclares) {
   const SearchCase& c = GetParam();
-  TempDir dir;
-  if (c.config != nullptr) dir.Write("Config.inc", c.config);
-  const std::string root = dir.str() + c.rootSuffix;
+  MemoryFileSystem fs;
+  const std::string project = "/w/project";
+  fs.PutFolder(project);
+  if (c.config != nullptr) fs.Put(project + "/Config.inc", c.config);
+  const std::string root = project + c.rootSuffix;
   std::string expected = ReplaceAll(c.expected, "{file}", "File ( " + root + "\\Config.inc");
   expected = ReplaceAll(expected, "{root}", root);
 
-  DiskFileSystem fs;
   const ConnStrSearch result = SearchConnStr(fs, root);
   EXPECT_EQ(result.found, c.found);
   EXPECT_EQ(result.text, expected);
@@ -128,11 +130,10 @@ INSTANTIATE_TEST_SUITE_P(ConfigInc, SearchConnStrTest, ::testing::ValuesIn(kCase
 // operations are the real ones.
 class UnreadableConfig : public DiskFileSystem {
  public:
-  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
+  FileKind KindAndStampOf(const std::string&, FileStamp&) override { return FileKind::kRegular; }
   std::string ReadAll(const std::string& path, std::uint64_t) override {
     RaiseFileError("Reading", path, 13);
   }
-  void WriteAll(const std::string&, const std::string&) override {}
 };
 
 TEST(SearchConnStr, ReadFailurePassesThrough) {
@@ -188,14 +189,13 @@ TEST(SearchConnStr, NamesEverySecretTheFileHolds) {
        {"DSN=x;", "DSN=x;PWD=y", "DSN=x;PWD=y"}},
   };
   for (const auto& c : cases) {
-    TempDir dir;
-    dir.Write("Config.inc", c.config);
-    DiskFileSystem fs;
+    MemoryFileSystem fs;
+    fs.Put("/w/project/Config.inc", c.config);
     std::vector<std::string> expected;
     for (const std::string& secret : c.secrets) {
-      expected.push_back(ReplaceAll(secret, "{root}", dir.str()));
+      expected.push_back(ReplaceAll(secret, "{root}", "/w/project"));
     }
-    EXPECT_EQ(SearchConnStr(fs, dir.str()).secrets, expected) << c.config;
+    EXPECT_EQ(SearchConnStr(fs, "/w/project").secrets, expected) << c.config;
   }
 }
 

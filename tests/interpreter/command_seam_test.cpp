@@ -15,7 +15,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
 #include "interpreter/UserInteraction.h"
-#include "support/RunHarness.h"
+#include "support/MemoryRunHarness.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ class CommandSeam : public ::testing::Test {
     return h_.Process(path_, h_.dir.str());
   }
 
-  RunHarness h_;
+  MemoryRunHarness h_;
   std::string path_;
   StampClock clock_{"noon"};
 };
@@ -159,7 +159,7 @@ const ArgumentCase kArgumentCases[] = {
 TEST(CommandArguments, AreCheckedAgainstTheRowWithOneMessageForEachKind) {
   for (const ArgumentCase& c : kArgumentCases) {
     SCOPED_TRACE(c.statement);
-    RunHarness h(std::make_unique<UnavailableDbConnector>(), kKindCommands);
+    MemoryRunHarness h(std::make_unique<UnavailableDbConnector>(), kKindCommands);
     const std::string path =
         h.dir.Write("main.tbt", std::string("Proc P\r\n") + c.statement + "\r\nEnd Proc\r\n");
     const RunOutcome outcome = h.Process(path, h.dir.str());

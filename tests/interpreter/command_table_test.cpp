@@ -5,7 +5,7 @@
 
 #include "interpreter/CommandTable.h"
 #include "interpreter/Statement.h"
-#include "support/RunHarness.h"
+#include "support/MemoryRunHarness.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ constexpr CommandTable kRecordedCommands{kRecordedRows};
 
 TEST(CommandTable, OneRowIsAllTheInterpreterNeedsOfACommand) {
   executed.clear();
-  RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
+  MemoryRunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path = h.dir.Write(
       "main.tbt", "Proc P\r\nNote(\"a\", #X#)\r\nBlock(\"END\")\r\n  x\r\nEND\r\nBare\r\nEnd Proc\r\n");
   EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kSuccess);
@@ -38,7 +38,7 @@ TEST(CommandTable, OneRowIsAllTheInterpreterNeedsOfACommand) {
 
 TEST(CommandTable, ACommandOutsideTheTableIsUnknown) {
   executed.clear();
-  RunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
+  MemoryRunHarness h(std::make_unique<UnavailableDbConnector>(), kRecordedCommands);
   const std::string path =
       h.dir.Write("main.tbt", "Proc P\r\nBare\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
   EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kFailed);

@@ -5,14 +5,14 @@
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementParser.h"
-#include "support/RunHarness.h"
+#include "support/MemoryRunHarness.h"
 
 namespace {
 
 // Opens `content` as the main command file and parses its first statement; renders the buffer
 // as "kind:text" tokens separated by "|".
 std::string ParseFirst(const std::string& content) {
-  RunHarness h;
+  MemoryRunHarness h;
   const std::string path = h.dir.Write("main.tbt", content);
   h.run.srcStack.PushSrcFile(h.fs, path);
   const Statement stmt = ParseStatement(h.run);
@@ -95,7 +95,7 @@ const ErrorCase kErrorCases[] = {
 
 TEST(StatementParser, ReportsGrammarErrorsAtTheirLine) {
   for (const ErrorCase& c : kErrorCases) {
-    RunHarness h;
+    MemoryRunHarness h;
     const std::string path = h.dir.Write("main.tbt", "Proc P\r\n" + std::string(c.line) +
                                                          "\r\nEnd Proc\r\n");
     EXPECT_EQ(h.Process(path, h.dir.str()), RunOutcome::kFailed);
@@ -108,7 +108,7 @@ TEST(StatementParser, ReportsGrammarErrorsAtTheirLine) {
 TEST(StatementParser, RefusesAStatementOfMoreThan101Tokens) {
   std::string args;
   for (int i = 0; i < 101; ++i) args += (i ? ",\"a\"" : "\"a\"");
-  RunHarness h;
+  MemoryRunHarness h;
   const std::string line100 = "Edit(" + args.substr(4) + ")";  // 100 arguments: 101 tokens
   const std::string line101 = "Edit(" + args + ")";
   const std::string path =
@@ -125,7 +125,7 @@ TEST(StatementParser, RefusesAStatementOfMoreThan101Tokens) {
 }
 
 TEST(StatementParser, InsertBlockEndsInTheIncludingFile) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.dir.Write("sub.tbt", "Insert(Above,\"M\",\"f\",\"END\")\r\np\r\n");
   const std::string path = h.dir.Write("main.tbt", "% include \"sub.tbt\"\r\nq\r\nEND\r\n");
   h.run.srcStack.PushSrcFile(h.fs, path);

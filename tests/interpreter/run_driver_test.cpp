@@ -4,7 +4,7 @@
 #include <string>
 
 #include "interpreter/ScriptError.h"
-#include "support/RunHarness.h"
+#include "support/MemoryRunHarness.h"
 
 namespace {
 
@@ -15,7 +15,7 @@ class RunDriverTest : public ::testing::Test {
     return h_.Process(path_, h_.dir.str());
   }
 
-  RunHarness h_;
+  MemoryRunHarness h_;
   std::string path_;
 };
 
@@ -114,7 +114,7 @@ TEST_F(RunDriverTest, PlaceholderLimitComesFromTheOptionsOrTheSettings) {
        "placeholders (0 for no limit)"},
   };
   for (const auto& c : cases) {
-    RunHarness h;
+    MemoryRunHarness h;
     h.run.options.maxPlaceholders = c.option;
     if (c.setting != nullptr) h.settings.Write("Limits", "MaxPlaceholders", c.setting);
     EXPECT_EQ(h.Process(h.dir.Write("main.tbt", content), h.dir.str()), c.outcome) << c.name;
@@ -142,7 +142,8 @@ TEST_F(RunDriverTest, RootPathIsCheckedBeforeTheFirstStatement) {
       {h_.dir.str(), RunOutcome::kSuccess, "'A' has been processed successfully."},
   };
   for (const auto& c : cases) {
-    RunHarness h;
+    MemoryRunHarness h;
+    h.dir.Write("file.txt", "x");  // the same folder and file in each harness's memory
     EXPECT_EQ(h.Process(h.dir.Write("main.tbt", content), c.root), c.outcome) << c.root;
     EXPECT_EQ(h.LastBoxText(), c.report) << c.root;
     // No list is shown for a run that cannot do anything.

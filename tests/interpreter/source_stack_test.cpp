@@ -9,6 +9,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/SourceStack.h"
 #include "interpreter/TextLines.h"
+#include "support/MemoryRunHarness.h"
 #include "support/RunHarness.h"
 
 namespace {
@@ -32,8 +33,8 @@ TEST(FolderOfPath, CutsAtTheLastOfThreeSeparators) {
 }
 
 TEST(SourceStack, HandsOutLinesThroughIncludesInReadingOrder) {
-  TempDir dir;
-  DiskFileSystem fs;
+  MemoryFileSystem fs;
+  const MemoryFolder dir(fs, "/w");
   Scanner scanner;
   dir.Write("sub/a.tbt", "a1\r\na2");
   const std::string main = dir.Write("main.tbt", "m1\r\nm2\r\n");
@@ -64,8 +65,8 @@ TEST(SourceStack, HandsOutLinesThroughIncludesInReadingOrder) {
 }
 
 TEST(SourceStack, LinesEndAtLfOrCrLfAndALoneCrStays) {
-  TempDir dir;
-  DiskFileSystem fs;
+  MemoryFileSystem fs;
+  const MemoryFolder dir(fs, "/w");
   SourceStack stack;
   stack.PushSrcFile(fs, dir.Write("m.tbt", "a\nb\rc\r\n\r\r\n"));
   const struct {

@@ -14,17 +14,27 @@
 
 namespace {
 
-TEST(TextFile, ReadsAndWritesEveryByteUnchanged) {
+// Writes all of the text; false when the reader has gone.
+bool WriteToPipe(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+TEST(TextFile, ReadsEveryByteUnchanged) {
   TempDir dir;
   DiskFileSystem fs;
   std::string all;
   for (int c = 0; c < 256; ++c) all += static_cast<char>(c);
   const std::string content = "\xEF\xBB\xBFkeep\r\nlone\nCR\r" + all + "no final break";
-  WriteTextFile(fs, dir.str() + "\\sub.txt", content);  // a backslash is a separator here
-  EXPECT_EQ(dir.Read("sub.txt"), content);
+  dir.Write("sub.txt", content);
+  EXPECT_EQ(ReadTextFile(fs, dir.str() + "\\sub.txt"), content);  // a backslash is a separator
   EXPECT_EQ(ReadTextFile(fs, dir.str() + "/sub.txt"), content);
-  WriteTextFile(fs, dir.str() + "/sub.txt", "short");
-  EXPECT_EQ(dir.Read("sub.txt"), "short");
+  dir.Write("sub.txt", "short");
+  EXPECT_EQ(ReadTextFile(fs, dir.str() + "/sub.txt"), "short");
 }
 
 // Reads straight into the text: what comes beyond the room reserved for the size the file had
@@ -44,7 +54,7 @@ TEST(TextFile, ReadToEndTakesWhatGoesBeyondTheReservedRoom) {
     ASSERT_EQ(::pipe(fds), 0);
     bool written = false;
     std::thread writer([&] {
-      written = WriteFully(fds[1], sent);  // cut short where the reader stops at the limit
+      written = WriteToPipe(fds[1], sent);  // cut short where the reader stops at the limit
       ::close(fds[1]);
     });
     std::string content = "held";
@@ -78,7 +88,7 @@ TEST(TextFile, FailuresCarryThePathAndTheSystemsReason) {
     EXPECT_EQ(e.description(),
               "Reading failed (" + dir.str() + "\\missing.txt): No such file or directory");
   }
-  EXPECT_FALSE(fs.FileExists(dir.str()));  // a folder is no file
+  EXPECT_EQ(fs.KindOf(dir.str()), FileKind::kOther);  // a folder is no file
 }
 
 }  // namespace

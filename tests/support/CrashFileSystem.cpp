@@ -29,8 +29,11 @@ bool AtOrBelow(const fs::path& path, const fs::path& other) {
 
 }  // namespace
 
-void CrashFileSystem::Step(const std::string& operation, const std::string& name) {
+void CrashFileSystem::Step(const std::string& operation, const std::string& name,
+                           StepKind kind) {
+  if (kind == StepKind::kSetUp) return;
   if (cut) throw SimulatedCrash{};
+  if (kind == StepKind::kLook) return;
   ++steps;
   log.push_back(operation + " " + name);
   if (steps == cutAt) {
@@ -62,25 +65,9 @@ fs::path CrashFileSystem::Stash(const fs::path& path) {
   return kept;
 }
 
-FolderHandle CrashFileSystem::OpenFolder(const std::string& base, const std::string& relative) {
-  if (cut) throw SimulatedCrash{};
-  return DiskFileSystem::OpenFolder(base, relative);
-}
-
-std::optional<FileStamp> CrashFileSystem::StampAt(FolderHandle folder, const std::string& name) {
-  if (cut) throw SimulatedCrash{};
-  return DiskFileSystem::StampAt(folder, name);
-}
-
-std::string CrashFileSystem::ReadAt(FolderHandle folder, const std::string& name) {
-  if (cut) throw SimulatedCrash{};
-  return DiskFileSystem::ReadAt(folder, name);
-}
-
 void CrashFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
                                    std::string_view text, const FileStamp& like) {
-  Step("CreateFileAt", name);
-  DiskFileSystem::CreateFileAt(folder, name, text, like);
+  SteppedFolderOps::CreateFileAt(folder, name, text, like);
   const fs::path path = PathOf(folder, name);
   names_.push_back(NameChange{Kind::kCreate, {}, path, {}});
   contents_[InodeOf(path)] = PendingContent{"", std::string(text), false};
@@ -92,7 +79,7 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   const std::string before = ReadWhole(path);
   const bool wasCut = cut;
   try {
-    Step("OverwriteAt", name);
+    Step("OverwriteAt", name, StepKind::kChange);
   } catch (const SimulatedCrash&) {
     if (!wasCut) {
       // The power goes half way through the rewrite: the file holds the first part of the text.
@@ -108,29 +95,28 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
       pending != contents_.end() && pending->second.inPlace ? pending->second.before : before;
   contents_[inode] = PendingContent{durable, std::string(text), true};
   flushingInode_ = inode;
-  DiskFileSystem::OverwriteAt(folder, name, text);
+  DiskFolderOps::OverwriteAt(folder, name, text);
   flushingInode_ = 0;
 }
 
 int CrashFileSystem::FlushFile(int fd) {
   contents_.erase(flushingInode_);  // the rewrite is on the disk
-  return DiskFileSystem::FlushFile(fd);
+  return DiskFolderOps::FlushFile(fd);
 }
 
 void CrashFileSystem::LinkAt(FolderHandle fromFolder, const std::string& from,
                              FolderHandle toFolder, const std::string& to) {
-  Step("LinkAt", from);
-  DiskFileSystem::LinkAt(fromFolder, from, toFolder, to);
+  SteppedFolderOps::LinkAt(fromFolder, from, toFolder, to);
   names_.push_back(NameChange{Kind::kLink, PathOf(fromFolder, from), PathOf(toFolder, to), {}});
 }
 
 void CrashFileSystem::RenameAt(FolderHandle fromFolder, const std::string& from,
                                FolderHandle toFolder, const std::string& to) {
-  Step("RenameAt", to);
+  Step("RenameAt", to, StepKind::kChange);
   const fs::path target = PathOf(toFolder, to);
   const fs::path replaced = Stash(target);
   try {
-    DiskFileSystem::RenameAt(fromFolder, from, toFolder, to);
+    DiskFolderOps::RenameAt(fromFolder, from, toFolder, to);
   } catch (...) {
     if (!replaced.empty()) fs::remove(replaced);
     throw;
@@ -139,36 +125,33 @@ void CrashFileSystem::RenameAt(FolderHandle fromFolder, const std::string& from,
 }
 
 void CrashFileSystem::RemoveAt(FolderHandle folder, const std::string& name) {
-  Step("RemoveAt", name);
+  Step("RemoveAt", name, StepKind::kChange);
   const fs::path path = PathOf(folder, name);
   const fs::path removed = Stash(path);
-  DiskFileSystem::RemoveAt(folder, name);
+  DiskFolderOps::RemoveAt(folder, name);
   if (!removed.empty()) names_.push_back(NameChange{Kind::kRemove, path, {}, removed});
 }
 
 void CrashFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name) {
-  Step("MakeFolderAt", name);
-  DiskFileSystem::MakeFolderAt(folder, name);
+  SteppedFolderOps::MakeFolderAt(folder, name);
   names_.push_back(NameChange{Kind::kMakeFolder, {}, PathOf(folder, name), {}});
 }
 
 void CrashFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
-  Step("RemoveFolderAt", name);
   const fs::path path = PathOf(folder, name);
-  DiskFileSystem::RemoveFolderAt(folder, name);
+  SteppedFolderOps::RemoveFolderAt(folder, name);
   names_.push_back(NameChange{Kind::kRemoveFolder, path, {}, {}});
 }
 
 void CrashFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
-  Step("SyncFileAt", name);
+  Step("SyncFileAt", name, StepKind::kChange);
   flushingInode_ = InodeOf(PathOf(folder, name));
-  DiskFileSystem::SyncFileAt(folder, name);
+  DiskFolderOps::SyncFileAt(folder, name);
   flushingInode_ = 0;
 }
 
 void CrashFileSystem::SyncFolder(FolderHandle folder) {
-  Step("SyncFolder", "");
-  DiskFileSystem::SyncFolder(folder);
+  SteppedFolderOps::SyncFolder(folder);
   // The names in this folder are on the disk; those elsewhere are not.
   const fs::path dir = PathOf(folder, "");
   std::erase_if(names_, [&](const NameChange& c) {
@@ -180,8 +163,7 @@ void CrashFileSystem::SyncFolder(FolderHandle folder) {
 }
 
 void CrashFileSystem::SyncFileSystem(FolderHandle folder) {
-  Step("SyncFileSystem", "");
-  DiskFileSystem::SyncFileSystem(folder);
+  SteppedFolderOps::SyncFileSystem(folder);
   names_.clear();
   contents_.clear();
 }

@@ -10,6 +10,7 @@
 
 #include "interpreter/DiskFileSystem.h"
 #include "support/FaultyFileSystem.h"
+#include "support/SteppedFolderOps.h"
 
 /// The real file system with a power cut, in the spirit of SQLite's crash test file system.
 /// Every create, write, rename, link and removal since the flush that covers it is kept in a
@@ -17,8 +18,9 @@
 /// kept one builds on is kept with it), a rename falls back to either side, and a file whose
 /// content was never flushed keeps all of it, none of it or its first part, a rewrite in place
 /// possibly its old content. A flush is what the system promises: SyncFileSystem all of it,
-/// SyncFolder the names in that folder, the flush of a rewritten file its content.
-class CrashFileSystem : public DiskFileSystem {
+/// SyncFolder the names in that folder, the flush of a rewritten file its content. The run's
+/// reads go to the disk unchanged.
+class CrashFileSystem : public DiskFileSystem, public SteppedFolderOps {
  public:
   /// Folders whose files PowerCut may cut short (the project and the backup store).
   explicit CrashFileSystem(std::vector<std::filesystem::path> watched, std::uint32_t seed)
@@ -34,9 +36,6 @@ class CrashFileSystem : public DiskFileSystem {
   /// Applies the power cut to the disk: what was not flushed is lost at random.
   void PowerCut();
 
-  FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
-  std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
-  std::string ReadAt(FolderHandle folder, const std::string& name) override;
   void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
                     const FileStamp& like) override;
   void OverwriteAt(FolderHandle folder, const std::string& name, std::string_view text) override;
@@ -53,6 +52,9 @@ class CrashFileSystem : public DiskFileSystem {
 
  protected:
   int FlushFile(int fd) override;
+  // Counts a change or a flush; throws SimulatedCrash at the cut and after it, for a look too.
+  // The store's own folders and locks are outside what the cut loses.
+  void Step(const std::string& operation, const std::string& name, StepKind kind) override;
 
  private:
   enum class Kind { kCreate, kLink, kRename, kRemove, kMakeFolder, kRemoveFolder };
@@ -70,8 +72,6 @@ class CrashFileSystem : public DiskFileSystem {
     bool inPlace = false;
   };
 
-  // Counts a step; throws SimulatedCrash at the cut and after it.
-  void Step(const std::string& operation, const std::string& name);
   std::filesystem::path PathOf(FolderHandle folder, const std::string& name) const;
   std::filesystem::path Stash(const std::filesystem::path& path);
   static std::uint64_t InodeOf(const std::filesystem::path& path);

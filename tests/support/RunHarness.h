@@ -29,14 +29,12 @@ class UnavailableDbConnector : public DbConnector {
 class RecordingCommit : public CommitService {
  public:
   explicit RecordingCommit(CommitService& inner) : inner_(inner) {}
-  std::string CommitFiles(FileSystem& fs, const CommitRequest& request) override {
+  std::string CommitFiles(const CommitRequest& request) override {
     for (const FileChange& file : request.files) written.push_back(file.path);
-    return inner_.CommitFiles(fs, request);
+    return inner_.CommitFiles(request);
   }
-  void HoldRoot(FileSystem& fs, const std::string& realRoot) override {
-    inner_.HoldRoot(fs, realRoot);
-  }
-  void ReleaseRoot(FileSystem& fs) noexcept override { inner_.ReleaseRoot(fs); }
+  void HoldRoot(const std::string& realRoot) override { inner_.HoldRoot(realRoot); }
+  void ReleaseRoot() noexcept override { inner_.ReleaseRoot(); }
   std::vector<std::string> CommitNotes() const override { return inner_.CommitNotes(); }
 
   std::vector<std::string> written;  // in the order asked
@@ -101,7 +99,7 @@ struct RunHarness {
   std::unique_ptr<DbConnector> db;
   TempDir backupDir;
   BackupStore backups{backupDir.str()};
-  JournalledCommit journal{backups, settings};
+  JournalledCommit journal{backups, settings, fs};
   RecordingCommit commit{journal};
   Run run;
 };

@@ -9,6 +9,7 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/PlaceholderTable.h"
+#include "support/MemoryRunHarness.h"
 #include "targets/InsertStatistics.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetFileTable.h"
@@ -29,7 +30,8 @@ std::string Success() { return "'P' has been processed successfully."; }
 // The length limit of the original, which the setting brings back.
 constexpr std::size_t kOriginalLengthLimit = 22657;
 
-class InsertRun : public ::testing::Test {
+template <class Harness>
+class InsertRunOn : public ::testing::Test {
  protected:
   // The error report of a failure raised at `lineNo`, whose text is `line`.
   std::string Report(const std::string& description, const std::string& line, int lineNo) const {
@@ -37,8 +39,13 @@ class InsertRun : public ::testing::Test {
            std::to_string(lineNo);
   }
 
-  RunHarness h;
+  Harness h;
 };
+
+// Runs in memory; those about links, permissions, the system's longest name and the commit's
+// steps on the disk.
+using InsertRun = InsertRunOn<MemoryRunHarness>;
+using InsertRunOnDisk = InsertRunOn<RunHarness>;
 
 TEST_F(InsertRun, SeveralStatementsChangeExactlyTheirFilesOnceAtTheEnd) {
   h.Write("a.php", T("<?php¶··//MENU¶"));
@@ -424,7 +431,7 @@ TEST_F(InsertRun, UnchangedFileOverTheLimitIsNoProblem) {
             RunOutcome::kSuccess);
 }
 
-TEST_F(InsertRun, OneFileNamedInTwoSpellingsIsOneEntry) {
+TEST_F(InsertRunOnDisk, OneFileNamedInTwoSpellingsIsOneEntry) {
   h.Write("sub/a.php", T("M¶"));
   // A hard link stands for every other way to reach one file: on a case-insensitive file
   // system Index.php and index.php are such a pair.
@@ -452,7 +459,7 @@ TEST_F(InsertRun, TwoDifferentFilesStayTwoEntries) {
   EXPECT_EQ(h.Read("index.php"), T("lower¶M¶"));
 }
 
-TEST_F(InsertRun, NamesThatLeadOutOfTheRootAreRefused) {
+TEST_F(InsertRunOnDisk, NamesThatLeadOutOfTheRootAreRefused) {
   h.dir.Write("outside.php", T("M¶"));
   h.dir.Write("project2/a.php", T("M¶"));
   fs::create_directories(h.dir.path() / "project");
@@ -484,7 +491,7 @@ TEST_F(InsertRun, NamesThatLeadOutOfTheRootAreRefused) {
   EXPECT_EQ(h.dir.Read("project2/a.php"), T("M¶"));
 }
 
-TEST_F(InsertRun, LinkIsWrittenThroughAndPermissionsStay) {
+TEST_F(InsertRunOnDisk, LinkIsWrittenThroughAndPermissionsStay) {
   h.Write("real.php", T("M¶"));
   h.Write("mode.php", T("M¶"));
   const fs::path project = h.dir.path() / "project";
@@ -508,7 +515,7 @@ TEST_F(InsertRun, LinkIsWrittenThroughAndPermissionsStay) {
   EXPECT_EQ(names, (std::vector<std::string>{"link.php", "mode.php", "real.php"}));
 }
 
-TEST_F(InsertRun, FileWithTheLongestNameIsReplacedToo) {
+TEST_F(InsertRunOnDisk, FileWithTheLongestNameIsReplacedToo) {
   // The temporary beside it must not need a longer name than the system allows.
   const std::string name = std::string(251, 'n') + ".php";
   h.Write(name, T("M¶"));
@@ -517,7 +524,7 @@ TEST_F(InsertRun, FileWithTheLongestNameIsReplacedToo) {
   EXPECT_EQ(h.Read(name), T("x¶M¶"));
 }
 
-TEST_F(InsertRun, DryRunChecksButWritesNothingAndListsTheFiles) {
+TEST_F(InsertRunOnDisk, DryRunChecksButWritesNothingAndListsTheFiles) {
   h.Write("a.php", T("M¶"));
   h.Write("b.php", T("b¶"));
   h.run.options.writeTargetFiles = false;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "TargetTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
@@ -154,7 +155,7 @@ TEST(ReadTextFile, ReadsUpToTheLimitAndRefusesOneByteMore) {
 // meanwhile is refused there too, before any memory is taken for it.
 TEST(ReadAtFolder, RefusesAFileLargerThan1GiB) {
   TempDir dir;
-  DiskFileSystem disk;
+  DiskFolderOps disk;
   dir.Write("small", "abc");
   MakeSparse(dir.path() / "huge", (std::uint64_t{1} << 30) + 1);
   const FolderHandle folder = disk.OpenFolder(dir.str(), "");

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "TargetTestSupport.h"
+#include "backups/DiskFolderOps.h"
 #include "interpreter/ScriptError.h"
 #include "targets/TargetFileOptions.h"
 
@@ -73,7 +74,8 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
         MemorySettingsStore settings;
         UnavailableDbConnector db;
         const BackupStore store((dir.path() / "backups").string());
-        JournalledCommit commit(store, settings);
+        DiskFolderOps folders;
+        JournalledCommit commit(store, settings, folders);
         ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
         run.Provide<DbConnector>(db);
         run.options.writeTargetFiles = write;
@@ -105,7 +107,7 @@ TEST(ReadBeneath, OpeningAFolderNeverLeavesTheBaseWithOrWithoutOpenat2) {
   const std::string root = (dir.path() / "project").string();
   fs::create_symlink(dir.path() / "outside", dir.path() / "project/out");
   for (const bool openat2 : {true, false}) {
-    DiskFileSystem disk;
+    DiskFolderOps disk;
     disk.useOpenat2 = openat2;
     for (const char* relative : {"..", "sub/../..", "../outside", "out", "sub/../out"}) {
       try {

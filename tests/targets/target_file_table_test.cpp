@@ -5,19 +5,19 @@
 
 #include "TargetTestSupport.h"
 #include "interpreter/ScriptError.h"
+#include "support/MemoryRunHarness.h"
 #include "targets/TargetFileTable.h"
 
 namespace {
 
 // Every path names its own empty file; nothing is ever written.
-class EveryFileExists : public FileSystem {
+class EveryFileExists : public RunFileSystem {
  public:
-  FileKind KindOf(const std::string&) override { return FileKind::kRegular; }
-  std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
-  void WriteAll(const std::string&, const std::string&) override {}
-  FileIdentity IdentityOf(const std::string& path) override {
-    return FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+  FileKind KindAndStampOf(const std::string& path, FileStamp& stamp) override {
+    stamp.identity = FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+    return FileKind::kRegular;
   }
+  std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
   bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
   std::string RealPath(const std::string& path) override {
     std::string real = "/" + path;
@@ -35,9 +35,9 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
   ScriptedInteraction ui;
   MemorySettingsStore settings;
   UnavailableDbConnector db;
-  TempDir backupDir;
-  BackupStore backups{backupDir.str()};
-  JournalledCommit commit{backups, settings};
+  MemoryFileSystem folders;  // the commit's store, which only the root's lock reaches
+  BackupStore backups{"/backups"};
+  JournalledCommit commit{backups, settings, folders};
   ::Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
   run.rootPath = "R";
@@ -60,7 +60,7 @@ TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
 }
 
 TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.Write("b.php", "B");
   h.Write("a.php", "A");
   h.run.rootPath = h.root();
@@ -80,7 +80,7 @@ TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {
 }
 
 TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.Write("inc/x", "");
   h.run.rootPath = h.root();
   const struct {
@@ -102,7 +102,7 @@ TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
 }
 
 TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
-  RunHarness h;
+  MemoryRunHarness h;
   h.run.rootPath = h.root() + "/none";
   for (const std::string name : {"a.php", "sub\\..\\a.php"}) {
     try {

@@ -4,7 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "support/RunHarness.h"
+#include "support/MemoryRunHarness.h"
+#include "support/TempDir.h"
 #include "variables/QtSettingsStore.h"
 #include "variables/VariableList.h"
 
@@ -24,7 +25,7 @@ class EditCommandTest : public ::testing::Test {
     return h_.settings.Read("Variables", name, "<none>");
   }
 
-  RunHarness h_;
+  MemoryRunHarness h_;
   std::string path_;
 };
 
@@ -115,7 +116,7 @@ TEST_F(EditCommandTest, PlaceholderLimitIsCountedAfterTheEditStatement) {
        ""},
   };
   for (const Case& c : cases) {
-    RunHarness h;
+    MemoryRunHarness h;
     if (c.limit != nullptr) h.settings.Write("Limits", "MaxPlaceholders", c.limit);
     bool opened = false;
     h.ui.editVarAnswer = [&](const std::string&, VariableList&) {
@@ -154,7 +155,7 @@ class EditCommandSettingsTest : public ::testing::Test {
 
   TempDir config_;
   QtSettingsStore settings_;
-  RunHarness h_;
+  MemoryRunHarness h_;
   std::vector<std::pair<std::string, std::string>> lastTable_;
 };
 

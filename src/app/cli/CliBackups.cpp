@@ -31,7 +31,7 @@ std::string StateText(BackupState state) {
 
 }  // namespace
 
-bool RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err) {
+bool RecoverAtStart(FolderOps& fs, const BackupStore& store, std::FILE* err) {
   bool whole = true;
   for (const RecoveredCommit& recovered : RecoverUnfinishedCommits(fs, store)) {
     Print(err, "patchloom-run: " + DescribeRecovery(recovered));
@@ -53,7 +53,7 @@ void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::
   }
 }
 
-int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
+int RunBackupCommand(const CliOptions& options, FolderOps& fs, const BackupStore& store,
                      SettingsStore& settings, JournalledCommit& commit, bool recovered,
                      std::FILE* out, std::FILE* err) {
   if (options.recover) return recovered ? 0 : 1;  // done at the start already

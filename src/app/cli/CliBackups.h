@@ -5,18 +5,18 @@
 #include "app/cli/CliOptions.h"
 
 class BackupStore;
-class FileSystem;
+class FolderOps;
 class SettingsStore;
 
 class JournalledCommit;
 
 /// Undoes the runs that did not finish and prints what it did to `err`. Returns false when
 /// something could not be undone.
-bool RecoverAtStart(FileSystem& fs, const BackupStore& store, std::FILE* err);
+bool RecoverAtStart(FolderOps& fs, const BackupStore& store, std::FILE* err);
 
 /// Carries out --recover (whose recovery at the start `recovered` tells of), --list-backups or
 /// --restore through `commit`; returns the exit status.
-int RunBackupCommand(const CliOptions& options, FileSystem& fs, const BackupStore& store,
+int RunBackupCommand(const CliOptions& options, FolderOps& fs, const BackupStore& store,
                      SettingsStore& settings, JournalledCommit& commit, bool recovered,
                      std::FILE* out, std::FILE* err);
 

@@ -97,7 +97,7 @@ class NoDatabase : public DbConnector {
 // A check never reaches the commit; should it, nothing is written.
 class NoCommit : public CommitService {
  public:
-  std::string CommitFiles(FileSystem&, const CommitRequest&) override {
+  std::string CommitFiles(const CommitRequest&) override {
     throw std::logic_error("A check writes no file");
   }
 };
@@ -168,7 +168,7 @@ std::string TextCheckReport(const CliOptions& options, const CheckLog& log) {
 
 }  // namespace
 
-int RunCheck(const CliOptions& options, FileSystem& fs, std::FILE* out) {
+int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   CheckLog log;
   CheckInteraction ui(options, log);
   MemorySettingsStore settings;

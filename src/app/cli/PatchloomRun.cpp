@@ -19,6 +19,7 @@
 #include "backups/BackupLocation.h"
 #include "backups/BackupRetention.h"
 #include "backups/BackupStore.h"
+#include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
 #include "database/AddFieldState.h"
@@ -58,20 +59,21 @@ int main(int argc, char** argv) {
   }
   const CliOptions& options = *parsed.options;
 
-  DiskFileSystem fs;
+  DiskFileSystem fs;      // what the run reads
+  DiskFolderOps folders;  // what the commit and the backup commands write
   // A check carries nothing out, not even the undoing of an unfinished run.
   if (options.check) return ExitStatus(RunCheck(options, fs, stdout));
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
-  const bool recovered = options.dryRun || RecoverAtStart(fs, backups, stderr);
+  const bool recovered = options.dryRun || RecoverAtStart(folders, backups, stderr);
   CliInteraction ui(options, stdin, stdout, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
       options, [&ui](const std::string& notice) { ui.Note(notice); });
-  JournalledCommit journal(backups, *settings);
+  JournalledCommit journal(backups, *settings, folders);
   ConfigureJournal(journal, options, stderr);
   if (options.recover || options.listBackups || !options.restoreName.empty()) {
     return ExitStatus(
-        RunBackupCommand(options, fs, backups, *settings, journal, recovered, stdout, stderr));
+        RunBackupCommand(options, folders, backups, *settings, journal, recovered, stdout, stderr));
   }
 
   // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
@@ -95,6 +97,6 @@ int main(int argc, char** argv) {
   }
   if (options.summary) PrintText(stderr, SummaryLine(run, commit));
   // The report is out: old backups go now, at no cost to the run.
-  if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(fs, backups, *settings);
+  if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(folders, backups, *settings);
   return ExitStatus(exitStatus);
 }

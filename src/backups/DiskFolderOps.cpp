@@ -11,10 +11,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
+#include "backups/DiskFolderOps.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
-#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 
@@ -24,29 +25,18 @@ namespace {
   RaiseFileError(action, name, err);
 }
 
-// Kernels before 5.6 lack openat2: every name is then opened without following links, which
-// keeps the commit beneath its root at the price of refusing links inside it.
-int OpenBeneathByNames(int baseFd, const std::string& relative) {
-  int fd = ::openat(baseFd, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
-  std::size_t start = 0;
-  while (fd >= 0 && start < relative.size()) {
-    std::size_t end = relative.find('/', start);
-    if (end == std::string::npos) end = relative.size();
-    const std::string name = relative.substr(start, end - start);
-    start = end + 1;
-    if (name.empty() || name == ".") continue;
-    if (name == "..") {
-      ::close(fd);
-      errno = EXDEV;
-      return -1;
+// Writes all of the text to the open file; false with errno set when that fails.
+bool WriteFully(int fd, std::string_view text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
     }
-    const int next = ::openat(fd, name.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    const int err = errno;
-    ::close(fd);
-    fd = next;
-    errno = err;
+    done += static_cast<std::size_t>(n);
   }
-  return fd;
+  return true;
 }
 
 // A commit keeps each folder it works in open until its end; one that changes files in more
@@ -60,7 +50,7 @@ bool RaiseDescriptorLimit() {
 
 }  // namespace
 
-FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::string& relative) {
+FolderHandle DiskFolderOps::OpenFolder(const std::string& base, const std::string& relative) {
   int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (baseFd < 0 && errno == EMFILE && RaiseDescriptorLimit()) {
     baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -88,60 +78,11 @@ FolderHandle DiskFileSystem::OpenFolder(const std::string& base, const std::stri
   return fd;
 }
 
-std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
-                                                       const std::string& relative,
-                                                       const std::string& shown,
-                                                       std::uint64_t maxBytes, FileStamp& opened) {
-  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (baseFd < 0) Raise("Reading", shown, errno);
-  // Not blocking, should a FIFO have taken the file's place; the name was resolved once, so a
-  // link anywhere on the way now is one put there since.
-  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
-  open_how how{};
-  how.flags = flags;
-  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
-  int fd = -1;
-  errno = ENOSYS;
-  if (useOpenat2) {
-    fd = static_cast<int>(::syscall(SYS_openat2, baseFd, relative.c_str(), &how, sizeof how));
-  }
-  if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
-    const PathParts parts = SplitPath(relative);
-    const int folder = OpenBeneathByNames(baseFd, parts.folder);
-    fd = folder < 0 ? -1 : ::openat(folder, parts.name.c_str(), flags);
-    if (folder >= 0) {
-      const int err = errno;
-      ::close(folder);
-      errno = err;
-    }
-  }
-  const int err = errno;
-  ::close(baseFd);
-  if (fd < 0) Raise("Reading", shown, err);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    RaiseNotRegularFile(shown);
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    RaiseFileTooLarge(shown, maxBytes);
-  }
-  opened = StampFromStat(st);
-  std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
-  const int readErr = ReadToEnd(fd, content, maxBytes);
-  ::close(fd);
-  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
-  if (readErr != 0) Raise("Reading", shown, readErr);
-  return content;
-}
-
-void DiskFileSystem::CloseFolder(FolderHandle folder) noexcept {
+void DiskFolderOps::CloseFolder(FolderHandle folder) noexcept {
   if (folder >= 0) ::close(folder);
 }
 
-std::optional<FileStamp> DiskFileSystem::StampAt(FolderHandle folder, const std::string& name) {
+std::optional<FileStamp> DiskFolderOps::StampAt(FolderHandle folder, const std::string& name) {
   struct stat st {};
   if (::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
     if (errno == ENOENT) return std::nullopt;
@@ -150,20 +91,14 @@ std::optional<FileStamp> DiskFileSystem::StampAt(FolderHandle folder, const std:
   return StampFromStat(st);
 }
 
-bool DiskFileSystem::MayWriteAt(FolderHandle folder, const std::string& name) {
-  // The effective ids decide, as they do when the file is replaced.
-  return ::faccessat(folder, name.empty() ? "." : name.c_str(), W_OK,
-                     AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0;
-}
-
-int DiskFileSystem::WriteRefusalAt(FolderHandle folder, const std::string& name) {
+int DiskFolderOps::WriteRefusalAt(FolderHandle folder, const std::string& name) {
   return ::faccessat(folder, name.empty() ? "." : name.c_str(), W_OK,
                      AT_EACCESS | AT_SYMLINK_NOFOLLOW) == 0
              ? 0
              : errno;
 }
 
-void DiskFileSystem::CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
+void DiskFolderOps::CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
                                       FolderHandle toFolder, const std::string& to) {
   // Most files have none: one look, by the folder's own name in /proc, tells, without opening.
   const std::string fromPath = "/proc/self/fd/" + std::to_string(fromFolder) + "/" + from;
@@ -214,7 +149,7 @@ void DiskFileSystem::CopyAttributesAt(FolderHandle fromFolder, const std::string
   if (err != 0) Raise("Writing", to, err);
 }
 
-std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name) {
+std::string DiskFolderOps::ReadAt(FolderHandle folder, const std::string& name) {
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) Raise("Reading", name, errno);
   std::string content;
@@ -236,7 +171,7 @@ std::string DiskFileSystem::ReadAt(FolderHandle folder, const std::string& name)
   return content;
 }
 
-void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
+void DiskFolderOps::CreateFileAt(FolderHandle folder, const std::string& name,
                                   std::string_view text, const FileStamp& like) {
   // Created for this user alone; the permissions come last, when the content is complete.
   const int fd =
@@ -258,7 +193,7 @@ void DiskFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
   }
 }
 
-void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
+void DiskFolderOps::OverwriteAt(FolderHandle folder, const std::string& name,
                                  std::string_view text) {
   const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) Raise("Writing", name, errno);
@@ -270,37 +205,37 @@ void DiskFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   if (err != 0) Raise("Writing", name, err);
 }
 
-int DiskFileSystem::FlushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
+int DiskFolderOps::FlushFile(int fd) { return ::fsync(fd) == 0 ? 0 : errno; }
 
-void DiskFileSystem::LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+void DiskFolderOps::LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
                             const std::string& to) {
   if (::linkat(fromFolder, from.c_str(), toFolder, to.c_str(), 0) != 0) {
     Raise("Linking", from, errno);
   }
 }
 
-void DiskFileSystem::RenameAt(FolderHandle fromFolder, const std::string& from,
+void DiskFolderOps::RenameAt(FolderHandle fromFolder, const std::string& from,
                               FolderHandle toFolder, const std::string& to) {
   if (::renameat(fromFolder, from.c_str(), toFolder, to.c_str()) != 0) {
     Raise("Replacing", to, errno);
   }
 }
 
-void DiskFileSystem::RemoveAt(FolderHandle folder, const std::string& name) {
+void DiskFolderOps::RemoveAt(FolderHandle folder, const std::string& name) {
   if (::unlinkat(folder, name.c_str(), 0) != 0 && errno != ENOENT) Raise("Removing", name, errno);
 }
 
-void DiskFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name) {
+void DiskFolderOps::MakeFolderAt(FolderHandle folder, const std::string& name) {
   if (::mkdirat(folder, name.c_str(), 0700) != 0) Raise("Creating", name, errno);
 }
 
-void DiskFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
+void DiskFolderOps::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
     Raise("Removing", name, errno);
   }
 }
 
-void DiskFileSystem::MakeFolders(const std::string& path) {
+void DiskFolderOps::MakeFolders(const std::string& path) {
   std::string partial;
   std::size_t start = 0;
   while (start <= path.size()) {
@@ -313,7 +248,7 @@ void DiskFileSystem::MakeFolders(const std::string& path) {
   }
 }
 
-std::vector<FolderItem> DiskFileSystem::ListFolder(FolderHandle folder) {
+std::vector<FolderItem> DiskFolderOps::ListFolder(FolderHandle folder) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) Raise("Listing", ".", errno);
   DIR* dir = ::fdopendir(fd);
@@ -338,7 +273,7 @@ std::vector<FolderItem> DiskFileSystem::ListFolder(FolderHandle folder) {
   return items;
 }
 
-void DiskFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
+void DiskFolderOps::SyncFileAt(FolderHandle folder, const std::string& name) {
   const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) Raise("Flushing", name, errno);
   const int err = FlushFile(fd);
@@ -346,15 +281,15 @@ void DiskFileSystem::SyncFileAt(FolderHandle folder, const std::string& name) {
   if (err != 0) Raise("Flushing", name, err);
 }
 
-void DiskFileSystem::SyncFolder(FolderHandle folder) {
+void DiskFolderOps::SyncFolder(FolderHandle folder) {
   if (::fsync(folder) != 0) Raise("Flushing", ".", errno);
 }
 
-void DiskFileSystem::SyncFileSystem(FolderHandle folder) {
+void DiskFolderOps::SyncFileSystem(FolderHandle folder) {
   if (::syncfs(folder) != 0) Raise("Flushing", ".", errno);
 }
 
-int DiskFileSystem::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
+int DiskFolderOps::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
                                bool wait) {
   const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) Raise("Locking", name, errno);
@@ -369,11 +304,11 @@ int DiskFileSystem::LockFileAt(FolderHandle folder, const std::string& name, boo
   return fd;
 }
 
-void DiskFileSystem::UnlockFile(int lock) noexcept {
+void DiskFolderOps::UnlockFile(int lock) noexcept {
   if (lock >= 0) ::close(lock);
 }
 
-void DiskFileSystem::WriteLockNote(int lock, const std::string& text) {
+void DiskFolderOps::WriteLockNote(int lock, const std::string& text) {
   if (::ftruncate(lock, 0) != 0) Raise("Locking", ".", errno);
   std::size_t done = 0;
   while (done < text.size()) {

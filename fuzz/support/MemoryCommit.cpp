@@ -1,0 +1,23 @@
+#include "support/MemoryCommit.h"
+
+#include <cerrno>
+#include <vector>
+
+#include "interpreter/DiskFileSystem.h"
+
+std::string MemoryCommit::CommitFiles(const CommitRequest& request) {
+  std::vector<std::string> paths;
+  for (const FileChange& file : request.files) {
+    const std::string folder = request.realRoot + (file.folder.empty() ? "" : "/" + file.folder);
+    const std::string path = MemoryFileSystem::Normalize(folder + "/" + file.fileName);
+    if (fs_.KindOf(path) != FileKind::kRegular ||
+        !SameFileUnchanged(fs_.StampOf(path), file.readStamp)) {
+      RaiseFileError("Replacing", file.path, ESTALE);
+    }
+    paths.push_back(path);
+  }
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    fs_.Replace(paths[i], std::string(request.files[i].newContent));
+  }
+  return "";
+}

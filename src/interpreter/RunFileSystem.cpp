@@ -1,0 +1,18 @@
+#include "interpreter/RunFileSystem.h"
+
+#include "interpreter/ScriptError.h"
+
+std::optional<std::string> RunFileSystem::TryRealPath(const std::string& path) {
+  if (KindOf(path) == FileKind::kMissing) return std::nullopt;
+  try {
+    return RealPath(path);
+  } catch (const PlatformError&) {
+    return std::nullopt;
+  }
+}
+
+std::optional<std::string> RunFileSystem::ReadBeneath(const std::string&, const std::string&,
+                                                      const std::string&, std::uint64_t,
+                                                      FileStamp&) {
+  return std::nullopt;
+}
