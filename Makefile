@@ -7,7 +7,7 @@ JOBS ?= $(shell nproc)
 SANITIZE_DIR ?= build-sanitize
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := check config_inc conn_str one_statement run scan_parse text_search
+FUZZ_TARGETS := check config_inc conn_str one_statement run scan_parse take_back text_search
 SANITIZE_FLAGS := -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer
 CMAKE_ARGS ?=
 

@@ -28,6 +28,7 @@
 #include "app/SelFolderDlg.h"
 #include "backups/BackupListDlg.h"
 #include "backups/DiskFolderOps.h"
+#include "backups/Undo.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/PlaceholderTable.h"
@@ -198,20 +199,30 @@ int main(int argc, char** argv) {
           "included"});
     });
     GrabModal("short-box.png", [] { ShowMessageBox(nullptr, "Done", "Error", kMsgOkOnly); });
-    // The backup list with two runs and a restore of the first.
-    std::vector<BackupSummary> runs(3);
-    const char* names[] = {"2026-12-20_14-05-09", "2026-12-20_14-02-41", "2026-12-19_17-30-02"};
-    const char* procs[] = {"Restore of 2026-12-19_17-30-02", "AddLogin", "AddNewsletter"};
+    // The backup list with two runs, a restore of the first and an undo of the second.
+    std::vector<BackupSummary> runs(4);
+    const char* names[] = {"2026-12-20_14-07-15", "2026-12-20_14-05-09", "2026-12-20_14-02-41",
+                           "2026-12-19_17-30-02"};
+    const char* procs[] = {"Undo of 2026-12-20_14-02-41", "Restore of 2026-12-19_17-30-02",
+                           "AddLogin", "AddNewsletter"};
     for (std::size_t i = 0; i < runs.size(); ++i) {
       runs[i].name = names[i];
       runs[i].manifest.procName = procs[i];
       runs[i].manifest.rootPath = PathBytes(example + "/project");
       runs[i].manifest.time = std::string(names[i]).substr(0, 10) + " " +
                               ReplaceAll(std::string(names[i]).substr(11), "-", ":");
-      runs[i].manifest.files.resize(i == 1 ? 1 : 2);
+      runs[i].manifest.files.resize(i == 2 || i == 0 ? 1 : 2);
+      runs[i].fileCount = runs[i].manifest.files.size();
     }
     BackupListDlg backupList;
     GrabModal("backup-list.png", [&] { backupList.OpenDlg(runs); });
+    GrabModal("take-back-conflict.png", [] {
+      ShowMessageBox(nullptr,
+                     DescribeUndoConflicts("2026-12-20_14-02-41", {{"admin/menu.php", 42}}) +
+                         "\r\n\r\nRestore replaces the whole files instead, losing those "
+                         "changes.",
+                     "Take Back", kMsgExclamation);
+    });
     app.quit();
   });
   return app.exec();

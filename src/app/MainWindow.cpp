@@ -31,6 +31,7 @@
 #include "backups/BackupListDlg.h"
 #include "backups/BackupRetention.h"
 #include "backups/Restore.h"
+#include "backups/Undo.h"
 #include "commands/StandardCommands.h"
 #include "database/AddFieldState.h"
 #include "database/Database.h"
@@ -467,7 +468,8 @@ void Main::BackupsClicked() {
       return files;
     });
   }
-  // The list comes back after each restore, which made a backup of its own, and each delete.
+  // The list comes back after each restore or undo, which made a backup of its own, and each
+  // delete.
   for (;;) {
     std::vector<BackupSummary> backups;
     try {
@@ -484,9 +486,13 @@ void Main::BackupsClicked() {
         DeleteBackup(backup);
         continue;
       }
-      // A restore reads and writes every file of the backup: off the window's thread too.
+      // A restore or an undo reads and writes every file of the backup: off the window's thread.
+      const bool takeBack = choice.action == BackupChoice::Action::kTakeBack;
       OffTheWindowThread([&] {
-        if (RestoreWithQuestions(ui_, services_.folders, services_.backups, commit_, backup)) {
+        if (takeBack
+                ? UndoWithQuestions(ui_, services_.folders, services_.backups, commit_, backup)
+                : RestoreWithQuestions(ui_, services_.folders, services_.backups, commit_,
+                                       backup)) {
           KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
         }
       });

@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "backups/Undo.h"
 #include "qt/QtText.h"
 
 namespace {
@@ -28,6 +29,12 @@ std::string BackupListDlg::NameText(const BackupSummary& backup,
   for (const BackupSummary& other : all) {
     if (other.state == BackupState::kDone && other.manifest.procName == kRestoreOf + backup.name) {
       name += " (restored)";
+      break;
+    }
+  }
+  for (const BackupSummary& other : all) {
+    if (other.state == BackupState::kDone && other.manifest.procName == kUndoOf + backup.name) {
+      name += " (taken back)";
       break;
     }
   }
@@ -62,6 +69,10 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
 
   btnRestore_ = new QPushButton("&Restore", this);
   btnRestore_->setObjectName("btnRestore");
+  btnTakeBack_ = new QPushButton("&Take Back...", this);
+  btnTakeBack_->setObjectName("btnTakeBack");
+  btnTakeBack_->setToolTip(
+      "Take the changes of the run back out of its files, keeping what was changed since");
   btnDelete_ = new QPushButton("&Delete", this);
   btnDelete_->setObjectName("btnDelete");
   btnClose_ = new QPushButton("Close", this);
@@ -71,6 +82,7 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(btnRestore_);
+  buttons->addWidget(btnTakeBack_);
   buttons->addWidget(btnDelete_);
   buttons->addWidget(btnClose_);
   auto* layout = new QVBoxLayout(this);
@@ -79,12 +91,15 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
 
   connect(btnRestore_, &QPushButton::clicked, this,
           [this] { Chosen(BackupChoice::Action::kRestore); });
+  connect(btnTakeBack_, &QPushButton::clicked, this,
+          [this] { Chosen(BackupChoice::Action::kTakeBack); });
   connect(btnDelete_, &QPushButton::clicked, this,
           [this] { Chosen(BackupChoice::Action::kDelete); });
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
   connect(lvBackups_, &QTreeWidget::itemSelectionChanged, this, [this] {
     const bool any = !lvBackups_->selectedItems().isEmpty();
     btnRestore_->setEnabled(any);
+    btnTakeBack_->setEnabled(any);
     btnDelete_->setEnabled(any);
     ShowFiles();
   });
@@ -118,6 +133,7 @@ BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
   const bool any = !lvBackups_->selectedItems().isEmpty();
   btnRestore_->setEnabled(any);
+  btnTakeBack_->setEnabled(any);
   btnDelete_->setEnabled(any);
   ShowFiles();
   chosen_ = BackupChoice{};

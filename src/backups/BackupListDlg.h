@@ -15,6 +15,7 @@ struct BackupChoice {
   enum class Action {
     kNone,     // the window was closed
     kRestore,  // Restore
+    kTakeBack,  // Take Back...
     kDelete,   // Delete
   };
   Action action = Action::kNone;
@@ -22,8 +23,9 @@ struct BackupChoice {
 };
 
 /// The backup list window: the backups of earlier runs, newest first (a backup that a later
-/// restore put back marked so), the files of the one selected, and buttons to restore or delete
-/// it. It only shows and chooses; the caller asks, restores and deletes.
+/// restore put back or a later undo took back marked so), the files of the one selected, and
+/// buttons to restore it, take its changes back or delete it. It only shows and chooses; the
+/// caller asks, restores, takes back and deletes.
 class BackupListDlg : public QDialog {
   Q_OBJECT
 
@@ -44,7 +46,7 @@ class BackupListDlg : public QDialog {
   }
 
   /// The text of the name column: the name and the backup's state, "(restored)" when another
-  /// backup of the list is the restore of it.
+  /// backup of the list is the restore of it, "(taken back)" when another is the undo of it.
   static std::string NameText(const BackupSummary& backup,
                               const std::vector<BackupSummary>& all);
 
@@ -57,6 +59,7 @@ class BackupListDlg : public QDialog {
   QTreeWidget* lvBackups_;
   QTreeWidget* lvFiles_;
   QPushButton* btnRestore_;
+  QPushButton* btnTakeBack_;
   QPushButton* btnDelete_;
   QPushButton* btnClose_;
   BackupChoice chosen_;

@@ -14,6 +14,7 @@
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
+#include "backups/RunChanges.h"
 #include "interpreter/Blanks.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Numbers.h"
@@ -265,6 +266,16 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   std::vector<std::string_view> texts;
   for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
   std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
+  // And what the run changed in each file, for taking it back out later.
+  std::future<std::string> diffing = std::async(std::launch::async, [&request] {
+    RunChanges changes;
+    for (const FileChange& f : request.files) {
+      changes.files.push_back(
+          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
+    }
+    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
+    return FormatRunChanges(changes);
+  });
 
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;
@@ -310,6 +321,12 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
           BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
       t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
     }
+    // Flushed with the rest before the renames: the store is on the file system of a target
+    // (every original a link), or some original is a copy, and that file system gets its flush.
+    const std::string changes = diffing.get();
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
+    });
     const std::vector<std::string> hashes = hashing.get();
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
       manifest.files[i].oldHash = hashes[2 * i];

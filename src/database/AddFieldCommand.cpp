@@ -12,6 +12,7 @@
 #include "database/ConnectionString.h"
 #include "database/Database.h"
 #include "interpreter/CommandTable.h"
+#include "interpreter/CommitService.h"
 #include "interpreter/PlaceholderTable.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
@@ -22,6 +23,9 @@
 namespace {
 
 constexpr const char* kSqlTemplate = "ALTER TABLE #TableName# ADD #FieldName# #DataType#";
+// The names go in as the statement above sent them, so that the engine reads them alike: quotes
+// added here would make PostgreSQL tell letter case apart where the ADD did not.
+constexpr const char* kDropTemplate = "ALTER TABLE #TableName# DROP COLUMN #FieldName#";
 constexpr std::string_view kNullSuffix = " NULL";
 
 bool EndsWith(const std::string& text, std::string_view suffix) {
@@ -150,6 +154,10 @@ void ExecAddField(Run& run, const Statement& stmt) {
     action.existingType = existingType;
     run.ui().Note("AddField skipped: the column ( " + where + " ) already exists as " +
                   existingType);
+  }
+  if (action.result == ColumnAction::Result::kAdded) {
+    run.Get<ChangesOutsideFiles>().takeBack.push_back(
+        ReplaceAll(ReplaceAll(kDropTemplate, "#TableName#", tableName), "#FieldName#", fieldName));
   }
   run.Get<AddFieldStatistics>().columns.push_back(std::move(action));
 }

@@ -24,6 +24,15 @@ struct CommitRequest {
   std::string cmdFilePath;  // the command file of the run
   std::string procName;     // the procedure of the run
   std::vector<FileChange> files;
+  // What the run changed outside the files, each as the statement that would take it back,
+  // for the record of its changes: an undo names them and leaves them as they are.
+  std::vector<std::string> outsideChanges;
+};
+
+/// The run-wide state (Run::Get) where a command that changes something outside the files
+/// (AddField's column) leaves the statement that would take it back, for the commit's record.
+struct ChangesOutsideFiles {
+  std::vector<std::string> takeBack;
 };
 
 /// Replaces target files all or nothing and keeps what a later restore needs. The front end

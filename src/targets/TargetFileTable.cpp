@@ -169,6 +169,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     request.realRoot = realRoot_;
     request.cmdFilePath = run.cmdFilePath;
     request.procName = run.procName;
+    request.outsideChanges = run.Get<ChangesOutsideFiles>().takeBack;
     // The real paths were resolved once, at the load; the commit works below the real root.
     for (std::size_t i = 0; i < changed.size(); ++i) {
       const TargetFileEntry* entry = changed[i];

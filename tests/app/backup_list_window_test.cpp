@@ -5,6 +5,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTreeWidget>
+#include <filesystem>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -188,6 +189,98 @@ TEST_F(BackupListWindow, ShowsTheFilesOfTheSelectedBackupAndDeletesOneAfterAskin
   EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{names[0]});
   // The files themselves are not touched by deleting their backup.
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\nx\r\n");
+}
+
+TEST_F(BackupListWindow, TakeBackRemovesTheRunsLinesKeepingLaterEditsAfterAsking) {
+  h.dir.Write("project/a.php", "<?php\r\na\r\nx\r\n");  // edited above the run's line
+  std::vector<SeenBox> boxes;
+  std::vector<std::string> after;
+  WhenModalOpens([&](QWidget* dlg) {
+    auto* list = Child<QTreeWidget>(dlg, "lvBackups");
+    list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* done) {
+        WhenModalOpens([&](QWidget* again) {
+          after = Rows(again);
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(done));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnTakeBack"), Qt::LeftButton);
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+
+  DiskFolderOps disk;
+  const BackupManifest m = h.backups.ReadManifest(disk, names[1]);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[0], (SeenBox{"Do you want to take the changes of backup " + names[1] +
+                                   " ('Add' on " + root() + ", " + m.time +
+                                   ") back out of the files, keeping what was changed in them "
+                                   "since? A column that the run added to the database stays.",
+                               "Take Back", QMessageBox::Question}));
+  ASSERT_EQ(after.size(), 3u);
+  const std::string undo = after[0].substr(0, after[0].find('|'));
+  EXPECT_EQ(boxes[1], (SeenBox{"The changes of backup " + names[1] +
+                                   " have been taken back (undone in turn by backup " + undo +
+                                   ").",
+                               "Take Back", QMessageBox::Information}));
+  EXPECT_EQ(after[0], undo + "|Undo of " + names[1] + "|1|" + root());
+  EXPECT_EQ(after[2], names[1] + " (taken back)|Add|1|" + root());
+  EXPECT_EQ(h.dir.Read("project/a.php"), "<?php\r\na\r\n");
+  EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
+}
+
+TEST_F(BackupListWindow, TakeBackOfALineEditedSinceShowsWhereAndWritesNothing) {
+  h.dir.Write("project/b.php", "b\r\nx, edited\r\n");
+  std::vector<SeenBox> boxes;
+  WhenModalOpens([&](QWidget* dlg) {
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* conflict) {
+        WhenModalOpens([&](QWidget* again) {
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(conflict));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnTakeBack"), Qt::LeftButton);  // the newest
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], (SeenBox{"Nothing was taken back: these changes of the run of backup " +
+                                   names[0] +
+                                   " were edited since, or the lines around them were:\r\n"
+                                   "  b.php, line 2\r\n\r\nRestore replaces the whole files "
+                                   "instead, losing those changes.",
+                               "Take Back", QMessageBox::Warning}));
+  EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx, edited\r\n");
+  DiskFolderOps disk;
+  EXPECT_EQ(h.backups.Names(disk).size(), 2u);
+}
+
+TEST_F(BackupListWindow, TakeBackOfABackupMadeBeforeUndoWasPossibleSaysToRestoreInstead) {
+  std::filesystem::remove(std::filesystem::path(h.backups.folder()) / names[0] / "changes");
+  std::vector<SeenBox> boxes;
+  WhenModalOpens([&](QWidget* dlg) {
+    WhenModalOpens([&](QWidget* question) {
+      WhenModalOpens([&](QWidget* failure) {
+        WhenModalOpens([&](QWidget* again) {
+          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+        });
+        boxes.push_back(AnswerBox(failure));
+      });
+      boxes.push_back(AnswerBox(question, QMessageBox::Yes));
+    });
+    QTest::mouseClick(Child<QPushButton>(dlg, "btnTakeBack"), Qt::LeftButton);  // the newest
+  });
+  QTest::mouseClick(Child<QPushButton>(window.get(), "btnBackups"), Qt::LeftButton);
+  ASSERT_EQ(boxes.size(), 2u);
+  EXPECT_EQ(boxes[1], (SeenBox{"The backup " + names[0] +
+                                   " was made before undo was possible: restore it instead",
+                               "Error", QMessageBox::Warning}));
+  EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
 }
 
 }  // namespace

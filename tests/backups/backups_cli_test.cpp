@@ -117,6 +117,61 @@ TEST_F(BackupsCli, AConflictRestoresNothingUnlessForced) {
   EXPECT_EQ(missing.err, "patchloom-run: There is no backup 1999-01-01_00-00-00\n");
 }
 
+TEST_F(BackupsCli, UndoTakesTheRunBackOutKeepingLaterEditsAndCanBeUndoneInTurn) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  const std::string name = Backups().at(0);
+  dir_.Write("project/a.php", "mine\r\na\r\nx\r\n");
+  const ProgramResult undone = Run({"--undo", name});
+  EXPECT_EQ(undone.exitCode, 0) << undone.err;
+  EXPECT_EQ(undone.err, "");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine\r\na\r\n", kOld[1], kOld[2]}));
+  const std::string undo = Backups().at(0);
+  EXPECT_EQ(undone.out, "The changes of backup " + name + " have been taken back; --undo " + undo +
+                            " undoes that.\n");
+  const ProgramResult redone = Run({"--undo", undo, "--report=json"});
+  EXPECT_EQ(redone.exitCode, 0) << redone.err;
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"mine\r\na\r\nx\r\n", kNew[1], kNew[2]}));
+  const std::string redo = Backups().at(0);
+  EXPECT_EQ(redone.out, "{\"backup\":\"" + redo +
+                            "\",\"columnsLeft\":[],\"conflicts\":[],\"error\":null,\"exitStatus\":0,"
+                            "\"files\":[\"a.php\",\"inc/b.php\",\"c.php\"],\"status\":\"success\","
+                            "\"undone\":\"" + undo + "\"}\n");
+}
+
+TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  const std::string name = Backups().at(0);
+  dir_.Write("project/c.php", "c\r\nX\r\n");
+  const ProgramResult refused = Run({"--undo", name});
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.out, "");
+  EXPECT_EQ(refused.err, "Nothing was taken back: these changes of the run of backup " + name +
+                             " were edited since, or the lines around them were:\n  c.php, line 2\n"
+                             "--restore " + name +
+                             " puts the whole files back instead, losing those changes.\n");
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], "c\r\nX\r\n"}));
+  const ProgramResult json = Run({"--report=json", "--undo", name});
+  EXPECT_EQ(json.exitCode, 1);
+  EXPECT_EQ(json.out, "{\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
+                      "\"line\":2}],\"error\":null,\"exitStatus\":1,\"files\":[],\"status\":"
+                      "\"conflict\",\"undone\":\"" + name + "\"}\n");
+  EXPECT_EQ(Backups().size(), 1u);
+  const ProgramResult missing = Run({"--report=json", "--undo", "1999-01-01_00-00-00"});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_NE(missing.out.find("\"error\":{\"description\":\"There is no backup 1999-01-01_00-00-00\","
+                             "\"source\":\"Backup\"}"),
+            std::string::npos)
+      << missing.out;
+  EXPECT_NE(missing.out.find("\"status\":\"failed\""), std::string::npos) << missing.out;
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{"--undo="}, {"--undo", name, "--force"},
+        {"--undo", name, "--restore", name}, {"--undo", name, cmd_, root()},
+        {"--undo", name, "--report=xml"}}) {
+    EXPECT_EQ(Run(bad).exitCode, 2) << bad[0] << " " << bad.back();
+  }
+  EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], "c\r\nX\r\n"}));
+}
+
 TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   // The second target's rename kills the program, as a crash or a power cut would.
@@ -184,7 +239,7 @@ TEST_F(BackupsCli, BackupCommandsStandAlone) {
   const ProgramResult r = Run({"--list-backups", cmd_, root()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.err.substr(0, r.err.find('\n')),
-            "patchloom-run: --recover, --list-backups and --restore each stand alone");
+            "patchloom-run: --recover, --list-backups, --restore and --undo each stand alone");
   EXPECT_EQ(Run({"--force", cmd_, root()}).exitCode, 2);
   const ProgramResult none = Run({"--list-backups"});
   EXPECT_EQ(none.exitCode, 0);
@@ -192,6 +247,22 @@ TEST_F(BackupsCli, BackupCommandsStandAlone) {
   // A dry run keeps no backup.
   EXPECT_EQ(Run({"--dry-run", cmd_, root()}).exitCode, 0);
   EXPECT_EQ(Backups(), std::vector<std::string>{});
+}
+
+// A backup command has no dry run: asked for one, it writes nothing rather than everything.
+TEST_F(BackupsCli, ADryRunOrAReviewOfABackupCommandIsRefusedAndWritesNothing) {
+  ASSERT_EQ(RunCmd().exitCode, 0);
+  const std::string name = Backups().at(0);
+  for (const char* option : {"--dry-run", "--review"}) {
+    for (const char* command : {"--restore", "--undo"}) {
+      const ProgramResult refused = Run({option, command, name});
+      EXPECT_EQ(refused.exitCode, 2) << option << " " << command;
+      EXPECT_EQ(refused.err.substr(0, refused.err.find('\n')),
+                "patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH");
+    }
+  }
+  EXPECT_EQ(Texts(), kNew);
+  EXPECT_EQ(Backups(), std::vector<std::string>{name});
 }
 
 }  // namespace

@@ -139,4 +139,29 @@ TEST_F(CliDatabaseTest, RerunWithSkipLeavesTheColumnsAndDryRunTellsSo) {
             "SQLite : Unable to execute statement: duplicate column name: A (1)\n");
 }
 
+// An undo takes back the files alone: each column the run added is named with the statement
+// that would drop it, a statement that SQLite takes as it stands, and stays in the database.
+TEST_F(CliDatabaseTest, UndoNamesTheColumnsTheRunAddedAndDropsNone) {
+  dir_.Write("menu.php", "<ul>\r\n</ul>\r\n");
+  const ProgramResult run =
+      Run({"--report=json"}, std::string(kTwoFields) +
+                                 "Insert(Above, \"</ul>\", \"menu.php\", \"//END\")\r\n"
+                                 "<li>A</li>\r\n//END\r\n");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string name =
+      QJsonDocument::fromJson(QByteArray::fromStdString(run.out)).object()["backup"].toString().toStdString();
+  const ProgramResult undone = program_.Run({"--undo", name});
+  EXPECT_EQ(undone.exitCode, 0) << undone.err;
+  EXPECT_EQ(dir_.Read("menu.php"), "<ul>\r\n</ul>\r\n");
+  const std::vector<std::string> drops = {"ALTER TABLE T DROP COLUMN A", "ALTER TABLE T DROP COLUMN B"};
+  EXPECT_NE(undone.out.find("The columns that the run added stay in the database; these would "
+                            "drop them:\n  " + drops[0] + "\n  " + drops[1] + "\n"),
+            std::string::npos)
+      << undone.out;
+  EXPECT_EQ(SqliteColumns(dbPath_, "T"),
+            (std::vector<std::string>{"id INTEGER", "A varchar(5)", "B varchar(6)"}));
+  MakeSqliteFile(dbPath_, drops);
+  EXPECT_EQ(SqliteColumns(dbPath_, "T"), (std::vector<std::string>{"id INTEGER"}));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@ it is stored and that every result it shows is what the run produced.
     cookbook_test.py --source-dir DIR --patchloom-run PROGRAM
 """
 
+import json
 import os
 import re
 import sqlite3
@@ -173,20 +174,74 @@ class CookbookRuns(unittest.TestCase):
         self.assertEqual(again, after)
 
 
+class CookbookUndo(unittest.TestCase):
+    """The steps of "Undoing a run after later edits": a run, an edit by hand, --undo."""
+
+    CART_EDIT = (b"Your cart is empty.", b"Nothing in your cart yet.")
+    TITLE_EDIT = (b"<title>Cart - ", b"<title>Our cart - ")
+
+    def undo_after(self, ws, edit):
+        cmd = source_dir() / "docs" / "cookbook" / "stylesheet-link.tbt"
+        run = ws.run(cmd, "--report=json")
+        self.assertEqual(run.returncode, 0, run.stderr)
+        backup = json.loads(run.stdout)["backup"]
+        cart = ws.project / "cart.php"
+        cart.write_bytes(cart.read_bytes().replace(*edit))
+        undo = subprocess.run([ARGS.patchloom_run, "--undo", backup], stdin=subprocess.DEVNULL,
+                              capture_output=True, env=ws.env)
+        return backup, undo
+
+    def test_the_blocks_go_and_the_edit_stays(self):
+        with tempfile.TemporaryDirectory() as top:
+            ws = Workspace(top)
+            before = contents(snapshot(ws.project))
+            backup, undo = self.undo_after(ws, self.CART_EDIT)
+            self.assertEqual((undo.returncode, undo.stderr.decode()), (0, ""))
+            self.assertRegex(undo.stdout.decode(),
+                             f"^The changes of backup {backup} have been taken back; --undo "
+                             r"\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d(-\d+)? undoes that.\n$")
+            expected = dict(before)
+            expected[Path("cart.php")] = before[Path("cart.php")].replace(*self.CART_EDIT)
+            got = contents(snapshot(ws.project))
+            self.assertEqual(tree_differences(got, expected), [])
+            page = (source_dir() / "docs" / "cookbook.md").read_text()
+            shown = [text for kind, path, text, _ in marked_blocks(page, UNDO_MARKER)]
+            self.assertEqual(len(shown), 1)
+            written = got[Path("cart.php")].decode().replace("\r\n", "\n")
+            self.assertIn("\n" + shown[0], "\n" + written)
+
+    def test_an_edit_beside_a_block_is_a_conflict_that_writes_nothing(self):
+        with tempfile.TemporaryDirectory() as top:
+            ws = Workspace(top)
+            backup, undo = self.undo_after(ws, self.TITLE_EDIT)  # the line above the block
+            after = snapshot(ws.project)
+            self.assertEqual(undo.returncode, 1)
+            self.assertEqual(undo.stdout, b"")
+            self.assertEqual(
+                undo.stderr.decode(),
+                f"Nothing was taken back: these changes of the run of backup {backup} were edited "
+                "since, or the lines around them were:\n  cart.php, line 6\n"
+                f"--restore {backup} puts the whole files back instead, losing those changes.\n")
+            self.assertIn(b"css/newsletter.css", after[Path("index.php")][0])
+
+
 # In docs/cookbook.md, "<!-- command file: PATH -->" before a code block says that the block is
 # the command file PATH of the repository; "<!-- result: FILE -->" says that the block's lines
 # stand, one after the other, in FILE of the project after the command file shown last (not
 # counting parts) has run.
 MARKER = re.compile(r"^<!-- (command file|result): (\S+) -->$")
 
+# "<!-- after undo: FILE -->": the block's lines stand in FILE after the undo of CookbookUndo.
+UNDO_MARKER = re.compile(r"^<!-- (after undo): (\S+) -->$")
 
-def marked_blocks(page):
+
+def marked_blocks(page, marker=MARKER):
     """(kind, path, text, line number) for every marked code block of the page."""
     lines = page.split("\n")
     blocks = []
     i = 0
     while i < len(lines):
-        m = MARKER.match(lines[i])
+        m = marker.match(lines[i])
         i += 1
         if not m:
             continue

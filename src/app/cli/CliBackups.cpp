@@ -2,6 +2,7 @@
 
 #include "app/cli/CliBackups.h"
 #include "app/cli/CliInteraction.h"
+#include "app/cli/CliUndo.h"
 #include "backups/BackupIndex.h"
 #include "backups/BackupRetention.h"
 #include "backups/JournalledCommit.h"
@@ -57,6 +58,7 @@ int RunBackupCommand(const CliOptions& options, FolderOps& fs, const BackupStore
                      SettingsStore& settings, JournalledCommit& commit, bool recovered,
                      std::FILE* out, std::FILE* err) {
   if (options.recover) return recovered ? 0 : 1;  // done at the start already
+  if (!options.undoName.empty()) return RunUndo(options, fs, store, settings, commit, out, err);
   try {
     if (options.listBackups) {
       for (const BackupSummary& b : ListBackups(fs, store)) {

@@ -14,8 +14,8 @@ class JournalledCommit;
 /// something could not be undone.
 bool RecoverAtStart(FolderOps& fs, const BackupStore& store, std::FILE* err);
 
-/// Carries out --recover (whose recovery at the start `recovered` tells of), --list-backups or
-/// --restore through `commit`; returns the exit status.
+/// Carries out --recover (whose recovery at the start `recovered` tells of), --list-backups,
+/// --restore or --undo through `commit`; returns the exit status.
 int RunBackupCommand(const CliOptions& options, FolderOps& fs, const BackupStore& store,
                      SettingsStore& settings, JournalledCommit& commit, bool recovered,
                      std::FILE* out, std::FILE* err);

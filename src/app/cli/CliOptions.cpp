@@ -70,6 +70,11 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "list-backups", "List the backups of earlier runs, newest first, then exit.");
   const QCommandLineOption restore(
       "restore", "Put back the files of the run whose backup is NAME, then exit.", "NAME");
+  const QCommandLineOption undo(
+      "undo",
+      "Take the changes of the run whose backup is NAME back out of the files, keeping what was "
+      "changed in them since, then exit.",
+      "NAME");
   const QCommandLineOption force(
       "force", "With --restore: restore files that were changed after that run too.");
   const QCommandLineOption maxFileLength(
@@ -109,7 +114,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
-                     listBackups, restore, force, wait, hardLinks});
+                     listBackups, restore, undo, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -157,11 +162,19 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   }
   const QStringList positional = parser.positionalArguments();
   const int backupCommands = int(parser.isSet(recover)) + int(parser.isSet(listBackups)) +
-                             int(parser.isSet(restore));
+                             int(parser.isSet(restore)) + int(parser.isSet(undo));
   if (backupCommands > 0) {
     if (backupCommands > 1 || !positional.isEmpty()) {
-      result.output = "patchloom-run: --recover, --list-backups and --restore each stand alone\n\n" +
-                      usage;
+      result.output =
+          "patchloom-run: --recover, --list-backups, --restore and --undo each stand alone\n\n" +
+          usage;
+      result.exitCode = 2;
+      return result;
+    }
+    // Both promise that nothing is written unseen; these commands have no such mode.
+    if (parser.isSet(dryRun) || parser.isSet(review)) {
+      result.output =
+          "patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH\n\n" + usage;
       result.exitCode = 2;
       return result;
     }
@@ -173,7 +186,27 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       result.exitCode = 2;
       return result;
     }
+    options.undoName = FromQt(parser.value(undo));
+    if (parser.isSet(undo) && options.undoName.empty()) {
+      result.output = "patchloom-run: --undo takes the name of a backup (see --list-backups)\n";
+      result.exitCode = 2;
+      return result;
+    }
     options.force = parser.isSet(force);
+    if (options.force && parser.isSet(undo)) {
+      result.output = "patchloom-run: --force goes with --restore\n\n" + usage;
+      result.exitCode = 2;
+      return result;
+    }
+    if (parser.isSet(undo)) {
+      const std::string reportFormat = FromQt(parser.value(report));
+      if (reportFormat != "text" && reportFormat != "json") {
+        result.output = "patchloom-run: --report takes text or json\n\n" + usage;
+        result.exitCode = 2;
+        return result;
+      }
+      options.jsonReport = reportFormat == "json";
+    }
     result.options = std::move(options);
     return result;
   }

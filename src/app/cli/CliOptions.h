@@ -27,6 +27,7 @@ struct CliOptions {
   bool recover = false;      // --recover: undo unfinished runs, then stop
   bool listBackups = false;  // --list-backups
   std::string restoreName;   // --restore NAME; "" when not given
+  std::string undoName;      // --undo NAME; "" when not given
   bool force = false;        // --force: restore over files changed since
   std::optional<double> waitSeconds;  // --wait: how long to wait for another run on the root
   std::optional<bool> keepHardLinks;  // --hard-links: keep (true) or split (false)

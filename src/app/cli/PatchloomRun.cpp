@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
       options, [&ui](const std::string& notice) { ui.Note(notice); });
   JournalledCommit journal(backups, *settings, folders);
   ConfigureJournal(journal, options, stderr);
-  if (options.recover || options.listBackups || !options.restoreName.empty()) {
+  if (options.recover || options.listBackups || !options.restoreName.empty() ||
+      !options.undoName.empty()) {
     return ExitStatus(
         RunBackupCommand(options, folders, backups, *settings, journal, recovered, stdout, stderr));
   }
