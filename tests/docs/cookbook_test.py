@@ -210,6 +210,27 @@ class CookbookUndo(unittest.TestCase):
             written = got[Path("cart.php")].decode().replace("\r\n", "\n")
             self.assertIn("\n" + shown[0], "\n" + written)
 
+    def test_an_undone_upgrade_gives_back_version_1_with_the_edit(self):
+        cookbook = source_dir() / "docs" / "cookbook"
+        with tempfile.TemporaryDirectory() as top:
+            ws = Workspace(top)
+            self.assertEqual(ws.run(cookbook / "cookie-notice-install.tbt").returncode, 0)
+            installed = contents(snapshot(ws.project))
+            run = ws.run(cookbook / "cookie-notice-upgrade.tbt", "--report=json")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            styles = ws.project / "inc" / "styles.css"
+            edit = (b"color: #335;", b"color: #225;")  # a rule above the add-on's style
+            styles.write_bytes(styles.read_bytes().replace(*edit))
+            undo = subprocess.run([ARGS.patchloom_run, "--undo", json.loads(run.stdout)["backup"]],
+                                  stdin=subprocess.DEVNULL, capture_output=True, env=ws.env)
+            self.assertEqual((undo.returncode, undo.stderr.decode()), (0, ""))
+            expected = dict(installed)
+            expected[Path("inc/styles.css")] = installed[Path("inc/styles.css")].replace(*edit)
+            expected.pop(DATABASE)
+            got = contents(snapshot(ws.project))
+            got.pop(DATABASE)
+            self.assertEqual(tree_differences(got, expected), [])
+
     def test_an_edit_beside_a_block_is_a_conflict_that_writes_nothing(self):
         with tempfile.TemporaryDirectory() as top:
             ws = Workspace(top)
