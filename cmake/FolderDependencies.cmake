@@ -1,8 +1,10 @@
 # The check that the folders under src/ depend on each other one way only
 # (scripts/check-folder-deps.py): the libraries of `folders`, their sources, the libraries of
 # ours and the Qt modules each links are written to a table at configure time; the check reads
-# every include against it on each build and fails the build on an include that reaches up, or
-# on a Qt header (a widget header in the interpreter, say) of a module the library does not link.
+# every include and forward declaration against it on each build and fails the build on one that
+# reaches up, or on a Qt header or class (a widget in the interpreter, say) of a module the
+# library does not link. The forward declarations listed in folder-dependencies-allowed.txt
+# beside this file are warnings until the change that removes them lands.
 function(patchloom_check_folder_dependencies)
   set(source_root ${PROJECT_SOURCE_DIR}/src)
   set(table_text "")
@@ -61,6 +63,7 @@ function(patchloom_check_folder_dependencies)
   add_custom_target(folder_dependencies ALL
     COMMAND Python3::Interpreter ${PROJECT_SOURCE_DIR}/scripts/check-folder-deps.py
       --table ${table} --source-dir ${source_root} ${qt_module_args}
-    COMMENT "Checking that no folder includes one above it"
+      --allowed ${PROJECT_SOURCE_DIR}/cmake/folder-dependencies-allowed.txt
+    COMMENT "Checking that no folder includes or declares a class of one above it"
     VERBATIM)
 endfunction()

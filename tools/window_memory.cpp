@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
   const BackupStore backups(PathBytes(dir.path()) + "/backups");
   DiskFileSystem fs;
   DiskFolderOps folders;
-  Main window(MainStartup{cmdFile, "", 1, 20},
-              MainServices{settings, db, pickers, backups, fs, folders});
+  MainWindow window(MainStartup{cmdFile, "", 1, 20},
+                    MainServices{settings, db, pickers, backups, fs, folders});
   window.findChild<QLineEdit*>(QStringLiteral("tb_RootPath"))->setText(ToQt(root));
   window.show();
   app.processEvents();

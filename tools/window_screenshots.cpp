@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
   const BackupStore backups(PathBytes(backupDir.path()));
   DiskFileSystem fs;
   DiskFolderOps folders;
-  Main window(MainStartup{"", "", 1, 20},
-              MainServices{settings, db, pickers, backups, fs, folders});
+  MainWindow window(MainStartup{"", "", 1, 20},
+                    MainServices{settings, db, pickers, backups, fs, folders});
   window.show();
 
   const QPixmap icon = QIcon(":/patchloom.svg").pixmap(64, 64);

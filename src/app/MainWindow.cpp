@@ -47,6 +47,10 @@
 
 namespace {
 
+// The narrowest width of the window in twips (ui/Twips.h), about 4.9 inches: the path fields
+// stay wide enough to read a path of a usual depth.
+constexpr int kMinWidthTwips = 7104;
+
 // A window menu, a minimize and a close button. The window can be widened but its height is
 // that of its controls, so it has no maximize button.
 Qt::WindowFlags MainWindowFlags() {
@@ -54,7 +58,8 @@ Qt::WindowFlags MainWindowFlags() {
          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
-// One filter entry, "*.tbt", in the filter list form: display text and pattern, each ended by NUL.
+// The file picker's one filter, as PathPickers::OpenFile takes its list: the display text, then
+// the pattern, each ended by NUL.
 const std::string kCmdFileFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
 
 }  // namespace
@@ -81,13 +86,13 @@ std::string StripDoubleQuotes(const std::string& text) {
   return stripped;
 }
 
-Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
+MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidget* parent)
     : QWidget(parent, MainWindowFlags()),
       services_(services),
       commit_(services.backups, services.settings, services.folders),
       run_(RunServices{ui_, services.fs, services.settings, commit_, StandardCommands()}) {
   run_.Provide<DbConnector>(services.db);
-  setObjectName("Main");
+  setObjectName("MainWindow");
   // A run waits for another program on the same project as long as it takes; the title says
   // what it waits for. The run is off the window's thread: the title is set on it.
   RootWaiting waiting;
@@ -100,30 +105,30 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   commit_.SetWaiting(std::move(waiting));
   setAcceptDrops(true);
 
-  // The arrangement as drawn: two frames, each a field with its button, and the Run button
-  // centred below; built with layouts, so that the desktop's font and scale are honoured and
-  // the fields grow with the window's width.
-  frame2_ = new QGroupBox("&Command File Path :", this);
-  frame2_->setObjectName("Frame2");
-  tbCmdFilePath_ = new QLineEdit(frame2_);
+  // Two group boxes, one above the other, each a path field with its Select button, and the Run
+  // button centred below; built with layouts, so that the desktop's font and scale are honoured
+  // and the fields grow with the window's width.
+  grpCmdFilePath_ = new QGroupBox("&Command File Path :", this);
+  grpCmdFilePath_->setObjectName("grpCmdFilePath");
+  tbCmdFilePath_ = new QLineEdit(grpCmdFilePath_);
   tbCmdFilePath_->setObjectName("tb_CmdFilePath");
   tbCmdFilePath_->setAccessibleName("Command file path");
-  selectCmdFilePath_ = new QPushButton("Select", frame2_);
+  selectCmdFilePath_ = new QPushButton("Select", grpCmdFilePath_);
   selectCmdFilePath_->setObjectName("SelectCmdFilePath");
   selectCmdFilePath_->setAccessibleName("Select command file");
-  auto* cmdRow = new QHBoxLayout(frame2_);
+  auto* cmdRow = new QHBoxLayout(grpCmdFilePath_);
   cmdRow->addWidget(tbCmdFilePath_, 1);
   cmdRow->addWidget(selectCmdFilePath_);
 
-  frame1_ = new QGroupBox("R&oot Path : ", this);
-  frame1_->setObjectName("Frame1");
-  tbRootPath_ = new QLineEdit(frame1_);
+  grpRootPath_ = new QGroupBox("R&oot Path : ", this);
+  grpRootPath_->setObjectName("grpRootPath");
+  tbRootPath_ = new QLineEdit(grpRootPath_);
   tbRootPath_->setObjectName("tb_RootPath");
   tbRootPath_->setAccessibleName("Root path");
-  selectRootPath_ = new QPushButton("Select", frame1_);
+  selectRootPath_ = new QPushButton("Select", grpRootPath_);
   selectRootPath_->setObjectName("SelectRootPath");
   selectRootPath_->setAccessibleName("Select root path");
-  auto* rootRow = new QHBoxLayout(frame1_);
+  auto* rootRow = new QHBoxLayout(grpRootPath_);
   rootRow->addWidget(tbRootPath_, 1);
   rootRow->addWidget(selectRootPath_);
 
@@ -131,7 +136,8 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   btnRunCmdFile_->setObjectName("btnRunCmdFile");
   btnRunCmdFile_->setAccessibleName("Run command file");
 
-  // In the free corner, so that the window keeps the layout its users know.
+  // Right of the Run button, in the corner the other controls leave free, so that adding it
+  // moved none of them.
   btnBackups_ = new QPushButton("&Backups...", this);
   btnBackups_->setObjectName("btnBackups");
   btnBackups_->setAccessibleName("Backups");
@@ -161,8 +167,8 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   progressRow->addWidget(btnCancel_);
 
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(frame2_);
-  layout->addWidget(frame1_);
+  layout->addWidget(grpCmdFilePath_);
+  layout->addWidget(grpRootPath_);
   layout->addLayout(runRow);
   layout->addLayout(progressRow);
 
@@ -181,28 +187,28 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
   setTabOrder(cbReview_, btnCancel_);
   tbCmdFilePath_->setFocus();
 
-  // The drawn width is the narrowest one (more when the desktop's font needs it); the window
+  // The default width is the narrowest one (more when the desktop's font needs it); the window
   // can be widened, and its height is what its controls need.
   setMinimumWidth(
-      std::max(TwipsSize(7104, 2184, this).width(), layout->totalMinimumSize().width()));
+      std::max(TwipsToPixels(kMinWidthTwips, this), layout->totalMinimumSize().width()));
   setFixedHeight(layout->totalSizeHint().height());
   resize(minimumWidth(), height());
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(100);
-  connect(progressTimer_, &QTimer::timeout, this, &Main::ShowProgress);
+  connect(progressTimer_, &QTimer::timeout, this, &MainWindow::ShowProgress);
 
   escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   escape_->setEnabled(false);
-  connect(escape_, &QShortcut::activated, this, &Main::CancelClicked);
+  connect(escape_, &QShortcut::activated, this, &MainWindow::CancelClicked);
   auto* quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this);
   connect(quit, &QShortcut::activated, this, &QWidget::close);
 
-  connect(selectCmdFilePath_, &QPushButton::clicked, this, &Main::SelectCmdFilePathClicked);
-  connect(selectRootPath_, &QPushButton::clicked, this, &Main::SelectRootPathClicked);
-  connect(btnRunCmdFile_, &QPushButton::clicked, this, &Main::RunCmdFileClicked);
-  connect(btnBackups_, &QPushButton::clicked, this, &Main::BackupsClicked);
-  connect(btnCancel_, &QPushButton::clicked, this, &Main::CancelClicked);
+  connect(selectCmdFilePath_, &QPushButton::clicked, this, &MainWindow::SelectCmdFilePathClicked);
+  connect(selectRootPath_, &QPushButton::clicked, this, &MainWindow::SelectRootPathClicked);
+  connect(btnRunCmdFile_, &QPushButton::clicked, this, &MainWindow::RunCmdFileClicked);
+  connect(btnBackups_, &QPushButton::clicked, this, &MainWindow::BackupsClicked);
+  connect(btnCancel_, &QPushButton::clicked, this, &MainWindow::CancelClicked);
   connect(cbReview_, &QCheckBox::toggled, this, [this](bool checked) {
     try {
       WriteSetting(services_.settings, kReviewBeforeWritingSetting, checked ? "1" : "0");
@@ -220,12 +226,12 @@ Main::Main(const MainStartup& startup, MainServices services, QWidget* parent)
     field->installEventFilter(this);
   }
 
-  Load(startup);
+  FillFields(startup);
 }
 
-Main::~Main() = default;
+MainWindow::~MainWindow() = default;
 
-void Main::Load(const MainStartup& startup) {
+void MainWindow::FillFields(const MainStartup& startup) {
   setWindowTitle(ToQt(MainCaption(startup.versionMajor, startup.versionMinor)));
   if (!startup.commandLine.empty()) {
     tbCmdFilePath_->setText(ToQt(LocalPathOfFileUrl(StripDoubleQuotes(startup.commandLine))));
@@ -236,21 +242,21 @@ void Main::Load(const MainStartup& startup) {
   tbRootPath_->setText(ToQt(ReadSetting(services_.settings, kRootPathSetting, "")));
 }
 
-void Main::SelectCmdFilePathClicked() {
+void MainWindow::SelectCmdFilePathClicked() {
   std::string path = FromQt(tbCmdFilePath_->text());
   if (!services_.pickers.OpenFile(this, path, "Command File", kCmdFileFilter)) return;
   tbCmdFilePath_->setText(ToQt(path));
   WriteSetting(services_.settings, kCmdFilePathSetting, FromQt(tbCmdFilePath_->text()));
 }
 
-void Main::SelectRootPathClicked() {
+void MainWindow::SelectRootPathClicked() {
   services_.pickers.SetFolderCaption("Select Root Path");
   if (!services_.pickers.OpenFolderDlg(FromQt(tbRootPath_->text()))) return;
   tbRootPath_->setText(ToQt(services_.pickers.GetFolderPath()));
   WriteSetting(services_.settings, kRootPathSetting, FromQt(tbRootPath_->text()));
 }
 
-void Main::RunCmdFileClicked() {
+void MainWindow::RunCmdFileClicked() {
   // Enabled again on every way out, so that no failure can leave the window without its button.
   struct Reenable {
     QPushButton* button;
@@ -269,7 +275,7 @@ void Main::RunCmdFileClicked() {
   RunCmdFile();
 }
 
-void Main::RunCmdFile() {
+void MainWindow::RunCmdFile() {
   const std::string cmdFilePath = LocalPathOfFileUrl(FromQt(tbCmdFilePath_->text()));
   const std::string rootPath = LocalPathOfFileUrl(FromQt(tbRootPath_->text()));
   if (cmdFilePath.empty()) {
@@ -302,7 +308,7 @@ void Main::RunCmdFile() {
 #endif
 }
 
-void Main::OffTheWindowThread(const std::function<void()>& work) {
+void MainWindow::OffTheWindowThread(const std::function<void()>& work) {
   ui_.BeginRun();
   SetBusy(true);
   QEventLoop loop;
@@ -321,7 +327,7 @@ void Main::OffTheWindowThread(const std::function<void()>& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void Main::SetBusy(bool busy) {
+void MainWindow::SetBusy(bool busy) {
   busy_ = busy;
   if (busy) {
     setCursor(Qt::BusyCursor);
@@ -344,7 +350,7 @@ void Main::SetBusy(bool busy) {
   setAcceptDrops(!busy);
 }
 
-void Main::ShowProgress() {
+void MainWindow::ShowProgress() {
   const QtInteraction::Snapshot now = ui_.Progressed();
   if (now.ended) {
     lblProgress_->clear();
@@ -365,7 +371,7 @@ void Main::ShowProgress() {
                             .arg(now.targetFiles == 1 ? "" : "s"));
 }
 
-void Main::CancelClicked() {
+void MainWindow::CancelClicked() {
   if (!busy_ || !btnCancel_->isEnabled()) return;
   ui_.HoldForCancelQuestion();
   const bool cancel = AskCancelQuestion(this);
@@ -374,7 +380,7 @@ void Main::CancelClicked() {
   ui_.ReleaseCancelQuestion();
 }
 
-void Main::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // The window cannot go while a run holds it: closing asks to cancel the run instead.
   if (busy_) {
     event->ignore();
@@ -408,18 +414,18 @@ QString DroppedPath(const QMimeData* data) {
 
 }  // namespace
 
-void Main::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (!busy_ && !DroppedPath(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }
 
-void Main::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const QString path = DroppedPath(event->mimeData());
   if (path.isEmpty()) return;
   TakeDroppedPath(path, childAt(event->position().toPoint()));
   event->acceptProposedAction();
 }
 
-bool Main::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   // A field takes a dropped file URL as its path, not as the URL's text.
   auto* field = qobject_cast<QLineEdit*>(watched);
   if (field && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove)) {
@@ -441,11 +447,11 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void Main::TakeDroppedPath(const QString& path, QWidget* target) {
+void MainWindow::TakeDroppedPath(const QString& path, QWidget* target) {
   QLineEdit* field = nullptr;
-  if (target == tbCmdFilePath_ || target == selectCmdFilePath_ || target == frame2_) {
+  if (target == tbCmdFilePath_ || target == selectCmdFilePath_ || target == grpCmdFilePath_) {
     field = tbCmdFilePath_;
-  } else if (target == tbRootPath_ || target == selectRootPath_ || target == frame1_) {
+  } else if (target == tbRootPath_ || target == selectRootPath_ || target == grpRootPath_) {
     field = tbRootPath_;
   } else {
     field = QFileInfo(path).isDir() ? tbRootPath_ : tbCmdFilePath_;
@@ -454,7 +460,7 @@ void Main::TakeDroppedPath(const QString& path, QWidget* target) {
   field->setFocus(Qt::OtherFocusReason);
 }
 
-void Main::BackupsClicked() {
+void MainWindow::BackupsClicked() {
   if (backupList_ == nullptr) {
     backupList_ = new BackupListDlg(this);
     backupList_->SetFileLister([this](const std::string& name) {
@@ -500,7 +506,7 @@ void Main::BackupsClicked() {
   }
 }
 
-void Main::DeleteBackup(const BackupSummary& backup) {
+void MainWindow::DeleteBackup(const BackupSummary& backup) {
   const std::string& name = backup.name;
   // An unfinished run's backup is what undoes it at the next start: it is never deleted here.
   if (backup.state == BackupState::kUnderWay) {

@@ -60,14 +60,14 @@ std::string StripDoubleQuotes(const std::string& text);
 /// A run and a restore go on a thread of their own, so that the window stays responsive: it
 /// shows a busy cursor, a progress line and a Cancel button (also Escape), and the run's dialogs
 /// open over it as before.
-class Main : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
-  /// Builds the window and fills the two fields (the Load step): the command line, or the stored
+  /// Builds the window and fills the two fields (FillFields): the command line, or the stored
   /// command file path; always the stored root path.
-  Main(const MainStartup& startup, MainServices services, QWidget* parent = nullptr);
-  ~Main() override;
+  MainWindow(const MainStartup& startup, MainServices services, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   /// Checks that neither field is empty (reporting the first one that is) and runs the command
   /// file on the root path, both exactly as the fields hold them. Returns when the run's report
@@ -87,7 +87,8 @@ class Main : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void Load(const MainStartup& startup);
+  /// Sets the caption and the two fields' first texts, once, when the window is built.
+  void FillFields(const MainStartup& startup);
   void SelectCmdFilePathClicked();
   void SelectRootPathClicked();
   void RunCmdFileClicked();
@@ -111,10 +112,10 @@ class Main : public QWidget {
   BackupListDlg* backupList_ = nullptr;  // made on first use
   bool busy_ = false;
 
-  QGroupBox* frame2_;
+  QGroupBox* grpCmdFilePath_;
   QLineEdit* tbCmdFilePath_;
   QPushButton* selectCmdFilePath_;
-  QGroupBox* frame1_;
+  QGroupBox* grpRootPath_;
   QLineEdit* tbRootPath_;
   QPushButton* selectRootPath_;
   QPushButton* btnRunCmdFile_;

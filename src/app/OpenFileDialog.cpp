@@ -7,16 +7,16 @@
 
 #include "qt/QtText.h"
 
-QStringList NameFiltersOf(const std::string& sFilter) {
+QStringList NameFiltersOf(const std::string& filter) {
   QStringList filters;
   std::size_t pos = 0;
-  while (pos < sFilter.size()) {
-    const std::size_t displayEnd = sFilter.find('\0', pos);
+  while (pos < filter.size()) {
+    const std::size_t displayEnd = filter.find('\0', pos);
     if (displayEnd == std::string::npos) break;
-    const std::size_t patternEnd = sFilter.find('\0', displayEnd + 1);
+    const std::size_t patternEnd = filter.find('\0', displayEnd + 1);
     if (patternEnd == std::string::npos) break;
-    const QString display = ToQt(sFilter.substr(pos, displayEnd - pos));
-    QString patterns = ToQt(sFilter.substr(displayEnd + 1, patternEnd - displayEnd - 1));
+    const QString display = ToQt(filter.substr(pos, displayEnd - pos));
+    QString patterns = ToQt(filter.substr(displayEnd + 1, patternEnd - displayEnd - 1));
     patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
     // Qt reads the patterns from the last parentheses of the text, so a display text that shows
     // them already must not get them twice.
@@ -29,9 +29,9 @@ QStringList NameFiltersOf(const std::string& sFilter) {
   return filters;
 }
 
-bool OpenFileDialog::OpenFile(QWidget* parentForm, std::string& path, const std::string& sTitle,
-                              const std::string& sFilter) {
-  QFileDialog dialog(parentForm, ToQt(sTitle));
+bool OpenFileDialog::OpenFile(QWidget* parent, std::string& path, const std::string& title,
+                              const std::string& filter) {
+  QFileDialog dialog(parent, ToQt(title));
   dialog.setObjectName("openFileDialog");
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::AnyFile);
@@ -45,7 +45,7 @@ bool OpenFileDialog::OpenFile(QWidget* parentForm, std::string& path, const std:
     for (int column = 1; column < header->count(); ++column)
       header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
   }
-  const QStringList filters = NameFiltersOf(sFilter);
+  const QStringList filters = NameFiltersOf(filter);
   if (!filters.isEmpty()) {
     dialog.setNameFilters(filters);
     dialog.selectNameFilter(filters.first());

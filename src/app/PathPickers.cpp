@@ -7,10 +7,10 @@
 DialogPathPickers::DialogPathPickers() = default;
 DialogPathPickers::~DialogPathPickers() = default;
 
-bool DialogPathPickers::OpenFile(QWidget* parentForm, std::string& path, const std::string& title,
+bool DialogPathPickers::OpenFile(QWidget* parent, std::string& path, const std::string& title,
                                  const std::string& filter) {
   OpenFileDialog dialog;
-  return dialog.OpenFile(parentForm, path, title, filter);
+  return dialog.OpenFile(parent, path, title, filter);
 }
 
 void DialogPathPickers::SetFolderCaption(const std::string& caption) {

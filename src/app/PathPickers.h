@@ -14,7 +14,7 @@ class PathPickers {
 
   /// OpenFileDialog::OpenFile on a new OpenFileDialog: true with `path` set to the chosen file,
   /// false with `path` unchanged.
-  virtual bool OpenFile(QWidget* parentForm, std::string& path, const std::string& title,
+  virtual bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
                         const std::string& filter) = 0;
 
   /// The caption of the folder window for its next use.
@@ -34,7 +34,7 @@ class DialogPathPickers : public PathPickers {
   DialogPathPickers();
   ~DialogPathPickers() override;
 
-  bool OpenFile(QWidget* parentForm, std::string& path, const std::string& title,
+  bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
                 const std::string& filter) override;
   void SetFolderCaption(const std::string& caption) override;
   bool OpenFolderDlg(const std::string& path) override;

@@ -30,8 +30,9 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-// The default client area, the row added for the path field, the width drawn for the buttons
-// and each level's indent in the list.
+// In twips (ui/Twips.h): the default client area of the list, the drive selector and the
+// buttons, the row added above them for the path field, the narrowest width of a button and each
+// level's indent in the list.
 constexpr int kClientWidth = 3984;
 constexpr int kClientHeight = 3636;
 constexpr int kPathRow = 360;
@@ -80,21 +81,21 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
   tbPath_->setObjectName("tbPath");
   tbPath_->setAccessibleName("Folder path");
 
-  dir1_ = new QTreeWidget(this);
-  dir1_->setObjectName("Dir1");
-  dir1_->setAccessibleName("Folders");
-  dir1_->setHeaderHidden(true);
-  dir1_->setRootIsDecorated(false);
-  dir1_->setItemsExpandable(false);
-  dir1_->setExpandsOnDoubleClick(false);
-  dir1_->setUniformRowHeights(true);
-  dir1_->setIndentation(TwipsToPixels(kIndentTwips, this));
+  lvFolders_ = new QTreeWidget(this);
+  lvFolders_->setObjectName("lvFolders");
+  lvFolders_->setAccessibleName("Folders");
+  lvFolders_->setHeaderHidden(true);
+  lvFolders_->setRootIsDecorated(false);
+  lvFolders_->setItemsExpandable(false);
+  lvFolders_->setExpandsOnDoubleClick(false);
+  lvFolders_->setUniformRowHeights(true);
+  lvFolders_->setIndentation(TwipsToPixels(kIndentTwips, this));
   // A folder list, not a tree: entries open by double-click and show no expand marks.
-  dir1_->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
+  lvFolders_->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
 
-  drive1_ = new QComboBox(this);
-  drive1_->setObjectName("Drive1");
-  drive1_->setAccessibleName("Drive");
+  cmbDrive_ = new QComboBox(this);
+  cmbDrive_->setObjectName("cmbDrive");
+  cmbDrive_->setAccessibleName("Drive");
 
   // Neither button is the default: a dialog would otherwise make the first of them after the
   // focus (Cancel) answer Enter, and Enter in the list would close the window.
@@ -118,22 +119,22 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tbPath_);
-  layout->addWidget(dir1_, 1);
-  layout->addWidget(drive1_);
+  layout->addWidget(lvFolders_, 1);
+  layout->addWidget(cmbDrive_);
   layout->addLayout(buttons);
-  // The drawn client area, one row higher for the path field above the list.
+  // The default client area, one row higher for the path field above the list.
   FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight + kPathRow, this));
 
-  // In the order drawn: top to bottom, left to right.
-  setTabOrder(tbPath_, dir1_);
-  setTabOrder(dir1_, drive1_);
-  setTabOrder(drive1_, okButton_);
+  // Tab goes top to bottom, left to right, as the controls stand.
+  setTabOrder(tbPath_, lvFolders_);
+  setTabOrder(lvFolders_, cmbDrive_);
+  setTabOrder(cmbDrive_, okButton_);
   setTabOrder(okButton_, cancelButton_);
   connect(tbPath_, &QLineEdit::returnPressed, this, [this] { TakeTypedPath(); });
 
-  connect(dir1_, &QTreeWidget::itemActivated, this,
+  connect(lvFolders_, &QTreeWidget::itemActivated, this,
           [this](QTreeWidgetItem* item, int) { EntryOpened(item); });
-  connect(drive1_, &QComboBox::currentIndexChanged, this, &SelFolderDlg::DriveChanged);
+  connect(cmbDrive_, &QComboBox::currentIndexChanged, this, &SelFolderDlg::DriveChanged);
   connect(okButton_, &QPushButton::clicked, this, &SelFolderDlg::OkClicked);
   connect(cancelButton_, &QPushButton::clicked, this, &SelFolderDlg::CancelClicked);
 }
@@ -158,7 +159,7 @@ bool SelFolderDlg::OpenDlg(const std::string& path) {
   placed.moveTopLeft(QPoint(std::clamp(placed.left(), area.left(), right),
                             std::clamp(placed.top(), area.top(), bottom)));
   setGeometry(placed);
-  dir1_->setFocus();
+  lvFolders_->setFocus();
   exec();
   return okFlag_;
 }
@@ -183,12 +184,12 @@ std::string SelFolderDlg::SetListPath(const QString& folder) {
   std::sort(subfolders.begin(), subfolders.end(), NameLess);
 
   listPath_ = absolute;
-  dir1_->clear();
+  lvFolders_->clear();
   const QIcon openIcon = style()->standardIcon(QStyle::SP_DirOpenIcon);
   const QIcon closedIcon = style()->standardIcon(QStyle::SP_DirClosedIcon);
 
   // The path from the root down: each folder one level below the one before.
-  auto* item = new QTreeWidgetItem(dir1_, QStringList{QStringLiteral("/")});
+  auto* item = new QTreeWidgetItem(lvFolders_, QStringList{QStringLiteral("/")});
   item->setIcon(0, openIcon);
   item->setData(0, kPathRole, QStringLiteral("/"));
   item->setToolTip(0, QStringLiteral("/"));
@@ -214,27 +215,27 @@ std::string SelFolderDlg::SetListPath(const QString& folder) {
   }
   tbPath_->setText(listPath_);
   tbPath_->setToolTip(listPath_);
-  dir1_->expandAll();
-  dir1_->setCurrentItem(current);
-  dir1_->scrollToItem(current);
+  lvFolders_->expandAll();
+  lvFolders_->setCurrentItem(current);
+  lvFolders_->scrollToItem(current);
   return std::string();
 }
 
 void SelFolderDlg::FillDrives() {
-  const QSignalBlocker blocker(drive1_);
-  drive1_->clear();
+  const QSignalBlocker blocker(cmbDrive_);
+  cmbDrive_->clear();
   for (const Volume& volume : volumes_()) {
     const QString text =
         volume.label.isEmpty() ? volume.root : volume.root + QLatin1String(" [") + volume.label + QLatin1Char(']');
-    drive1_->addItem(text, volume.root);
+    cmbDrive_->addItem(text, volume.root);
   }
 }
 
 int SelFolderDlg::DriveIndexOf(const QString& folder) const {
   int best = -1;
   qsizetype bestLength = -1;
-  for (int i = 0; i < drive1_->count(); ++i) {
-    const QString root = drive1_->itemData(i).toString();
+  for (int i = 0; i < cmbDrive_->count(); ++i) {
+    const QString root = cmbDrive_->itemData(i).toString();
     if (IsOnVolume(folder, root) && root.size() > bestLength) {
       best = i;
       bestLength = root.size();
@@ -244,19 +245,19 @@ int SelFolderDlg::DriveIndexOf(const QString& folder) const {
 }
 
 void SelFolderDlg::SelectDriveOf(const QString& folder) {
-  const QSignalBlocker blocker(drive1_);
-  drive1_->setCurrentIndex(DriveIndexOf(folder));
+  const QSignalBlocker blocker(cmbDrive_);
+  cmbDrive_->setCurrentIndex(DriveIndexOf(folder));
 }
 
 void SelFolderDlg::DriveChanged(int index) {
   if (index < 0) return;
   const QString remembered = listPath_;
-  const std::string failure = SetListPath(drive1_->itemData(index).toString());
+  const std::string failure = SetListPath(cmbDrive_->itemData(index).toString());
   if (failure.empty()) return;
   ShowMessageBox(this, failure, "Error", kMsgOkOnly);
   // Going back is a drive change like any other, so the list moves to that drive.
   const int back = DriveIndexOf(remembered);
-  if (back >= 0) drive1_->setCurrentIndex(back);
+  if (back >= 0) cmbDrive_->setCurrentIndex(back);
 }
 
 void SelFolderDlg::EntryOpened(QTreeWidgetItem* item) {

@@ -25,12 +25,12 @@ using VolumeLister = std::function<std::vector<Volume>()>;
 std::vector<Volume> MountedVolumes();
 
 /// The folder window: a field for the path (`tbPath`: the current folder, which a path typed or
-/// pasted there and Enter replace), a folder list (`Dir1`: the current folder's path from the
-/// root down, a deep one by its last folders, then its subfolders), a drive selector (`Drive1`)
-/// and OK and Cancel, in that order for Tab. A single object for the life of the program; OK,
-/// Cancel, Escape and the title-bar close hide it. Neither button is the default: Enter on the
-/// list opens the selected entry, on the drive selector it does nothing, and on a button it
-/// presses that button. It opens centred on the window that was active.
+/// pasted there and Enter replace), a folder list (`lvFolders`: the current folder's path from
+/// the root down, a deep one by its last folders, then its subfolders), a drive selector
+/// (`cmbDrive`) and OK and Cancel, in that order for Tab. A single object for the life of the
+/// program; OK, Cancel, Escape and the title-bar close hide it. Neither button is the default:
+/// Enter on the list opens the selected entry, on the drive selector it does nothing, and on a
+/// button it presses that button. It opens centred on the window that was active.
 class SelFolderDlg : public QDialog {
   Q_OBJECT
 
@@ -67,8 +67,8 @@ class SelFolderDlg : public QDialog {
 
   VolumeLister volumes_;
   QLineEdit* tbPath_;
-  QTreeWidget* dir1_;
-  QComboBox* drive1_;
+  QTreeWidget* lvFolders_;
+  QComboBox* cmbDrive_;
   QPushButton* okButton_;
   QPushButton* cancelButton_;
   QString listPath_;        // the folder list's current folder

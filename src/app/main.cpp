@@ -86,7 +86,7 @@ int main(int argc, char** argv) {
                             PATCHLOOM_VERSION_MAJOR, PATCHLOOM_VERSION_MINOR};
   DiskFileSystem fs;
   DiskFolderOps folders;
-  Main window(startup, MainServices{settings, db, pickers, backups, fs, folders});
+  MainWindow window(startup, MainServices{settings, db, pickers, backups, fs, folders});
   window.show();
   // Before anything else can be run: a run that did not finish is undone first.
   QtInteraction ui;

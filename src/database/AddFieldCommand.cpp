@@ -100,7 +100,7 @@ AddFieldArgs ReadAddFieldArgs(Run& run, const Statement& stmt) {
   for (std::size_t i = 1; i <= 3; ++i) {
     const Token& token = stmt.Arg(i);
     args[i - 1] =
-        token.kind == tkPlaceholder ? run.placeholders.GetPlaceholder(token.text) : token.text;
+        token.kind == tkPlaceholder ? run.placeholders.GetOrAddPlaceholder(token.text) : token.text;
   }
   const std::string& tableName = args[0];
   const std::string& fieldName = args[1];

@@ -38,7 +38,7 @@ void PlaceholderTable::SetPlaceholder(const std::string& key, const std::string&
   }
 }
 
-std::string PlaceholderTable::GetPlaceholder(const std::string& key) {
+std::string PlaceholderTable::GetOrAddPlaceholder(const std::string& key) {
   const auto [it, added] = indexByKey_.try_emplace(key, entries_.size());
   if (added) {
     entries_.emplace_back(key, std::string());

@@ -21,7 +21,7 @@ class PlaceholderTable {
   void SetPlaceholder(const std::string& key, const std::string& value);
 
   /// The value of the entry; a missing key is added with an empty value, and "" is returned.
-  std::string GetPlaceholder(const std::string& key);
+  std::string GetOrAddPlaceholder(const std::string& key);
 
   /// The text with every key replaced by its value, key after key in table order; each key is
   /// applied to the result of the keys before it. The table is not changed. Raises "Cmd":

@@ -4,7 +4,7 @@
 
 std::string Run::GetRootPath() {
   if (rootPath != "?") return rootPath;
-  return placeholders.GetPlaceholder("%RootPath%");
+  return placeholders.GetOrAddPlaceholder("%RootPath%");
 }
 
 void Run::RaiseMissingService(const char* typeName) {

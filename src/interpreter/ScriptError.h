@@ -4,8 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-/// The code that every script error carries.
-inline constexpr std::int32_t kScriptErrorCode = -2147221503;  // 0x80040001
+/// The code that every script error carries; AddField shows it at the end of the failures it
+/// reports ("... (-2147221503)"), so it is part of those texts. It is 0x80040001 read as a
+/// signed 32-bit number: the layout of a platform failure code with the failure bit set,
+/// facility 4 (codes that an interface defines for itself) and code 1.
+inline constexpr std::int32_t kScriptErrorCode = -2147221503;
 
 /// Any failure that ends a run: a source category, a description and a numeric code.
 /// Script errors and the failures of the platform layers (files, drivers) all derive from it,

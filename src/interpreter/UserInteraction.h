@@ -7,18 +7,20 @@
 #include "interpreter/Question.h"
 #include "interpreter/ScriptError.h"
 
-/// Message box styles, as numbers of the windowing platform.
+/// Message box styles, numbered as the windowing platform's message box numbers them: an icon
+/// (16 stop, 32 question, 48 exclamation, 64 information) plus a set of buttons (0 OK, 4 Yes and
+/// No), plus 256 to make the second button the default.
 enum MsgBoxStyle : int {
   kMsgOkOnly = 0,
   kMsgStop = 16,          // stop icon, OK
-  kMsgQuestionYesNo = 36, // question icon, Yes and No
+  kMsgQuestionYesNo = 36, // question icon (32), Yes and No (4)
   kMsgExclamation = 48,   // exclamation icon, OK
   kMsgInformation = 64,   // information icon, OK
   kMsgDefaultNo = 256,    // added to 36: No is the default button (for a question whose Yes
                           // loses something)
 };
 
-/// Whether a box of this style asks Yes or No (36, with either default button).
+/// Whether a box of this style asks Yes or No (kMsgQuestionYesNo, either button the default).
 inline bool IsQuestionStyle(int style) { return (style & ~kMsgDefaultNo) == kMsgQuestionYesNo; }
 
 /// What stopped a run at one of its size limits.

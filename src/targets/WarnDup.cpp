@@ -23,15 +23,15 @@
 
 namespace {
 
-// The default client area: as drawn, and a row below the buttons that holds the check box for
-// the rest of the run.
+// In twips (ui/Twips.h): the default client area, which holds the instruction, the code box and
+// the buttons, and the row below the buttons for the check box for the rest of the run.
 constexpr int kClientWidth = 6600;
-constexpr int kDrawnHeight = 4524;
+constexpr int kClientHeight = 4524;
 constexpr int kForTheRestRow = 360;
-// The width drawn for each of the three buttons.
+// The narrowest width of each of the three buttons, in twips.
 constexpr int kButtonWidth = 1452;
-// The code box's height drawn, and the lines it keeps on a low screen.
-constexpr int kDrawnCodeHeight = 1812;
+// The code box's default height in twips, and the lines it keeps on a low screen.
+constexpr int kDefaultCodeHeight = 1812;
 constexpr int kFewestCodeLines = 4;
 
 }  // namespace
@@ -42,12 +42,12 @@ WarnDup::WarnDup(QWidget* parent)
   CenterWhenShown(this);
   setWindowTitle("Possible Duplication");
 
-  lblInst_ = new BreakingLabel(this);
-  lblInst_->setObjectName("lblInst");
+  lblInstruction_ = new BreakingLabel(this);
+  lblInstruction_->setObjectName("lblInstruction");
 
-  label1_ = new QLabel("< Duplicated Code >", this);
-  label1_->setObjectName("Label1");
-  label1_->setTextFormat(Qt::PlainText);
+  lblDupCode_ = new QLabel("< Duplicated Code >", this);
+  lblDupCode_->setObjectName("lblDupCode");
+  lblDupCode_->setTextFormat(Qt::PlainText);
 
   tbInsTxt_ = new QPlainTextEdit(this);
   tbInsTxt_->setObjectName("tbInsTxt");
@@ -68,7 +68,8 @@ WarnDup::WarnDup(QWidget* parent)
   btnQuit_ = new QPushButton("Quit", this);
   btnQuit_->setObjectName("btnQuit");
 
-  // Beside the code box's caption, so that the window keeps its drawn arrangement.
+  // Beside the code box's caption, on a row that has room to spare, so that the count costs the
+  // window no height.
   lblFound_ = new QLabel(this);
   lblFound_->setObjectName("lblFound");
   lblFound_->setTextFormat(Qt::PlainText);
@@ -78,16 +79,16 @@ WarnDup::WarnDup(QWidget* parent)
   cbForTheRest_->setObjectName("cbForTheRest");
 
   tbInsTxt_->setAccessibleName("Duplicated code");
-  lblInst_->setAccessibleName("Instruction");
+  lblInstruction_->setAccessibleName("Instruction");
   // The instruction breaks a path anywhere it must, so its width is the window's.
-  lblInst_->setMinimumWidth(1);
+  lblInstruction_->setMinimumWidth(1);
 
-  // Top to bottom as drawn: the instruction, the code box's caption with the count beside it,
-  // the code box, which takes whatever height is left, and the buttons, centred, with the check
-  // box under them.
+  // Top to bottom: the instruction, the code box's caption with the count beside it, the code
+  // box, which takes whatever height is left, and the buttons, centred, with the check box under
+  // them.
   tbInsTxt_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   auto* captionRow = new QHBoxLayout;
-  captionRow->addWidget(label1_);
+  captionRow->addWidget(lblDupCode_);
   captionRow->addWidget(lblFound_, 1);
   auto* buttons = new QGridLayout;
   buttons->setColumnStretch(0, 1);
@@ -101,7 +102,7 @@ WarnDup::WarnDup(QWidget* parent)
   buttons->addWidget(btnQuit_, 0, 3);
   buttons->addWidget(cbForTheRest_, 1, 1, 1, 3);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(lblInst_);
+  layout->addWidget(lblInstruction_);
   layout->addLayout(captionRow);
   layout->addWidget(tbInsTxt_, 1);
   layout->addLayout(buttons);
@@ -147,7 +148,7 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
   cbForTheRest_->setChecked(false);
   closedThroughFrame_ = false;
   tbInsTxt_->setPlainText(ShownText(insTxt));
-  lblInst_->setText(ShownText(InstructionText(path, where)));
+  lblInstruction_->setText(ShownText(InstructionText(path, where)));
   FitInstruction();
   tbInsTxt_->setFocus();
   exec();
@@ -156,25 +157,25 @@ DupAnswer WarnDup::OpenDlg(const std::string& path, const std::string& insTxt,
 
 void WarnDup::FitInstruction() {
   // The default size, higher by what the instruction needs beyond it at that width (a long path),
-  // the code box keeping its drawn height. On a screen too low for that the code box gives up
+  // the code box keeping its default height. On a screen too low for that the code box gives up
   // height, down to a few lines, and then the instruction its end: a path that long (thousands of
   // characters) loses its end rather than the window its buttons.
-  const QSize drawn = TwipsSize(kClientWidth, kDrawnHeight + kForTheRestRow, this);
-  lblInst_->setMaximumHeight(QWIDGETSIZE_MAX);
-  tbInsTxt_->setMinimumHeight(TwipsToPixels(kDrawnCodeHeight, this));
-  QSize fixed = FixDialogSize(this, drawn);
+  const QSize defaultSize = TwipsSize(kClientWidth, kClientHeight + kForTheRestRow, this);
+  lblInstruction_->setMaximumHeight(QWIDGETSIZE_MAX);
+  tbInsTxt_->setMinimumHeight(TwipsToPixels(kDefaultCodeHeight, this));
+  QSize fixed = FixDialogSize(this, defaultSize);
   int lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
   if (lacking <= 0) return;
   tbInsTxt_->setMinimumHeight(kFewestCodeLines * tbInsTxt_->fontMetrics().lineSpacing() +
                               tbInsTxt_->horizontalScrollBar()->sizeHint().height() +
                               2 * tbInsTxt_->frameWidth());
-  fixed = FixDialogSize(this, drawn);
+  fixed = FixDialogSize(this, defaultSize);
   lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
   if (lacking <= 0) return;
   const QMargins margins = layout()->contentsMargins();
   const int labelWidth = fixed.width() - margins.left() - margins.right();
-  lblInst_->setMaximumHeight(std::max(lblInst_->fontMetrics().lineSpacing(),
-                                      lblInst_->heightForWidth(labelWidth) - lacking));
+  lblInstruction_->setMaximumHeight(std::max(lblInstruction_->fontMetrics().lineSpacing(),
+                                      lblInstruction_->heightForWidth(labelWidth) - lacking));
   layout()->invalidate();
   layout()->activate();
 }

@@ -39,7 +39,7 @@ class WarnDup : public QDialog {
   /// confirmed; such a window is not shown again.
   bool closedThroughFrame() const { return closedThroughFrame_; }
 
-  /// The text of lblInst for the file `path` and the place `where`.
+  /// The text of lblInstruction for the file `path` and the place `where`.
   static std::string InstructionText(const std::string& path, const std::string& where = "");
 
  protected:
@@ -60,8 +60,8 @@ class WarnDup : public QDialog {
 
   DupAnswer result_ = DupAnswer::kQuit;  // the answer of the current OpenDlg
   bool closedThroughFrame_ = false;
-  BreakingLabel* lblInst_;
-  QLabel* label1_;
+  BreakingLabel* lblInstruction_;
+  QLabel* lblDupCode_;
   QLabel* lblFound_;
   QPlainTextEdit* tbInsTxt_;
   QPushButton* btnProceed_;

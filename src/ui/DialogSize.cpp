@@ -21,15 +21,15 @@ QSize ClientRoomOnScreen(const QWidget* window) {
   return QSize(area.width() - kFrameRoomWidth, area.height() - kFrameRoomHeight);
 }
 
-QSize FixDialogSize(QWidget* dialog, QSize drawn) {
+QSize FixDialogSize(QWidget* dialog, QSize defaultSize) {
   QLayout* layout = dialog->layout();
   const QSize least = layout ? layout->totalMinimumSize() : QSize();
   const QSize room = ClientRoomOnScreen(dialog);
-  const int width = std::min(std::max(drawn.width(), least.width()), room.width());
+  const int width = std::min(std::max(defaultSize.width(), least.width()), room.width());
   const int needed = layout && layout->hasHeightForWidth()
                          ? layout->totalMinimumHeightForWidth(width)
                          : least.height();
-  const int height = std::min(std::max(drawn.height(), needed), room.height());
+  const int height = std::min(std::max(defaultSize.height(), needed), room.height());
   dialog->setFixedSize(width, height);
   if (layout) layout->activate();
   return QSize(width, height);

@@ -6,8 +6,8 @@ class QMessageBox;
 class QString;
 class QWidget;
 
-/// Shows a modal message box in a platform style (0 OK only, 16 stop, 36 question with Yes and
-/// No, 48 exclamation, 64 information). For style 36 returns true only for Yes; otherwise true.
+/// Shows a modal message box in a platform style (MsgBoxStyle). For kMsgQuestionYesNo returns
+/// true only for Yes; otherwise true.
 /// Each box has the object name "msgBox" so that tests can find and answer it.
 /// A box is at least MessageBoxMinWidth wide for its title.
 bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string& title, int style);
@@ -24,6 +24,6 @@ void FitTitle(QMessageBox& box);
 /// as "Error" gave a box so narrow that the caption was cut to an ellipsis.
 int MessageBoxMinWidth(const QString& title, const QWidget* box);
 
-/// The cancel question (kCancelQuestionText, titled kCancelQuestionTitle, style 36), asked by
-/// the duplicate warning and the variable list. True for Yes.
+/// The cancel question (kCancelQuestionText, titled kCancelQuestionTitle, kMsgQuestionYesNo),
+/// asked by the duplicate warning and the variable list. True for Yes.
 bool AskCancelQuestion(QWidget* parent);

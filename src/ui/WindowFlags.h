@@ -2,8 +2,9 @@
 
 #include <Qt>
 
-// The title bars of the program's windows. Each window keeps the fixed size its layout was drawn
-// for, so none of them offers a maximize button.
+// The title bars of the program's windows. Each dialog keeps the fixed size its layout needs
+// (FixDialogSize), and the main window only grows wider, so none of them offers a maximize
+// button.
 
 /// A fixed dialog border with a close button and neither minimize nor maximize button.
 inline Qt::WindowFlags FixedDialogFlags() {

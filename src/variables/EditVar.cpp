@@ -90,7 +90,7 @@ class WrappingCheckBox : public QCheckBox {
   }
 };
 
-// The default client area and the width drawn for the buttons.
+// In twips (ui/Twips.h): the default client area and the narrowest width of a button.
 constexpr int kClientWidth = 5484;
 constexpr int kClientHeight = 3540;
 constexpr int kButtonWidth = 1452;
@@ -134,8 +134,8 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
   cbDefaults_->setObjectName("cbDefaults");
 
-  // The list on the left, taking what the buttons leave; the buttons down the right, a gap
-  // between Cancel and the check box as drawn.
+  // The list on the left, taking what the buttons leave; down the right the buttons, a line's gap
+  // and the check box.
   auto* column = new QVBoxLayout;
   column->addWidget(btnEdit_);
   column->addWidget(btnOK_);

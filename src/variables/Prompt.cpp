@@ -23,7 +23,7 @@
 
 namespace {
 
-// The default client area and the width drawn for the buttons.
+// In twips (ui/Twips.h): the default client area and the narrowest width of a button.
 constexpr int kClientWidth = 4560;
 constexpr int kClientHeight = 2388;
 constexpr int kButtonWidth = 1452;
@@ -36,17 +36,17 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   setModal(true);
 
   // The frame has no caption; its bold face, in the desktop's font, is its message's.
-  frame1_ = new QGroupBox(this);
-  frame1_->setObjectName("Frame1");
+  grpMsg_ = new QGroupBox(this);
+  grpMsg_->setObjectName("grpMsg");
   QFont bold;
   bold.setBold(true);
-  frame1_->setFont(bold);
+  grpMsg_->setFont(bold);
 
   // A message is never markup; a long variable name in it wraps instead of running off.
-  lblMsg_ = new BreakingLabel(frame1_);
+  lblMsg_ = new BreakingLabel(grpMsg_);
   lblMsg_->setObjectName("lblMsg");
   lblMsg_->setMinimumWidth(1);  // it breaks a long name, so its width is the window's
-  auto* inFrame = new QVBoxLayout(frame1_);
+  auto* inFrame = new QVBoxLayout(grpMsg_);
   inFrame->addWidget(lblMsg_, 1);
 
   tbVal_ = new QLineEdit(this);
@@ -72,7 +72,7 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   }
   buttons->addStretch(1);
   auto* layout = new QVBoxLayout(this);
-  layout->addWidget(frame1_, 1);
+  layout->addWidget(grpMsg_, 1);
   layout->addWidget(tbVal_);
   layout->addLayout(buttons);
   FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));

@@ -35,7 +35,7 @@ class Prompt : public QDialog {
   void closeEvent(QCloseEvent* e) override;
 
  private:
-  QGroupBox* frame1_;
+  QGroupBox* grpMsg_;
   BreakingLabel* lblMsg_;
   QLineEdit* tbVal_;
   QPushButton* btnOK_;

@@ -27,7 +27,7 @@ void VariableList::Fill(const std::string& argList) {
     if (IsVariableName(name)) {
       // The lookup enters a missing name, so the table grows only for a name it did not hold.
       const std::size_t entriesBefore = ph_.size();
-      const std::string assigned = ph_.GetPlaceholder(name);
+      const std::string assigned = ph_.GetOrAddPlaceholder(name);
       const bool known = ph_.size() == entriesBefore;
       std::string value = settings_.Read(kVariablesSection, name, assigned);
       // A remembered value equal to the assigned one is told as the command file's: the store
@@ -60,13 +60,13 @@ void VariableList::SetUseDefaults(bool checked) {
   useDefaults_ = checked;
   for (VariableRow& row : rows_) {
     if (checked) {
-      std::string assigned = ph_.GetPlaceholder(row.name);
+      std::string assigned = ph_.GetOrAddPlaceholder(row.name);
       if (!assigned.empty()) {
         row.value = std::move(assigned);
         row.origin = ValueOrigin::kDefault;
       }
     } else {
-      const std::string assigned = ph_.GetPlaceholder(row.name);
+      const std::string assigned = ph_.GetOrAddPlaceholder(row.name);
       std::string remembered = settings_.Read(kVariablesSection, row.name, assigned);
       if (!remembered.empty()) {
         row.origin = remembered != assigned ? ValueOrigin::kRemembered : ValueOrigin::kAssigned;

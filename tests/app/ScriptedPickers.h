@@ -10,7 +10,7 @@
 class ScriptedPickers : public PathPickers {
  public:
   struct FileCall {
-    QWidget* parentForm;
+    QWidget* parent;
     std::string path;
     std::string title;
     std::string filter;
@@ -20,9 +20,9 @@ class ScriptedPickers : public PathPickers {
     std::vector<std::string> captionsBefore;  // the captions set up to this call
   };
 
-  bool OpenFile(QWidget* parentForm, std::string& path, const std::string& title,
+  bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
                 const std::string& filter) override {
-    fileCalls.push_back(FileCall{parentForm, path, title, filter});
+    fileCalls.push_back(FileCall{parent, path, title, filter});
     if (!fileAnswer) return false;
     path = *fileAnswer;
     return true;

@@ -33,8 +33,9 @@ class BackupListWindow : public ::testing::Test {
       ASSERT_EQ(h.Process(cmd, root()), RunOutcome::kSuccess);
       names.insert(names.begin(), h.run.lastBackupName);
     }
-    window = std::make_unique<Main>(MainStartup{"", "/opt/patchloom", 1, 20},
-                                    MainServices{settings, *h.db, pickers, h.backups, h.fs, h.fs});
+    window = std::make_unique<MainWindow>(
+        MainStartup{"", "/opt/patchloom", 1, 20},
+        MainServices{settings, *h.db, pickers, h.backups, h.fs, h.fs});
     window->show();
   }
 
@@ -59,7 +60,7 @@ class BackupListWindow : public ::testing::Test {
   QtSettingsStore settings;
   ScriptedPickers pickers;
   std::vector<std::string> names;  // newest first
-  std::unique_ptr<Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(BackupListWindow, ListsTheBackupsNewestFirst) {

@@ -140,11 +140,12 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   ScriptedPickers pickers;
   const BackupStore backups("/backups");
   MemoryFileSystem files;
-  Main main(MainStartup{"/home/someone/projects/shop/cmd/add-newsletter.tbt", "/opt", 1, 20},
-            MainServices{settings, db, pickers, backups, files, files});
+  MainWindow main(
+      MainStartup{"/home/someone/projects/shop/cmd/add-newsletter.tbt", "/opt", 1, 20},
+      MainServices{settings, db, pickers, backups, files, files});
   main.show();
   for (const std::string& fault : LayoutFaults(&main)) faults.push_back(fault);
-  checked.push_back("Main");
+  checked.push_back("MainWindow");
 
   CheckModal([] {
     ShowWarnDup("admin\\includes\\menu.php", "<li><a href=\"newsletter.php\">News</a></li>\r\n");
@@ -174,9 +175,9 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   const std::string newText = "<?php\r\necho 1;\r\n";
   CheckModal([&] { ShowReview({WrittenTargetFile{"index.php", oldText, newText, 1}}); });
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "WarnDup", "WarnDup", "EditVar", "Prompt",
-                                               "Prompt", "SelFolderDlg", "BackupListDlg",
-                                               "ReviewDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "WarnDup", "WarnDup", "EditVar",
+                                               "Prompt", "Prompt", "SelFolderDlg",
+                                               "BackupListDlg", "ReviewDlg"}));
   EXPECT_EQ(faults, std::vector<std::string>{}) << "screen " << screen.width() << "x"
                                                 << screen.height();
 }

@@ -32,9 +32,10 @@ class MainWindowTest : public ::testing::Test {
                        QString::fromStdString(dir.str() + "/config"));
   }
 
-  Main& Start(const std::string& commandLine = "") {
-    window = std::make_unique<Main>(MainStartup{commandLine, kProgramFolder, 1, 20},
-                                    MainServices{settings, db, pickers, backups, disk, folders});
+  MainWindow& Start(const std::string& commandLine = "") {
+    window = std::make_unique<MainWindow>(
+        MainStartup{commandLine, kProgramFolder, 1, 20},
+        MainServices{settings, db, pickers, backups, disk, folders});
     window->show();
     return *window;
   }
@@ -67,7 +68,7 @@ class MainWindowTest : public ::testing::Test {
   const BackupStore backups{dir.str() + "/backups"};
   DiskFileSystem disk;    // a dropped path is a folder or a file as the disk says
   DiskFolderOps folders;
-  std::unique_ptr<Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 TEST(MainCaption, VersionNumbersInDecimal) {
@@ -85,10 +86,10 @@ TEST(CommandLineText, ArgumentsJoinedByBlanks) {
   EXPECT_EQ(CommandLineText(3, inner), "C:\\My Scripts\\setup.tbt  x");
 }
 
-// The arrangement as drawn, built with layouts: the captions and parents the window was drawn
-// with, the frames one below the other with their button right of their field, Run below them.
-TEST_F(MainWindowTest, ArrangementAndCaptionsAsDrawn) {
-  Main& w = Start();
+// The arrangement, built with layouts: the captions and parents of the controls, the two group
+// boxes one below the other with their button right of their field, Run below them.
+TEST_F(MainWindowTest, ArrangementAndCaptions) {
+  MainWindow& w = Start();
   EXPECT_EQ(w.windowTitle(), QStringLiteral("Patchloom v1.20"));
   EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -100,13 +101,13 @@ TEST_F(MainWindowTest, ArrangementAndCaptionsAsDrawn) {
     const char* text;  // as shown, the access key's "&" left out
   };
   const Case cases[] = {
-      {"Frame2", "Main", "Command File Path :"},
-      {"tb_CmdFilePath", "Frame2", ""},
-      {"SelectCmdFilePath", "Frame2", "Select"},
-      {"Frame1", "Main", "Root Path : "},
-      {"tb_RootPath", "Frame1", ""},
-      {"SelectRootPath", "Frame1", "Select"},
-      {"btnRunCmdFile", "Main", "Run Command File"},
+      {"grpCmdFilePath", "MainWindow", "Command File Path :"},
+      {"tb_CmdFilePath", "grpCmdFilePath", ""},
+      {"SelectCmdFilePath", "grpCmdFilePath", "Select"},
+      {"grpRootPath", "MainWindow", "Root Path : "},
+      {"tb_RootPath", "grpRootPath", ""},
+      {"SelectRootPath", "grpRootPath", "Select"},
+      {"btnRunCmdFile", "MainWindow", "Run Command File"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -118,16 +119,16 @@ TEST_F(MainWindowTest, ArrangementAndCaptionsAsDrawn) {
     if (auto* button = qobject_cast<QPushButton*>(control)) text = button->text();
     EXPECT_EQ(text.remove(QLatin1Char('&')), QString::fromLatin1(c.text));
   }
-  auto* frame2 = Child<QWidget>(&w, "Frame2");
-  auto* frame1 = Child<QWidget>(&w, "Frame1");
-  EXPECT_LT(frame2->geometry().bottom(), frame1->geometry().top());
-  EXPECT_LT(frame1->geometry().bottom(), Button("btnRunCmdFile")->geometry().top());
+  auto* cmdFileGroup = Child<QWidget>(&w, "grpCmdFilePath");
+  auto* rootGroup = Child<QWidget>(&w, "grpRootPath");
+  EXPECT_LT(cmdFileGroup->geometry().bottom(), rootGroup->geometry().top());
+  EXPECT_LT(rootGroup->geometry().bottom(), Button("btnRunCmdFile")->geometry().top());
   EXPECT_LT(CmdField()->geometry().right(), Button("SelectCmdFilePath")->geometry().left());
   EXPECT_LT(RootField()->geometry().right(), Button("SelectRootPath")->geometry().left());
 }
 
 TEST_F(MainWindowTest, WideningTheWindowWidensTheFields) {
-  Main& w = Start();
+  MainWindow& w = Start();
   const int field = CmdField()->width();
   w.resize(w.width() + 300, w.height());
   QApplication::processEvents();
@@ -136,11 +137,11 @@ TEST_F(MainWindowTest, WideningTheWindowWidensTheFields) {
 }
 
 TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
-  Main& w = Start();
+  MainWindow& w = Start();
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
-  // The order as drawn, then the controls added after them (Cancel shows only in a run).
+  // Top to bottom, left to right, the fields before their buttons (Cancel shows only in a run).
   const char* order[] = {"SelectCmdFilePath", "tb_RootPath", "SelectRootPath", "btnRunCmdFile",
                          "btnBackups", "cbReview", "tb_CmdFilePath"};
   for (const char* name : order) {
@@ -150,7 +151,7 @@ TEST_F(MainWindowTest, TabOrderStartsInTheCommandFileField) {
 }
 
 TEST_F(MainWindowTest, NoFieldTextIsSelectedAfterStartOrAfterARun) {
-  Main& w = Start("/c/setup.tbt");
+  MainWindow& w = Start("/c/setup.tbt");
   w.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
   EXPECT_EQ(FocusName(), QStringLiteral("tb_CmdFilePath"));
@@ -321,7 +322,7 @@ TEST_F(MainWindowTest, PickedCommandFileIsShownAndStored) {
   pickers.fileAnswer = "/p/cmd/new.tbt";
   QTest::mouseClick(Button("SelectCmdFilePath"), Qt::LeftButton);
   ASSERT_EQ(pickers.fileCalls.size(), 1u);
-  EXPECT_EQ(pickers.fileCalls[0].parentForm, window.get());
+  EXPECT_EQ(pickers.fileCalls[0].parent, window.get());
   EXPECT_EQ(pickers.fileCalls[0].path, "/p/cmd/old.tbt");
   EXPECT_EQ(pickers.fileCalls[0].title, "Command File");
   EXPECT_EQ(pickers.fileCalls[0].filter, kCmdFilter);

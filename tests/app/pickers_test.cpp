@@ -165,8 +165,8 @@ TEST(OpenFileDialog, DetailColumnsShowTheirContentsWhole) {
 struct FolderWindow {
   explicit FolderWindow(QWidget* modal)
       : dialog(modal),
-        dir1(Child<QTreeWidget>(modal, "Dir1")),
-        drive1(Child<QComboBox>(modal, "Drive1")),
+        dir1(Child<QTreeWidget>(modal, "lvFolders")),
+        drive1(Child<QComboBox>(modal, "cmbDrive")),
         ok(Child<QPushButton>(modal, "OKButton")),
         cancel(Child<QPushButton>(modal, "CancelButton")) {}
 
@@ -230,14 +230,14 @@ QStringList PathFromRoot(const std::string& folder) {
 TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   SelFolderDlg dlg;
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Select Folder"));
-  // The default size (the client area drawn, a row higher for the path field), fixed.
+  // The default size (the default client area, a row higher for the path field), fixed.
   EXPECT_EQ(dlg.size(), TwipsSize(3984, 3636 + 360, &dlg));
   EXPECT_EQ(dlg.minimumSize(), dlg.maximumSize());
   EXPECT_TRUE(dlg.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMinimizeButtonHint);
   EXPECT_FALSE(dlg.windowFlags() & Qt::WindowMaximizeButtonHint);
   // Top to bottom: the path field, the list, the drive selector, then OK left of Cancel.
-  const char* column[] = {"tbPath", "Dir1", "Drive1", "OKButton"};
+  const char* column[] = {"tbPath", "lvFolders", "cmbDrive", "OKButton"};
   for (std::size_t i = 0; i + 1 < std::size(column); ++i) {
     EXPECT_LT(Child<QWidget>(&dlg, column[i])->geometry().bottom(),
               Child<QWidget>(&dlg, column[i + 1])->geometry().top())
@@ -248,7 +248,7 @@ TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   EXPECT_EQ(Child<QPushButton>(&dlg, "OKButton")->text(), QStringLiteral("OK"));
   EXPECT_EQ(Child<QPushButton>(&dlg, "CancelButton")->text(), QStringLiteral("Cancel"));
 
-  // Opened from a window, it is centred on it; Tab goes in the order drawn.
+  // Opened from a window, it is centred on it; Tab goes top to bottom, left to right.
   QWidget owner;
   owner.setGeometry(100, 80, 900, 500);
   owner.show();
@@ -258,8 +258,8 @@ TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   WithFolderWindow([&](FolderWindow& w) {
     EXPECT_EQ(w.dialog->geometry().center(), owner.frameGeometry().center());
     EXPECT_TRUE(QTest::qWaitForWindowActive(w.dialog));
-    EXPECT_EQ(FocusName(), QStringLiteral("Dir1"));
-    const char* order[] = {"Drive1", "OKButton", "CancelButton", "tbPath", "Dir1"};
+    EXPECT_EQ(FocusName(), QStringLiteral("lvFolders"));
+    const char* order[] = {"cmbDrive", "OKButton", "CancelButton", "tbPath", "lvFolders"};
     for (const char* name : order) {
       QTest::keyClick(w.dialog, Qt::Key_Tab);
       EXPECT_EQ(FocusName(), QString::fromLatin1(name));

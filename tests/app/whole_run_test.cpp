@@ -65,8 +65,8 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups(dir.str() + "/backups");
-  Main window(MainStartup{"", "/opt/patchloom", 1, 20},
-              MainServices{settings, db, pickers, backups, files, files});
+  MainWindow window(MainStartup{"", "/opt/patchloom", 1, 20},
+                    MainServices{settings, db, pickers, backups, files, files});
   window.show();
 
   pickers.fileAnswer = cmd;
@@ -115,7 +115,7 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
         warning->close();
         return;
       }
-      warningText = TextOf(Child<QWidget>(warning, "lblInst"));
+      warningText = TextOf(Child<QWidget>(warning, "lblInstruction"));
       warningBlock = TextOf(Child<QWidget>(warning, "tbInsTxt"));
       WhenModalOpens([&](QWidget* box) { report = AnswerBox(box); });
       QTest::mouseClick(proceed, Qt::LeftButton);
@@ -147,8 +147,8 @@ TEST(WholeRun, PickRunAnswerTheDialogsAndCheckFilesAndSettings) {
   EXPECT_EQ(settings.Read("Variables", "UseDefaults", "<none>"), "0");
 
   // A restart shows the picked paths again.
-  Main restarted(MainStartup{"", "/opt/patchloom", 1, 20},
-                 MainServices{settings, db, pickers, backups, files, files});
+  MainWindow restarted(MainStartup{"", "/opt/patchloom", 1, 20},
+                       MainServices{settings, db, pickers, backups, files, files});
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_CmdFilePath")->text().toStdString(), cmd);
   EXPECT_EQ(Child<QLineEdit>(&restarted, "tb_RootPath")->text().toStdString(), root);
 }

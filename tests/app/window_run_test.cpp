@@ -70,8 +70,8 @@ class WindowRunOn : public ::testing::Test {
                        QString::fromStdString(config.str()));
   }
 
-  Main& Start(const std::string& commandLine = "") {
-    window = std::make_unique<Main>(
+  MainWindow& Start(const std::string& commandLine = "") {
+    window = std::make_unique<MainWindow>(
         MainStartup{commandLine, "/opt/patchloom", 1, 20},
         MainServices{settings, db, pickers, backups, files.reader(), files.folders()});
     window->show();
@@ -97,7 +97,7 @@ class WindowRunOn : public ::testing::Test {
   UnavailableDbConnector db;
   ScriptedPickers pickers;
   const BackupStore backups{dir.str() + "/backups"};
-  std::unique_ptr<Main> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 using WindowRunTest = WindowRunOn<FilesInMemory>;
@@ -572,8 +572,8 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   });
   QTest::mouseClick(Button("btnBackups"), Qt::LeftButton);
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"Main", "EditVar", "Prompt", "WarnDup", "ReviewDlg",
-                                               "BackupListDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "EditVar", "Prompt", "WarnDup",
+                                               "ReviewDlg", "BackupListDlg"}));
   EXPECT_EQ(unnamed, std::vector<std::string>{});
 }
 

@@ -56,7 +56,8 @@ printf 'Proc Head\r\nInsert(Above, "wp_haed();", "header.php", "END")\r\nx();\r\
 printf 'Proc Head\r\nInsert(Above, "wp_head();", "header.php", "END")\r\nx();\r\nEND\r\nEnd Proc\r\n' \
   >"$work/partial.tbt"
 
-# A 30 KB target and 19 placeholders: past both limits of the original.
+# A 30 KB target and 19 placeholders: past both limits as a project may set them (22657
+# characters, 18 placeholders: the ones docs/command-files.md shows under Long files).
 mkdir -p "$work/big"
 head -c 30000 /dev/zero | tr '\0' 'a' >"$work/big/big.php"
 printf '\r\n' >>"$work/big/big.php"
@@ -172,7 +173,7 @@ cat >"$work/playbook.yml" <<PLAY
         executable: "$patchloom_run"
       check_mode: true
       register: inline
-    - name: the original's file length limit brought back
+    - name: a file length limit set for the run
       patchloom:
         cmd_file: "$work/big.tbt"
         root_path: "$work/big"
@@ -180,7 +181,7 @@ cat >"$work/playbook.yml" <<PLAY
         max_file_length: 22657
       register: too_long
       ignore_errors: true
-    - name: the original's placeholder limit brought back
+    - name: a placeholder limit set for the run
       patchloom:
         cmd_file: "$work/big.tbt"
         root_path: "$work/big"

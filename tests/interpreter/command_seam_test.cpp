@@ -47,7 +47,7 @@ struct StampClock {
 void ExecStamp(Run& run, const Statement& stmt) {
   const Token& file = stmt.Arg(1);
   const std::string name =
-      file.kind == tkPlaceholder ? run.placeholders.GetPlaceholder(file.text) : file.text;
+      file.kind == tkPlaceholder ? run.placeholders.GetOrAddPlaceholder(file.text) : file.text;
   StampQuestion question(name);
   const std::string stamp = AskUser(run.ui(), question);
   run.Get<StampStatistics>().stamped.push_back(run.options.For<StampOptions>().prefix + name +

@@ -10,12 +10,12 @@ TEST(PlaceholderTable, KeepsFirstAddedOrderAndCase) {
   table.SetPlaceholder("#B#", "1");
   table.SetPlaceholder("#a#", "2");
   table.SetPlaceholder("#B#", "3");
-  EXPECT_EQ(table.GetPlaceholder("#A#"), "");  // a miss adds an empty entry
+  EXPECT_EQ(table.GetOrAddPlaceholder("#A#"), "");  // a miss adds an empty entry
   ASSERT_EQ(table.size(), 3u);
   EXPECT_EQ(table.entries()[0], (std::pair<std::string, std::string>("#B#", "3")));
   EXPECT_EQ(table.entries()[1].first, "#a#");
   EXPECT_EQ(table.entries()[2], (std::pair<std::string, std::string>("#A#", "")));
-  EXPECT_EQ(table.GetPlaceholder("#B#"), "3");
+  EXPECT_EQ(table.GetOrAddPlaceholder("#B#"), "3");
   EXPECT_EQ(table.size(), 3u);
 }
 

@@ -35,7 +35,7 @@ class ScriptedInteraction : public UserInteraction {
 
   std::vector<ShownBox> boxes;                  // every box shown, in order
   std::vector<std::string> notes;               // every note, in order
-  std::deque<bool> questionAnswers;             // answers to style-36 boxes (default: Yes)
+  std::deque<bool> questionAnswers;             // answers to Yes/No questions (default: Yes)
 
   struct DupWarning {
     std::string path;

@@ -27,7 +27,7 @@ std::string Proc(const std::vector<std::string>& body) {
 
 std::string Success() { return "'P' has been processed successfully."; }
 
-// The length limit of the original, which the setting brings back.
+// A length limit as a project may set it (the one docs/command-files.md shows under Long files).
 constexpr std::size_t kOriginalLengthLimit = 22657;
 
 template <class Harness>

@@ -31,7 +31,7 @@ QWidget* Focused() {
   return modal ? modal->focusWidget() : nullptr;
 }
 
-// The warning's default size: the client area drawn, and a row for the check box.
+// The warning's default size: the default client area, and a row for the check box.
 QSize DefaultSize(const QWidget* warning) { return TwipsSize(6600, 4524 + 360, warning); }
 
 void Click(QWidget* warning, const char* button) {
@@ -54,8 +54,8 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
       const char* name;
       const char* text;
     } controls[] = {
-        {"lblInst", nullptr},       {"Label1", "< Duplicated Code >"}, {"tbInsTxt", nullptr},
-        {"btnProceed", "Proceed"}, {"btnSkip", "Skip"},               {"btnQuit", "Quit"},
+        {"lblInstruction", nullptr}, {"lblDupCode", "< Duplicated Code >"}, {"tbInsTxt", nullptr},
+        {"btnProceed", "Proceed"},   {"btnSkip", "Skip"},                   {"btnQuit", "Quit"},
     };
     for (const auto& c : controls) {
       QWidget* w = dlg->findChild<QWidget*>(c.name);
@@ -67,13 +67,13 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
         EXPECT_EQ(FromQt(button->text()), c.text);
       }
     }
-    // The arrangement drawn: the instruction, the caption with the count beside it, the code
+    // The arrangement: the instruction, the caption with the count beside it, the code
     // box, then the three buttons in a row and the check box under them.
     const auto at = [dlg](const char* name) { return Child<QWidget>(dlg, name)->geometry(); };
-    EXPECT_LT(at("lblInst").bottom(), at("Label1").top());
-    EXPECT_LE(at("Label1").bottom(), at("tbInsTxt").top());
-    EXPECT_LT(at("Label1").right(), at("lblFound").left());
-    EXPECT_EQ(at("Label1").top(), at("lblFound").top());
+    EXPECT_LT(at("lblInstruction").bottom(), at("lblDupCode").top());
+    EXPECT_LE(at("lblDupCode").bottom(), at("tbInsTxt").top());
+    EXPECT_LT(at("lblDupCode").right(), at("lblFound").left());
+    EXPECT_EQ(at("lblDupCode").top(), at("lblFound").top());
     EXPECT_LT(at("tbInsTxt").bottom(), at("btnProceed").top());
     EXPECT_EQ(at("btnProceed").top(), at("btnSkip").top());
     EXPECT_EQ(at("btnSkip").top(), at("btnQuit").top());
@@ -84,7 +84,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
     // The buttons centred under the code box.
     EXPECT_LE(std::abs(at("btnSkip").center().x() - at("tbInsTxt").center().x()), 1);
 
-    auto* inst = Child<QLabel>(dlg, "lblInst");
+    auto* inst = Child<QLabel>(dlg, "lblInstruction");
     EXPECT_EQ(FromQt(inst->text()),
               "The file ( \"admin\\my [old] page.php\" ) already contains the code you are about "
               "to insert. You may be accidentally inserting the same code twice.\r\n\r\n"
@@ -131,7 +131,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
   for (const char* path : kLongPaths) {
     SCOPED_TRACE(path);
     OnWarning([path](QWidget* w) {
-      auto* inst = Child<QLabel>(w, "lblInst");
+      auto* inst = Child<QLabel>(w, "lblInstruction");
       EXPECT_EQ(FromQt(inst->text()), WarnDup::InstructionText(path));  // the text is unchanged
       // The label is as high as its whole text needs at its width, inside a window grown
       // higher than its default size; everything below the label stays below it.
@@ -139,7 +139,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
       EXPECT_GT(w->height(), DefaultSize(w).height());
       EXPECT_EQ(w->width(), DefaultSize(w).width());
       EXPECT_EQ(w->minimumSize(), w->maximumSize());
-      for (const char* below : {"Label1", "tbInsTxt", "btnProceed", "btnSkip", "btnQuit"}) {
+      for (const char* below : {"lblDupCode", "tbInsTxt", "btnProceed", "btnSkip", "btnQuit"}) {
         EXPECT_GT(Child<QWidget>(w, below)->y(), inst->geometry().bottom()) << below;
       }
       EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
@@ -147,7 +147,7 @@ TEST(WarnDupWindow, EveryInstructionLineIsSeenWithALongPath) {
     });
     EXPECT_EQ(ShowWarnDup(path, "x\r\n"), DupAnswer::kSkip);
   }
-  // A short path afterwards gets the layout as drawn again.
+  // A short path afterwards gets the default layout again.
   OnWarning([](QWidget* w) {
     EXPECT_EQ(w->size(), DefaultSize(w));
     EXPECT_EQ(w->frameGeometry().center(), w->screen()->availableGeometry().center());
@@ -254,7 +254,8 @@ TEST(WarnDupWindow, CloseForAnyOtherReasonDoesNotAsk) {
 TEST(WarnDupWindow, EmptyBlockStillShowsTheInstruction) {
   OnWarning([](QWidget* w) {
     EXPECT_EQ(FromQt(Child<QPlainTextEdit>(w, "tbInsTxt")->toPlainText()), "");
-    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("a.php"));
+    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInstruction")->text()),
+              WarnDup::InstructionText("a.php"));
     Click(w, "btnProceed");
   });
   EXPECT_EQ(ShowWarnDup("a.php", ""), DupAnswer::kProceed);
@@ -265,7 +266,8 @@ TEST(WarnDupWindow, EachWarningStartsAfresh) {
   EXPECT_EQ(ShowWarnDup("one.php", "first\r\n"), DupAnswer::kProceed);
   OnWarning([](QWidget* w) {
     EXPECT_EQ(FromQt(Child<QPlainTextEdit>(w, "tbInsTxt")->toPlainText()), "second\n");
-    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInst")->text()), WarnDup::InstructionText("two.php"));
+    EXPECT_EQ(FromQt(Child<QLabel>(w, "lblInstruction")->text()),
+              WarnDup::InstructionText("two.php"));
     EXPECT_EQ(Focused(), Child<QPlainTextEdit>(w, "tbInsTxt"));
     w->close();  // ends without a choice: the answer is Quit again
   });
@@ -275,7 +277,7 @@ TEST(WarnDupWindow, EachWarningStartsAfresh) {
 TEST(WarnDupWindow, SaysWhereTheCodeWasFound) {
   const std::string where = "found at line 12, after other text: `// 'archive',`";
   OnWarning([&](QWidget* w) {
-    const std::string text = FromQt(Child<QLabel>(w, "lblInst")->text());
+    const std::string text = FromQt(Child<QLabel>(w, "lblInstruction")->text());
     EXPECT_EQ(text, WarnDup::InstructionText("config.php", where));
     EXPECT_EQ(text,
               "The file ( \"config.php\" ) already contains the code you are about to insert. You "
@@ -286,7 +288,7 @@ TEST(WarnDupWindow, SaysWhereTheCodeWasFound) {
               "* To quit the procedure, click [Quit].");
     // The longer text still fits: the buttons stay below the label.
     EXPECT_GE(Child<QPushButton>(w, "btnProceed")->y(),
-              Child<QLabel>(w, "lblInst")->geometry().bottom());
+              Child<QLabel>(w, "lblInstruction")->geometry().bottom());
     Click(w, "btnSkip");
   });
   EXPECT_EQ(ShowWarnDup("config.php", "'archive',\r\n", where), DupAnswer::kSkip);

@@ -59,8 +59,8 @@ TEST_F(EditCommandTest, OkPutsTheListedValuesIntoTheTableAndTheStore) {
   EXPECT_EQ(Run("#T# = \"x\"\r\n#A# = \"a\"\r\nEdit(\"Setup #T#\", \"#A#, #B#\")\r\n"),
             RunOutcome::kSuccess);
   EXPECT_EQ(h_.ui.editVarTitles, std::vector<std::string>{"Setup #T#"});
-  EXPECT_EQ(h_.run.placeholders.GetPlaceholder("#A#"), "a");
-  EXPECT_EQ(h_.run.placeholders.GetPlaceholder("#B#"), "typed");
+  EXPECT_EQ(h_.run.placeholders.GetOrAddPlaceholder("#A#"), "a");
+  EXPECT_EQ(h_.run.placeholders.GetOrAddPlaceholder("#B#"), "typed");
   EXPECT_EQ(Remembered("#A#"), "a");
   EXPECT_EQ(Remembered("#B#"), "typed");
   EXPECT_EQ(Remembered("UseDefaults"), "0");
@@ -88,7 +88,7 @@ TEST_F(EditCommandTest, CancelEndsTheRunButKeepsWhatTheBoxStored) {
   EXPECT_EQ(h_.ui.boxes.back().title, "Error");
   EXPECT_EQ(Remembered("#A#"), "typed");
   EXPECT_EQ(Remembered("UseDefaults"), "<none>");
-  EXPECT_EQ(h_.run.placeholders.GetPlaceholder("#A#"), "a");  // the table is not updated
+  EXPECT_EQ(h_.run.placeholders.GetOrAddPlaceholder("#A#"), "a");  // the table is not updated
   EXPECT_EQ(h_.run.placeholders.size(), 2u);                  // the run stopped at the Edit
 }
 

@@ -78,7 +78,7 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     EXPECT_EQ(w->minimumSize(), TwipsSize(5484, 3540, w));
     EXPECT_EQ(w->maximumSize(), TwipsSize(5484, 3540, w));
 
-    // The arrangement drawn: the list on the left, the buttons down the right in their order,
+    // The arrangement: the list on the left, the buttons down the right in their order,
     // the check box below them, its caption on two lines.
     const auto at = [w](const char* name) { return Child<QWidget>(w, name)->geometry(); };
     for (const char* name : {"btnEdit", "btnOK", "btnCancel", "cbDefaults"}) {

@@ -31,20 +31,20 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
     EXPECT_EQ(w->minimumSize(), TwipsSize(4560, 2388, w));
     EXPECT_EQ(w->maximumSize(), TwipsSize(4560, 2388, w));
 
-    // The arrangement drawn: the frame with the message, the field under it as wide, the two
+    // The arrangement: the group box with the message, the field under it as wide, the two
     // buttons side by side below, centred.
     const auto at = [w](const char* name) { return Child<QWidget>(w, name)->geometry(); };
-    EXPECT_LT(at("Frame1").bottom(), at("tbVal").top());
-    EXPECT_EQ(at("Frame1").left(), at("tbVal").left());
-    EXPECT_EQ(at("Frame1").width(), at("tbVal").width());
-    EXPECT_TRUE(at("Frame1").contains(
-        Child<QWidget>(w, "lblMsg")->geometry().translated(at("Frame1").topLeft())));
+    EXPECT_LT(at("grpMsg").bottom(), at("tbVal").top());
+    EXPECT_EQ(at("grpMsg").left(), at("tbVal").left());
+    EXPECT_EQ(at("grpMsg").width(), at("tbVal").width());
+    EXPECT_TRUE(at("grpMsg").contains(
+        Child<QWidget>(w, "lblMsg")->geometry().translated(at("grpMsg").topLeft())));
     EXPECT_LT(at("tbVal").bottom(), at("btnOK").top());
     EXPECT_EQ(at("btnOK").top(), at("btnCancel").top());
     EXPECT_LT(at("btnOK").right(), at("btnCancel").left());
     EXPECT_LE(std::abs((at("btnOK").left() + at("btnCancel").right()) / 2 - at("tbVal").center().x()),
               1);
-    auto* frame = Child<QGroupBox>(w, "Frame1");
+    auto* frame = Child<QGroupBox>(w, "grpMsg");
     EXPECT_EQ(frame->title(), "");
     // Bold in the desktop's own font and size.
     EXPECT_TRUE(frame->font().bold());

@@ -117,7 +117,7 @@ TEST_F(VariableListTest, CheckBoxRemembersShowsDefaultsAndBringsTheRememberedBac
   list_.ApplyOk();
   EXPECT_EQ(Remembered("#V#"), "y");
   EXPECT_EQ(Remembered("UseDefaults"), "1");
-  EXPECT_EQ(ph_.GetPlaceholder("#V#"), "y");
+  EXPECT_EQ(ph_.GetOrAddPlaceholder("#V#"), "y");
 }
 
 TEST_F(VariableListTest, CheckingStoresTheShownValueAtOnce) {
@@ -168,7 +168,7 @@ TEST_F(VariableListTest, LaterRowOfANameGivenTwiceWins) {
   list_.SetValue(1, "b");
   list_.SetValue(2, "second");
   list_.ApplyOk();
-  EXPECT_EQ(ph_.GetPlaceholder("#A#"), "second");
+  EXPECT_EQ(ph_.GetOrAddPlaceholder("#A#"), "second");
   EXPECT_EQ(Remembered("#A#"), "second");
   EXPECT_EQ(Remembered("#B#"), "b");
 }
@@ -179,7 +179,7 @@ TEST_F(VariableListTest, OkStoresEmptyValuesAndAnEmptyListOnlyTheBox) {
   list_.SetValue(0, "");
   list_.ApplyOk();
   EXPECT_EQ(Remembered("#A#"), "");
-  EXPECT_EQ(ph_.GetPlaceholder("#A#"), "");
+  EXPECT_EQ(ph_.GetOrAddPlaceholder("#A#"), "");
 
   TempDir fresh;
   QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
