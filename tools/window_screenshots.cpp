@@ -35,6 +35,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
+#include "targets/ExistingFileBox.h"
 #include "targets/WarnDup.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
@@ -151,6 +152,11 @@ int main(int argc, char** argv) {
       ShowWarnDup("wp-content\\plugins\\newsletter-subscription-manager\\includes\\admin\\partials/"
                   "newsletter-subscription-manager-admin-settings-display.php",
                   "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n");
+    }, true);
+    // A CopyFile whose target holds other bytes than the run makes of it.
+    GrabModal("existing-file.png", [] {
+      ShowExistingFileBox(nullptr, ExistingFileQuestion("/srv/mail\\plugins\\shop\\config.php",
+                                                        "/srv/addon\\files/config.php"));
     }, true);
     PlaceholderTable ph;
     ph.SetPlaceholder("#Table#", "customers");

@@ -2,6 +2,7 @@
 
 #include "database/ConnectionString.h"
 #include "database/SqlText.h"
+#include "targets/ExistingFileQuestion.h"
 #include "variables/VariableList.h"
 #include "variables/VariableListQuestion.h"
 
@@ -35,6 +36,11 @@ FuzzInteraction::FuzzInteraction(std::string answers) : answers_(std::move(answe
       [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
   handlers().On<VariableListQuestion>(
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion&) {
+    static const ExistingFileAnswer kAnswers[] = {
+        ExistingFileAnswer::kReplace, ExistingFileAnswer::kSkip, ExistingFileAnswer::kQuit};
+    return kAnswers[answers_.Next() % 3];
+  });
 }
 
 bool FuzzInteraction::MsgBox(const std::string&, const std::string&, int style) {

@@ -467,7 +467,13 @@ void MainWindow::BackupsClicked() {
       std::vector<std::string> files;
       try {
         const BackupManifest manifest = services_.backups.ReadManifest(services_.folders, name);
-        for (const BackupEntry& file : manifest.files) files.push_back(file.relative);
+        for (const BackupEntry& file : manifest.files) {
+          // A restore removes a file the run created, and brings back one it removed.
+          const char* what = file.kind == BackupKind::kCreated   ? " (created)"
+                             : file.kind == BackupKind::kRemoved ? " (removed)"
+                                                                 : "";
+          files.push_back(file.relative + what);
+        }
       } catch (const RunFailure&) {
         // A backup that cannot be read shows no files; restoring it says why.
       }

@@ -14,6 +14,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsKeys.h"
 #include "qt/QtText.h"
+#include "targets/ExistingFileBox.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileTable.h"
 #include "targets/WarnDup.h"
@@ -105,6 +106,9 @@ QtInteraction::QtInteraction() {
       [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
   handlers().On<VariableListQuestion>(
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+  handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion& q) {
+    return OnWindowThread([&] { return ShowExistingFileBox(QApplication::activeWindow(), q); });
+  });
   handlers().On<ReviewQuestion>(
       [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
 }

@@ -24,8 +24,41 @@ const char* KindName(BackupKind kind) {
       return "copy";
     case BackupKind::kInPlace:
       return "in-place";
+    case BackupKind::kCreated:
+      return "created";
+    case BackupKind::kRemoved:
+      return "removed";
   }
   return "link";
+}
+
+// A file that the run created has no original, one that it removed no new content: "-".
+std::string HashField(const std::string& hash) { return hash.empty() ? "-" : hash; }
+
+std::string ModeField(std::uint32_t mode) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode));
+  return text;
+}
+
+bool ParseMode(const std::string& field, std::uint32_t& mode) {
+  const std::optional<std::uint32_t> parsed = ParseDigits<std::uint32_t>(field, 8);
+  mode = parsed.value_or(0);
+  return parsed.has_value();
+}
+
+// The fields before the name, which may hold blanks, and the name after them.
+bool SplitFields(const std::string& value, std::string* fields, std::size_t count,
+                 std::string& rest) {
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::size_t blank = value.find(' ', at);
+    if (blank == std::string::npos) return false;
+    fields[i] = value.substr(at, blank - at);
+    at = blank + 1;
+  }
+  rest = value.substr(at);
+  return true;
 }
 
 [[noreturn]] void RaiseBadManifest(const std::string& name) {
@@ -43,10 +76,11 @@ std::string FormatManifest(const BackupManifest& m) {
   text += "time: " + EscapeField(m.time) + "\n";
   text += "temp-tag: " + EscapeField(m.tempTag) + "\n";
   for (const BackupEntry& e : m.files) {
-    char mode[16];
-    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(e.mode));
-    text += "file: " + std::string(mode) + " " + e.oldHash + " " + e.newHash + " " +
-            KindName(e.kind) + " " + EscapeField(e.relative) + "\n";
+    text += "file: " + ModeField(e.mode) + " " + HashField(e.oldHash) + " " +
+            HashField(e.newHash) + " " + KindName(e.kind) + " " + EscapeField(e.relative) + "\n";
+  }
+  for (const CreatedFolder& f : m.createdFolders) {
+    text += "folder: " + ModeField(f.mode) + " created " + EscapeField(f.relative) + "\n";
   }
   text += kEndKey + Sha256Hex(text) + "\n";
   return text;
@@ -87,22 +121,12 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
       if (!withFiles) break;
       // Four fields of their own, then the name, which may hold blanks.
       std::string fields[4];
-      std::size_t at = 0;
-      for (std::string& field : fields) {
-        const std::size_t blank = value.find(' ', at);
-        if (blank == std::string::npos) RaiseBadManifest(name);
-        field = value.substr(at, blank - at);
-        at = blank + 1;
-      }
+      std::string rest;
       BackupEntry e;
-      const std::optional<std::uint32_t> mode = ParseDigits<std::uint32_t>(fields[0], 8);
-      e.mode = mode.value_or(0);
-      if (!mode || fields[1].size() != 64 ||
-          fields[2].size() != 64 || !UnescapeField(value.substr(at), e.relative) || e.relative.empty()) {
+      if (!SplitFields(value, fields, 4, rest) || !ParseMode(fields[0], e.mode) ||
+          !UnescapeField(rest, e.relative) || e.relative.empty()) {
         RaiseBadManifest(name);
       }
-      e.oldHash = fields[1];
-      e.newHash = fields[2];
       const std::string& k = fields[3];
       if (k == "link") {
         e.kind = BackupKind::kLink;
@@ -110,10 +134,35 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
         e.kind = BackupKind::kCopy;
       } else if (k == "in-place") {
         e.kind = BackupKind::kInPlace;
+      } else if (k == "created") {
+        e.kind = BackupKind::kCreated;
+      } else if (k == "removed") {
+        e.kind = BackupKind::kRemoved;
       } else {
         RaiseBadManifest(name);
       }
+      // Only a created file lacks an original, only a removed one a new content.
+      const bool noOld = e.kind == BackupKind::kCreated;
+      const bool noNew = e.kind == BackupKind::kRemoved;
+      if ((noOld ? fields[1] != "-" : fields[1].size() != 64) ||
+          (noNew ? fields[2] != "-" : fields[2].size() != 64)) {
+        RaiseBadManifest(name);
+      }
+      if (!noOld) e.oldHash = fields[1];
+      if (!noNew) e.newHash = fields[2];
       m.files.push_back(std::move(e));
+      continue;
+    }
+    if (key == "folder") {
+      if (!withFiles) break;
+      std::string fields[2];
+      std::string rest;
+      CreatedFolder f;
+      if (!SplitFields(value, fields, 2, rest) || !ParseMode(fields[0], f.mode) ||
+          fields[1] != "created" || !UnescapeField(rest, f.relative) || f.relative.empty()) {
+        RaiseBadManifest(name);
+      }
+      m.createdFolders.push_back(std::move(f));
       continue;
     }
     if (!UnescapeField(value, plain)) RaiseBadManifest(name);

@@ -9,15 +9,23 @@ enum class BackupKind {
   kLink,     // a second name of the original file; the commit renamed a new file over it
   kCopy,     // a copy (the backup folder is on another file system); renamed over as well
   kInPlace,  // a copy; the file has other hard links and was rewritten in place
+  kCreated,  // none: the run created the file (its old hash is empty)
+  kRemoved,  // a second name of the file, or a copy; the run removed it (its new hash is empty)
 };
 
 /// One file of a backup.
 struct BackupEntry {
   std::string relative;    // below the root, "/" between names
   std::uint32_t mode = 0;  // permission bits of the original
-  std::string oldHash;     // SHA-256 of the original content, hexadecimal
-  std::string newHash;     // SHA-256 of the content the run wrote
+  std::string oldHash;     // SHA-256 of the original content, hexadecimal; "" for kCreated
+  std::string newHash;     // SHA-256 of the content the run wrote; "" for kRemoved
   BackupKind kind = BackupKind::kLink;
+};
+
+/// A folder that the run created for the files it created.
+struct CreatedFolder {
+  std::string relative;    // below the root, "/" between names
+  std::uint32_t mode = 0;  // the permission bits it was given
 };
 
 /// What a backup folder records of the run that made it.
@@ -29,6 +37,7 @@ struct BackupManifest {
   std::string time;         // local time of the commit, "YYYY-MM-DD HH:MM:SS"
   std::string tempTag;      // the mark in the names of the run's temporary files
   std::vector<BackupEntry> files;
+  std::vector<CreatedFolder> createdFolders;  // parents before the folders inside them
 };
 
 /// The manifest as the text stored in the backup folder.

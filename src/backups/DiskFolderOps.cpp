@@ -229,6 +229,24 @@ void DiskFolderOps::MakeFolderAt(FolderHandle folder, const std::string& name) {
   if (::mkdirat(folder, name.c_str(), 0700) != 0) Raise("Creating", name, errno);
 }
 
+void DiskFolderOps::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                      const FileStamp& like) {
+  // Made for this user alone, then given its owner and its mode, as CreateFileAt does: nobody
+  // else sees it with permissions it was not meant to have.
+  if (::mkdirat(folder, name.c_str(), 0700) != 0) Raise("Creating", name, errno);
+  const int fd = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  int err = fd < 0 ? errno : 0;
+  if (err == 0 && (like.owner != ::geteuid() || like.group != ::getegid())) {
+    [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
+  }
+  if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;
+  if (fd >= 0) ::close(fd);
+  if (err != 0) {
+    ::unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    Raise("Creating", name, err);
+  }
+}
+
 void DiskFolderOps::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   if (::unlinkat(folder, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT) {
     Raise("Removing", name, errno);

@@ -72,6 +72,11 @@ class FolderOps {
   /// Creates an empty folder readable by this user only. Raises EEXIST when the name is taken.
   virtual void MakeFolderAt(FolderHandle folder, const std::string& name) = 0;
 
+  /// Creates an empty folder of the project with the permission bits of `like` (set-group-id
+  /// included) and, where allowed, its owner and group. Raises EEXIST when the name is taken.
+  virtual void MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                const FileStamp& like) = 0;
+
   /// Removes an empty folder; nothing happens when there is no such name.
   virtual void RemoveFolderAt(FolderHandle folder, const std::string& name) = 0;
 

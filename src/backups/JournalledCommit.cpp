@@ -11,6 +11,7 @@
 #include <set>
 
 #include "backups/BackupIndex.h"
+#include "backups/NewFolders.h"
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
@@ -34,7 +35,7 @@ struct Target {
   std::string tempName;
   std::string backupName;  // the original's name below the backup folder
   bool tempWritten = false;
-  bool replaced = false;
+  bool replaced = false;  // replaced, created under its name, or removed
 };
 
 // Runs one step; a failure of the file system is reported against the file the user knows.
@@ -61,6 +62,32 @@ std::string FolderOf(const std::string& path) {
   return FolderOfPath(path, kEitherSlash).value_or(path);
 }
 
+// Gives a new file its name without replacing anything that took the name meanwhile: a second
+// name first, then the temporary's name goes. A file system without hard links gets the rename,
+// after a last look.
+void PutInPlace(FolderOps& fs, Target& t) {
+  const FileChange& f = *t.change;
+  try {
+    fs.LinkAt(t.folder, t.tempName, t.folder, f.fileName);
+  } catch (const PlatformError& failure) {
+    const int err = failure.code();
+    if (err == EEXIST) {
+      RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+    }
+    if (err != EPERM && err != ENOTSUP && err != EMLINK) throw;
+    if (fs.StampAt(t.folder, f.fileName)) {
+      RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+    }
+    fs.RenameAt(t.folder, t.tempName, t.folder, f.fileName);
+    t.replaced = true;
+    t.tempWritten = false;
+    return;
+  }
+  t.replaced = true;
+  fs.RemoveAt(t.folder, t.tempName);
+  t.tempWritten = false;
+}
+
 // What the check found of a folder, asked once for all its files.
 struct FolderFacts {
   int refusal = 0;  // why the folder may not be written, or 0
@@ -70,7 +97,9 @@ struct FolderFacts {
 // Refuses a file that the rename could not replace, naming what is in the way.
 void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder) {
   const FileChange& f = *t.change;
-  if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
+  if (f.kind != ChangeKind::kRemove) {  // removing a name asks nothing of the file itself
+    if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
+  }
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
   const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
@@ -86,18 +115,59 @@ void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder)
   throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
 }
 
+// Checks that a file to be created can be: nothing has its name, each name on the way is a
+// folder or missing (then planned), and the nearest folder that exists may be written.
+void CheckCreatable(FolderOps& fs, OpenFolders& project, Target& t, std::uint32_t umask,
+                    std::vector<FolderToMake>& plan) {
+  const FileChange& f = *t.change;
+  const std::size_t planned = plan.size();
+  std::string existing;
+  FileStamp nearest;
+  try {
+    nearest = PlanFolders(fs, project, f.folder, umask, plan, existing);
+  } catch (const PlatformError& failure) {
+    if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
+    RaiseFileError("Creating", FolderOf(f.path), failure.code());
+  }
+  const bool folderExists = existing == f.folder && plan.size() == planned;
+  if (folderExists) {
+    const FolderHandle folder = project.Get(f.folder);
+    const auto now = Step("Opening", f.path, [&] { return fs.StampAt(folder, f.fileName); });
+    // It was missing when the run looked.
+    if (now) RaiseScriptError("Cmd", "File changed on disk since it was read (" + f.path + ")");
+  }
+  const FolderHandle writable = project.Get(existing);
+  if (const int err = fs.WriteRefusalAt(writable, "")) {
+    if (err == EROFS) RaiseFileError("Writing", FolderOf(f.path), EROFS);
+    throw PlatformError("FileSystem", "The folder may not be written (" + FolderOf(f.path) + ")",
+                        EACCES);
+  }
+  // The new file is this user's, in the group and of the owner of its folder where that may be
+  // given, with the permissions asked for less the umask.
+  t.now = nearest;
+  t.now.mode = f.mode & 07777 & ~umask;
+  t.now.links = 1;
+  t.kind = BackupKind::kCreated;
+}
+
 // Opens the folder of every file and checks that the file is still the one that was read and
-// can be replaced.
+// can be replaced, or, for a new one, that it can be created; plans the folders to make.
 std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
                                  HardLinkRule hardLinks,
-                                 std::map<std::string, std::string>& folderShown) {
+                                 std::map<std::string, std::string>& folderShown,
+                                 std::vector<FolderToMake>& plan) {
   std::vector<Target> targets(request.files.size());
   std::map<FolderHandle, FolderFacts> folders;
+  const std::uint32_t umask = ProcessUmask();
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     Target& t = targets[i];
     const FileChange& f = request.files[i];
     t.change = &f;
     folderShown.emplace(f.folder, FolderOf(f.path));
+    if (f.kind == ChangeKind::kCreate) {
+      CheckCreatable(fs, project, t, umask, plan);
+      continue;
+    }
     try {
       t.folder = project.Get(f.folder);
     } catch (const PlatformError& failure) {
@@ -118,7 +188,9 @@ std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const Comm
     // with cp -al must not change with this one. Kept in place, every name sees the change.
     // Either way the backup is a copy, never a name of a file that goes on changing.
     t.kind = BackupKind::kLink;
-    if (now->links > 1) {
+    if (f.kind == ChangeKind::kRemove) {
+      t.kind = BackupKind::kRemoved;  // its backup is the file itself, the name it loses kept
+    } else if (now->links > 1) {
       t.split = hardLinks == HardLinkRule::kSplit;
       t.kind = t.split ? BackupKind::kCopy : BackupKind::kInPlace;
     }
@@ -215,8 +287,9 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   OpenFolders project(fs, request.realRoot);
   std::map<std::string, std::string> folderShown;  // each folder as messages name it
   std::vector<Target> targets;
+  std::vector<FolderToMake> plan;  // the folders that the new files need, parents first
   try {
-    targets = CheckTargets(fs, project, request, hardLinks, folderShown);
+    targets = CheckTargets(fs, project, request, hardLinks, folderShown, plan);
   } catch (const PlatformError& failure) {
     RaiseNothingChanged(failure);
   }
@@ -279,6 +352,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
 
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;
+  std::vector<const FolderToMake*> madeFolders;
   try {
     // The originals, under their names below the root.
     const FolderHandle backupTop = Step("Writing", backupPath, [&] { return backup.Get(""); });
@@ -288,6 +362,12 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     for (std::size_t i = 0; i < targets.size(); ++i) {
       Target& t = targets[i];
       const FileChange& f = *t.change;
+      t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
+      if (t.kind == BackupKind::kCreated) {  // no original to keep
+        manifest.files.push_back(
+            BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
+        continue;
+      }
       std::string within = kFilesFolder;
       std::size_t start = 0;
       while (start < f.folder.size()) {
@@ -303,15 +383,18 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       // Named below the one open backup folder: a project's folders each take a descriptor
       // already, the backup need not double them.
       t.backupName = JoinPath(within, f.fileName);
-      if (t.kind == BackupKind::kLink) {
+      bool linked = false;
+      if (t.kind == BackupKind::kLink || t.kind == BackupKind::kRemoved) {
         try {
           fs.LinkAt(t.folder, f.fileName, backupTop, t.backupName);
+          linked = true;
         } catch (const PlatformError& failure) {
           if (failure.code() != EXDEV) RaiseFileError("Backing up", f.path, failure.code());
-          t.kind = BackupKind::kCopy;  // the store is on another file system
+          // The store is on another file system.
+          if (t.kind == BackupKind::kLink) t.kind = BackupKind::kCopy;
         }
       }
-      if (t.kind != BackupKind::kLink) {
+      if (!linked) {
         Step("Backing up", f.path, [&] {
           fs.CreateFileAt(backupTop, t.backupName, f.oldContent, PrivateFileStamp());
         });
@@ -319,7 +402,6 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       }
       manifest.files.push_back(
           BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
-      t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
     }
     // Flushed with the rest before the renames: the store is on the file system of a target
     // (every original a link), or some original is a copy, and that file system gets its flush.
@@ -329,8 +411,13 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     });
     const std::vector<std::string> hashes = hashing.get();
     for (std::size_t i = 0; i < manifest.files.size(); ++i) {
-      manifest.files[i].oldHash = hashes[2 * i];
-      manifest.files[i].newHash = hashes[2 * i + 1];
+      BackupEntry& e = manifest.files[i];
+      if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
+      if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
+    }
+    // Named before they are made, so that a recovery removes them again.
+    for (const FolderToMake& m : plan) {
+      manifest.createdFolders.push_back(CreatedFolder{m.relative, m.like.mode});
     }
     // Written beside its place and renamed there once it is on the disk: a manifest in place
     // is complete, and one cut off by a crash is known by its last line.
@@ -346,18 +433,34 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       fs.SyncFolder(storeTop.Get(""));  // the backup folder's own name
     });
 
-    // Every new file first, then one flush for all of them, the manifest and the backup.
+    // The folders of the new files, then every new file, then one flush for all of them, the
+    // manifest and the backup.
+    for (const FolderToMake& m : plan) {
+      const std::string shown = JoinPath(request.realRoot, m.relative);
+      const FolderHandle parent = Step("Creating", shown, [&] { return project.Get(m.parent); });
+      Step("Creating", shown, [&] { fs.MakeFolderLikeAt(parent, m.name, m.like); });
+      madeFolders.push_back(&m);
+    }
     for (Target& t : targets) {
-      if (t.kind == BackupKind::kInPlace) continue;
+      if (t.kind == BackupKind::kInPlace || t.kind == BackupKind::kRemoved) continue;
+      if (t.kind == BackupKind::kCreated) {
+        t.folder = Step("Writing", t.change->path, [&] { return project.Get(t.change->folder); });
+        // Its folder's device, for the flush below.
+        t.now.identity = Step("Writing", t.change->path, [&] {
+                           return fs.StampAt(t.folder, ".");
+                         }).value_or(FileStamp{}).identity;
+      }
       Step("Writing", t.change->path, [&] {
         fs.CreateFileAt(t.folder, t.tempName, t.change->newContent, t.now);
       });
       t.tempWritten = true;
+      if (t.kind == BackupKind::kCreated) continue;  // nothing to take attributes from
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     }
     std::set<std::uint64_t> devices;
     for (const Target& t : targets) {
+      if (!t.tempWritten) continue;  // a removal writes no content
       if (devices.insert(t.now.identity.device).second) {
         Step("Writing", t.change->path, [&] { fs.SyncFileSystem(t.folder); });
       }
@@ -371,6 +474,10 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
         Step("Writing", t.change->path, [&] {
           fs.OverwriteAt(t.folder, t.change->fileName, t.change->newContent);
         });
+      } else if (t.kind == BackupKind::kCreated) {
+        Step("Writing", t.change->path, [&] { PutInPlace(fs, t); });
+      } else if (t.kind == BackupKind::kRemoved) {
+        Step("Removing", t.change->path, [&] { fs.RemoveAt(t.folder, t.change->fileName); });
       } else {
         Step("Replacing", t.change->path,
              [&] { fs.RenameAt(t.folder, t.tempName, t.folder, t.change->fileName); });
@@ -378,7 +485,10 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       t.replaced = true;
     }
     for (const auto& [relative, folder] : project.all()) {
-      Step("Writing", folderShown[relative], [&, folder = folder] { fs.SyncFolder(folder); });
+      const auto shown = folderShown.find(relative);
+      Step("Writing",
+           shown != folderShown.end() ? shown->second : JoinPath(request.realRoot, relative),
+           [&, folder = folder] { fs.SyncFolder(folder); });
     }
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
@@ -393,6 +503,18 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     std::vector<PutBackItem> items;
     bool tempLeft = false;
     for (const Target& t : targets) {
+      if (t.kind == BackupKind::kCreated) {
+        // A new file goes again, and its temporary with it.
+        for (const bool temp : {false, true}) {
+          if (!(temp ? t.tempWritten : t.replaced)) continue;
+          try {
+            fs.RemoveAt(t.folder, temp ? t.tempName : t.change->fileName);
+          } catch (...) {
+            tempLeft = true;
+          }
+        }
+        continue;
+      }
       if (t.replaced) {
         items.push_back(PutBackItem{t.folder, t.change->fileName, t.tempName, backup.Get(""),
                                     t.backupName, t.kind, t.now, t.change->oldContent,
@@ -406,10 +528,22 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       }
     }
     const std::vector<std::string> failed = PutBackOriginals(fs, items);
+    // The folders made for the new files, deepest first, once they are empty again.
+    std::set<std::string> removedFolders;
+    for (auto m = madeFolders.rbegin(); m != madeFolders.rend() && !tempLeft; ++m) {
+      try {
+        fs.RemoveFolderAt(project.Get((*m)->parent), (*m)->name);
+        removedFolders.insert((*m)->relative);
+      } catch (...) {
+        tempLeft = true;
+      }
+    }
     if (failed.empty() && !tempLeft) {
       try {
         // The temporaries are gone for good before the backup that names them is.
-        for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
+        for (const auto& [relative, folder] : project.all()) {
+          if (!removedFolders.contains(relative)) fs.SyncFolder(folder);
+        }
         store_.RemoveBackup(fs, name);
       } catch (...) {
         // What is left is removed by the recovery at the next start.
@@ -426,6 +560,19 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
         for (const std::string& shown : failed) aftermath += " " + shown;
       }
       throw PlatformError(failure.source(), failure.description() + aftermath, failure.code());
+    }
+  }
+
+  // A restore takes away the folders that the restored run created, where they are empty now.
+  // Done after the mark: an empty folder left by a crash here is all that could be lost.
+  for (const std::string& relative : request.foldersToRemove) {
+    const auto [parent, folderName] = SplitPath(relative);
+    try {
+      const FolderHandle folder = project.Get(parent);
+      fs.RemoveFolderAt(folder, folderName);
+      fs.SyncFolder(folder);
+    } catch (const RunFailure&) {
+      // Not empty (a file put there since), or gone already: it stays as it is.
     }
   }
 

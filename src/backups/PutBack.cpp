@@ -20,10 +20,11 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       fs.RemoveAt(item.folder, item.tempName);
       // A copy, never a second name of the backup: a backup that is kept must not change with
       // the file. A linked backup is the original file itself and has its attributes; a copied
-      // one has none, and the file that replaced the original took them over.
+      // one has none, and the file that replaced the original took them over. A removed file
+      // has only its backup to take them from.
       fs.CreateFileAt(item.folder, item.tempName, content, item.like);
       anyCopy = true;
-      if (item.kind == BackupKind::kLink) {
+      if (item.kind == BackupKind::kLink || item.kind == BackupKind::kRemoved) {
         fs.CopyAttributesAt(item.backupFolder, item.backupName, item.folder, item.tempName);
       } else {
         fs.CopyAttributesAt(item.folder, item.fileName, item.folder, item.tempName);

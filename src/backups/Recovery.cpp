@@ -1,5 +1,7 @@
 #include "backups/Recovery.h"
 
+#include <cerrno>
+
 #include "backups/OpenFolders.h"
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
@@ -30,7 +32,15 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
     const BackupEntry& e = m.files[i];
     const auto [folderName, fileName] = SplitPath(e.relative);
     try {
-      const FolderHandle folder = project.Get(folderName);
+      FolderHandle folder = -1;
+      try {
+        folder = project.Get(folderName);
+      } catch (const PlatformError& failure) {
+        // The folder of a new file may not have been made yet: nothing was created there.
+        const int err = failure.code();
+        if (e.kind == BackupKind::kCreated && (err == ENOENT || err == ENOTDIR)) continue;
+        throw;
+      }
       const std::string tempName = TempFileName(fileName, m.tempTag, i);
       try {
         fs.RemoveAt(folder, tempName);
@@ -38,6 +48,33 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
         r.tempsLeft = true;  // in the way of nothing; removed at a later start
       }
       const auto stamp = fs.StampAt(folder, fileName);
+      const std::string backupName = JoinPath(kFilesFolder, e.relative);
+      if (e.kind == BackupKind::kCreated) {
+        // A file the run created goes again, unless it holds something else now.
+        if (!stamp) continue;
+        if (Sha256Hex(fs.ReadAt(folder, fileName)) != e.newHash) {
+          r.leftAsFound.push_back(e.relative);
+          continue;
+        }
+        fs.RemoveAt(folder, fileName);
+        r.removedAgain.push_back(e.relative);
+        continue;
+      }
+      if (!stamp && e.kind == BackupKind::kRemoved) {
+        // A file the run removed comes back from its backup, with its owner where that is the
+        // file itself.
+        std::string original = fs.ReadAt(backup.Get(""), backupName);
+        if (Sha256Hex(original) != e.oldHash) {
+          r.damaged.push_back(e.relative);
+          continue;
+        }
+        originals.push_back(std::move(original));
+        FileStamp like = fs.StampAt(backup.Get(""), backupName).value_or(FileStamp{});
+        like.mode = e.mode;
+        items.push_back(PutBackItem{folder, fileName, tempName, backup.Get(""), backupName, e.kind,
+                                    like, originals.back(), e.relative});
+        continue;
+      }
       if (!stamp) {
         r.leftAsFound.push_back(e.relative);
         continue;
@@ -45,18 +82,17 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       std::string current = fs.ReadAt(folder, fileName);
       const std::string hash = Sha256Hex(current);
       if (hash == e.oldHash) {
-        if (e.kind == BackupKind::kLink) {
+        if (e.kind == BackupKind::kLink || e.kind == BackupKind::kRemoved) {
           linkedUnchanged.emplace_back(JoinPath(kFilesFolder, e.relative), std::move(current));
         }
         continue;
       }
       // A file rewritten in place may have been cut off half way: anything but the original
       // comes back from the copy.
-      if (hash != e.newHash && e.kind != BackupKind::kInPlace) {
+      if ((hash != e.newHash && e.kind != BackupKind::kInPlace) || e.kind == BackupKind::kRemoved) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
-      const std::string backupName = JoinPath(kFilesFolder, e.relative);
       std::string original = fs.ReadAt(backup.Get(""), backupName);
       if (Sha256Hex(original) != e.oldHash) {
         r.damaged.push_back(e.relative);  // what it would put back is not the original
@@ -76,6 +112,20 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
     bool ok = true;
     for (const std::string& f : failed) ok = ok && f != item.shown;
     (ok ? r.restored : r.notYet).push_back(item.shown);
+  }
+  // The folders made for the new files, deepest first, where nothing else is in them now.
+  for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend() && r.notYet.empty(); ++f) {
+    const auto [parent, folderName] = SplitPath(f->relative);
+    try {
+      fs.RemoveFolderAt(project.Get(parent), folderName);
+    } catch (const PlatformError& failure) {
+      const int err = failure.code();
+      // Never made, or holding something it keeps.
+      if (err == ENOENT || err == ENOTDIR || err == ENOTEMPTY || err == EEXIST) continue;
+      r.notYet.push_back(f->relative);
+    } catch (const RunFailure&) {
+      r.notYet.push_back(f->relative);
+    }
   }
   if (!r.notYet.empty() || r.tempsLeft) return;  // stays under way: the next start tries again
   try {
@@ -225,7 +275,11 @@ std::string DescribeRecovery(const RecoveredCommit& r) {
                      (whole ? "has been undone." : "has been undone only in part.");
   if (!r.restored.empty()) {
     text += "\r\nRestored: " + Joined(r.restored);
-  } else if (r.leftAsFound.empty() && whole) {
+  }
+  if (!r.removedAgain.empty()) {
+    text += "\r\nRemoved again (that run had created them): " + Joined(r.removedAgain);
+  }
+  if (r.restored.empty() && r.removedAgain.empty() && r.leftAsFound.empty() && whole) {
     text += "\r\nNo file had been replaced yet.";
   }
   if (!r.leftAsFound.empty()) {

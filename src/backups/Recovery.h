@@ -10,6 +10,7 @@ struct RecoveredCommit {
   std::string backupName;
   BackupManifest manifest;
   std::vector<std::string> restored;     // files put back, by their names below the root
+  std::vector<std::string> removedAgain;  // files the run had created, removed again
   std::vector<std::string> leftAsFound;  // files changed since (neither old nor new), or gone
   std::vector<std::string> notYet;       // files that could not be put back; tried again next
   std::vector<std::string> damaged;      // files whose original in the backup fails its hash

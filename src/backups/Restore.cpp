@@ -50,12 +50,43 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
       change.folder = folderName;
       change.fileName = fileName;
       reading = shown;
-      const FolderHandle folder = project.Get(folderName);
-      const auto stamp = fs.StampAt(folder, fileName);
-      if (!stamp) RaiseScriptError("Cmd", "File does not exist (" + shown + ")");
-      change.readStamp = *stamp;
-      current[i] = fs.ReadAt(folder, fileName);
-      if (Sha256Hex(current[i]) != e.newHash) outcome.conflicts.push_back(e.relative);
+      std::optional<FileStamp> stamp;
+      try {
+        stamp = fs.StampAt(project.Get(folderName), fileName);
+      } catch (const PlatformError& failure) {
+        // The folder of a file that run created or removed may be gone with the file.
+        const int err = failure.code();
+        const bool mayBeGone = e.kind == BackupKind::kCreated || e.kind == BackupKind::kRemoved;
+        if (!mayBeGone || (err != ENOENT && err != ENOTDIR)) throw;
+      }
+      if (e.kind == BackupKind::kCreated) {
+        if (!stamp) continue;  // gone already
+        change.readStamp = *stamp;
+        current[i] = fs.ReadAt(project.Get(folderName), fileName);
+        if (Sha256Hex(current[i]) != e.newHash) {
+          outcome.kept.push_back(e.relative);  // someone's work now: it stays
+          continue;
+        }
+        change.kind = ChangeKind::kRemove;
+        change.oldContent = current[i];
+        request.files.push_back(std::move(change));
+        continue;
+      }
+      if (!stamp && e.kind != BackupKind::kRemoved) {
+        RaiseScriptError("Cmd", "File does not exist (" + shown + ")");
+      }
+      if (stamp) {
+        change.readStamp = *stamp;
+        current[i] = fs.ReadAt(project.Get(folderName), fileName);
+        // What that run left of a file it removed is no file.
+        const std::string left = e.kind == BackupKind::kRemoved ? "" : e.newHash;
+        const std::string hash = Sha256Hex(current[i]);
+        if (e.kind == BackupKind::kRemoved && hash == e.oldHash) continue;  // back already
+        if (hash != left) outcome.conflicts.push_back(e.relative);
+      } else {
+        change.kind = ChangeKind::kCreate;
+        change.mode = e.mode;
+      }
       reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
       originals[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
       if (Sha256Hex(originals[i]) != e.oldHash) {
@@ -68,6 +99,9 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
       change.newContent = originals[i];
       request.files.push_back(std::move(change));
     }
+    for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend(); ++f) {
+      request.foldersToRemove.push_back(f->relative);
+    }
   } catch (const PlatformError& failure) {
     if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
     throw PlatformError(
@@ -76,8 +110,16 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
         failure.code());
   }
   if (!outcome.conflicts.empty() && !force) return outcome;
+  if (request.files.empty()) return outcome;
   outcome.backupName = commit.CommitFiles(request);
   return outcome;
+}
+
+std::string DescribeKept(const RestoreOutcome& outcome) {
+  if (outcome.kept.empty()) return "";
+  std::string text = "\r\nKept, because they were changed after that run created them:";
+  for (const std::string& file : outcome.kept) text += "\r\n  " + file;
+  return text;
 }
 
 std::string DescribeConflicts(const std::string& name, const std::vector<std::string>& conflicts) {
@@ -104,10 +146,16 @@ bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore&
       if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo)) return false;
       outcome = RestoreBackup(fs, store, commit, backup.name, true);
     }
+    if (outcome.backupName.empty()) {
+      ui.MsgBox("Nothing of backup " + backup.name + " was left to restore." +
+                    DescribeKept(outcome),
+                "Restore", kMsgInformation);
+      return true;
+    }
     ui.MsgBox("The files of backup " + backup.name +
                   " have been restored (undone in turn by "
                   "backup " +
-                  outcome.backupName + ").",
+                  outcome.backupName + ")." + DescribeKept(outcome),
               "Restore", kMsgInformation);
     return true;
   } catch (const RunFailure& failure) {

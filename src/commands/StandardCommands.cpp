@@ -2,6 +2,7 @@
 
 #include "database/AddFieldCommand.h"
 #include "database/AddFieldReport.h"
+#include "targets/CopyFileCommand.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
@@ -17,6 +18,8 @@ constexpr CommandDef kStandardCommandRows[] = {
     {"Insert", {kAny, kAny, kAny, kAny}, true, ExecInsert, CheckInsertArgs},
     // Remove(file, end text), then its block
     {"Remove", {kAny, kAny}, true, ExecRemove, CheckRemoveArgs},
+    // CopyFile("source", "target")
+    {"CopyFile", {kString, kString}, false, ExecCopyFile, CheckCopyFileSource},
     // Edit("title", "#A#, #B#")
     {"Edit", {kString, kString}, false, ExecEdit},
     // AddField(table, field, data type)
@@ -24,8 +27,9 @@ constexpr CommandDef kStandardCommandRows[] = {
      ExecAddField, CheckAddFieldArgs},
 };
 
-// After the procedure's last statement: the changed target files are written.
-constexpr RunEndStep kStandardEndSteps[] = {CommitRunTargetFiles};
+// After the procedure's last statement: the copies over existing files are compared with them,
+// then the changed target files are written.
+constexpr RunEndStep kStandardEndSteps[] = {SettleCopiedFiles, CommitRunTargetFiles};
 
 // The final report tells of the target files, then of the database.
 constexpr ReportPart kStandardReportParts[] = {

@@ -1,20 +1,30 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "interpreter/FileStamp.h"
 
-/// One file that a commit replaces.
+/// What a commit does with one file.
+enum class ChangeKind {
+  kReplace,  // an existing file gets the new content
+  kCreate,   // a new file is made with the new content, and the folders it needs on the way
+  kRemove,   // an existing file is removed (a restore of a file that a run created)
+};
+
+/// One file that a commit replaces, creates or removes.
 struct FileChange {
   std::string path;             // as messages show it: the root path, a backslash and the name
   std::string folder;           // the folder that holds the file, relative to the real root ("/"
                                 // between names, "" for the root itself), links resolved
   std::string fileName;         // the file's own name in that folder
-  FileStamp readStamp;          // the file as it was when its content was read
-  std::string_view oldContent;  // the content read
-  std::string_view newContent;  // the content to write
+  FileStamp readStamp;          // the file as it was when its content was read (not kCreate)
+  std::string_view oldContent;  // the content read ("" for kCreate)
+  std::string_view newContent;  // the content to write ("" for kRemove)
+  ChangeKind kind = ChangeKind::kReplace;
+  std::uint32_t mode = 0;  // kCreate: the permission bits asked for; the umask is taken off
 };
 
 /// Everything one commit writes, and what its backup records of the run.
@@ -24,6 +34,9 @@ struct CommitRequest {
   std::string cmdFilePath;  // the command file of the run
   std::string procName;     // the procedure of the run
   std::vector<FileChange> files;
+  // Folders (relative to the real root, "/" between names) removed once the commit is done,
+  // deepest first, each only when it is empty then: those a restored run had created.
+  std::vector<std::string> foldersToRemove;
   // What the run changed outside the files, each as the statement that would take it back,
   // for the record of its changes: an undo names them and leaves them as they are.
   std::vector<std::string> outsideChanges;

@@ -1,6 +1,7 @@
 #include "targets/TargetFileTable.h"
 
 #include <cerrno>
+#include <optional>
 
 #include "interpreter/CommitService.h"
 #include "interpreter/PathNames.h"
@@ -12,6 +13,64 @@
 #include "targets/RemoveStatistics.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileOptions.h"
+
+namespace {
+
+// The real path that a file which does not exist would have: the nearest folder on its way that
+// exists, every link resolved, then the names after it ("." and ".." taken by name). When a name
+// on the way that exists is not a folder, nullopt, and in `blocked` that name's path.
+std::optional<std::string> NewRealPath(RunFileSystem& fs, const std::string& rootFolder,
+                                       const std::string& realRoot, const std::string& fileName,
+                                       std::string& blocked) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start <= fileName.size()) {
+    std::size_t end = fileName.find_first_of(kEitherSlash, start);
+    if (end == std::string::npos) end = fileName.size();
+    names.push_back(fileName.substr(start, end - start));
+    start = end + 1;
+  }
+  std::string real = realRoot;
+  std::string written = rootFolder;  // the path as the statement builds it, so far
+  bool missing = false;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string& name = names[i];
+    const bool last = i + 1 == names.size();
+    written += (i == 0 ? "" : "\\") + name;
+    if (!missing && !last) {
+      const FileKind kind = fs.KindOf(written);
+      if (kind == FileKind::kMissing) {
+        missing = true;
+      } else if (const auto folder = kind == FileKind::kOther ? fs.TryRealPath(written + "\\.")
+                                                              : std::nullopt) {
+        real = *folder;
+        continue;
+      } else {
+        blocked = written;
+        return std::nullopt;
+      }
+    }
+    if (name.empty() || name == ".") continue;
+    if (name == "..") {
+      real = FolderOfPath(real, kSystemSeparators).value_or("/");
+      if (real.empty()) real = "/";
+      continue;
+    }
+    real = JoinPath(real, name);
+  }
+  return real;
+}
+
+}  // namespace
+
+void TargetFileEntry::RevertToOriginal() {
+  if (modCount == 0) return;
+  content = std::move(originalContent_);
+  originalContent_.clear();
+  modCount = 0;
+  tabsOf = -1;
+  normalFormOf = -1;
+}
 
 void TargetFileEntry::ReplaceContent(std::string changed) {
   if (modCount == 0) originalContent_ = std::move(content);
@@ -35,6 +94,7 @@ void TargetFileTable::ResetTargetFiles() {
   entries_.clear();
   indexByName_.clear();
   indexByFile_.clear();
+  indexByNewPath_.clear();
   loaded_.clear();
   realRoot_.clear();
 }
@@ -44,11 +104,9 @@ std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const 
   return it == indexByName_.end() ? std::int16_t{-1} : it->second;
 }
 
-std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
   RunFileSystem& fs = run.fs();
-  const std::string rootPath = run.GetRootPath();
-  const std::string path = JoinCommandPath(rootPath, fileName);
-  const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
+  const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");  // "" means "\"
   // Command files may come from someone else; what they change is the project, nothing beside
   // it, and they must not learn which files exist beside it, so this comes before the existence
   // test. A path that resolves below the resolved root is inside; every other one takes the
@@ -68,9 +126,31 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     if (realRoot_.empty()) realRoot_ = fs.TryRealPath(rootFolder).value_or("");
     if (!realRoot_.empty()) run.commit().HoldRoot(realRoot_);
   }
+  return realPath;
+}
+
+std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+  RunFileSystem& fs = run.fs();
+  const std::string rootPath = run.GetRootPath();
+  const std::string path = JoinCommandPath(rootPath, fileName);
+  const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
+  std::optional<std::string> realPath = CheckInsideRoot(run, path);
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   const FileKind kind = fs.KindAndStampOf(path, stamp);
-  if (kind == FileKind::kMissing) RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  if (kind == FileKind::kMissing) {
+    // A file the run creates is known by the real path it will have.
+    if (!indexByNewPath_.empty()) {
+      if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+      std::string blocked;
+      const auto newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
+      const auto it = newPath ? indexByNewPath_.find(*newPath) : indexByNewPath_.end();
+      if (it != indexByNewPath_.end()) {
+        indexByName_.emplace(fileName, it->second);
+        return it->second;
+      }
+    }
+    RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+  }
   if (kind == FileKind::kOther) {
     RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
   }
@@ -123,6 +203,43 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   return index;
 }
 
+std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
+                                               std::string content, std::uint32_t mode) {
+  RunFileSystem& fs = run.fs();
+  const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
+  CheckInsideRoot(run, rootFolder + fileName);
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+  std::string blocked;
+  std::optional<std::string> newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
+  if (!newPath) {
+    RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + blocked + ")");
+  }
+  std::string realPath = std::move(*newPath);
+  if (!IsBelowFolder(realPath, realRoot_)) {
+    RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
+  }
+  // Another spelling of a file this run creates already.
+  if (const auto it = indexByNewPath_.find(realPath); it != indexByNewPath_.end()) {
+    indexByName_.emplace(fileName, it->second);
+    return it->second;
+  }
+  if (entries_.size() >= kMaxTargetFiles) {
+    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
+                                std::to_string(kMaxTargetFiles) + " can be held");
+  }
+  const auto index = static_cast<std::int16_t>(entries_.size());
+  indexByNewPath_.emplace(realPath, index);
+  loaded_.push_back(LoadedFile{FileStamp{}, std::move(realPath)});
+  TargetFileEntry& entry = entries_.emplace_back();
+  entry.name = fileName;
+  entry.created = true;
+  entry.createMode = mode;
+  entry.ReplaceContent(std::move(content));  // the text as read is empty
+  indexByName_.emplace(fileName, index);
+  run.progress.targetFiles = entries_.size();
+  return index;
+}
+
 void TargetFileTable::CommitTargetFiles(Run& run) {
   std::vector<const TargetFileEntry*> changed;
   std::vector<const LoadedFile*> changedFiles;
@@ -156,7 +273,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       const TargetFileEntry& entry = entries_[i];
       if (entry.modCount == 0) continue;
       toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
-                                          stats.CountsOf(i).inserted});
+                                          stats.CountsOf(i).inserted, entry.created});
       toWrite.back().blocksRemoved = removals.CountsOf(i).removed;
     }
     ReviewQuestion review(toWrite);
@@ -186,6 +303,10 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       change.readStamp = file.stamp;
       change.oldContent = entry->OriginalContent();
       change.newContent = entry->content;
+      if (entry->created) {
+        change.kind = ChangeKind::kCreate;
+        change.mode = entry->createMode;
+      }
       request.files.push_back(std::move(change));
     }
     run.ui().WritingFiles(request.files.size());
@@ -198,7 +319,8 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     std::vector<WrittenTargetFile> written;
     written.reserve(changed.size());
     for (const TargetFileEntry* entry : changed) {
-      written.push_back(WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content});
+      written.push_back(
+          WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content, 0, entry->created});
     }
     options.onTargetFilesWritten(written);
   }

@@ -33,9 +33,18 @@ struct TargetFileEntry {
   /// The text as read, so that the commit and a front end can show the changes.
   const std::string& OriginalContent() const { return modCount > 0 ? originalContent_ : content; }
 
+  // A file that is not on disk yet: the run creates it (CopyFile), with these permission bits
+  // less the umask, and the folders it needs. Its text as read is empty.
+  bool created = false;
+  std::uint32_t createMode = 0;
+
   /// Puts a changed text in place of the content and counts the change. The text as read is
   /// kept from the first change on, moved rather than copied.
   void ReplaceContent(std::string changed);
+
+  /// Gives the entry back the text as read and forgets every change: the commit leaves the
+  /// file alone. Not for a created entry.
+  void RevertToOriginal();
 
   /// Appends to the content and counts the change; the first change keeps a copy of the text as
   /// read.
@@ -66,6 +75,7 @@ struct WrittenTargetFile {
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
   int blocksInserted = 0;       // blocks the run's Insert statements put into it
+  bool created = false;         // not on disk before: the commit creates it (oldContent is "")
   int blocksRemoved = 0;        // blocks the run's Remove statements took out of it
 };
 
@@ -86,8 +96,18 @@ class TargetFileTable {
   /// it says nothing of whether such a file exists), "File does not exist (%s)" and "File is not
   /// a regular file (%s)" with the full path, and "Too many target files ..." beyond
   /// kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises "File is
-  /// larger than 1 GiB (%s)".
+  /// larger than 1 GiB (%s)". A missing file that an entry creates is that entry.
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
+
+  /// Makes the file root path + "\" + fileName, which does not exist, known under `fileName`
+  /// with `content` as its text, and returns its index: the commit creates it, and the folders
+  /// on its way, with `mode` less the umask. Later statements that name the same file, in any
+  /// spelling, find this entry; when one creates that file already, it is returned unchanged.
+  /// Raises as LoadTargetFile does for a name outside the root path
+  /// and for too many files, and "Cmd": "File cannot be created, its folder is a file (%s)"
+  /// when a name on the way is not a folder.
+  std::int16_t CreateTargetFile(Run& run, const std::string& fileName, std::string content,
+                                std::uint32_t mode);
 
   /// Writes back every changed entry through the run's CommitService, all or nothing, and keeps
   /// the name of its backup in run.lastBackupName. A content longer than run.maxTargetFileLength
@@ -106,6 +126,7 @@ class TargetFileTable {
   std::vector<TargetFileEntry> entries_;
   std::unordered_map<std::string, std::int16_t> indexByName_;  // every spelling used so far
   std::map<FileIdentity, std::int16_t> indexByFile_;           // the file on disk of each entry
+  std::map<std::string, std::int16_t> indexByNewPath_;  // the real path each created entry gets
   // Where each entry's file is and how it was when read, by entry index, for the commit.
   struct LoadedFile {
     FileStamp stamp;       // taken just before the read
@@ -113,6 +134,10 @@ class TargetFileTable {
   };
   std::vector<LoadedFile> loaded_;
   std::string realRoot_;  // the root folder with every link resolved, once per run
+
+  // The checks of LoadTargetFile that come before the file is looked at: inside the root (the
+  // resolved path when there is one), and the root held for the commit.
+  std::optional<std::string> CheckInsideRoot(Run& run, const std::string& path);
 };
 
 /// The commit of the run's target file table, as the step that ends a run.

@@ -2,6 +2,7 @@
 
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
+#include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -38,7 +39,11 @@ std::string TargetFilesSuccessDetail(const Run& run) {
     blocks += inserted;
     removedBlocks += removed;
     if (++changed <= kFilesNamed) {
-      files += "\r\n  " + entry.name + ": " + BlocksText(inserted, removed);
+      const CopyAction* copy = run.Get<CopyStatistics>().ForTarget(i);
+      const bool copied = copy != nullptr && copy->result != CopyAction::Result::kSame &&
+                          copy->result != CopyAction::Result::kSkipped;
+      files += "\r\n  " + entry.name + ": " + (copied ? "copied, " : "") +
+               BlocksText(inserted, removed);
     }
   }
   if (changed > kFilesNamed) {

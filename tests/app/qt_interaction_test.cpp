@@ -1,10 +1,12 @@
-// The program's own boxes for a run's orderly stops, as real widgets.
+// The program's own boxes for a run's orderly stops and its questions, as real widgets.
 #include <gtest/gtest.h>
 
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "app/QtInteraction.h"
 #include "support/ModalSteps.h"
+#include "targets/ExistingFileQuestion.h"
 
 namespace {
 
@@ -36,6 +38,15 @@ TEST(QtInteraction, IndexOverflowKeepsItsTextAndSaysWhatDidNotFit) {
     EXPECT_EQ(seen, (SeenBox{"Index Overflow", "Error", QMessageBox::NoIcon}));
     EXPECT_EQ(informative.toStdString(), c.informative);
   }
+}
+
+TEST(QtInteraction, AsksAboutAnExistingFileInItsBox) {
+  QtInteraction ui;
+  OnModal("existingFileBox", [](QWidget* modal) {
+    modal->findChild<QPushButton*>("replaceButton")->click();
+  });
+  ExistingFileQuestion question("/site\\a.php", "/addon\\files\\a.php");
+  EXPECT_EQ(AskUser(ui, question), ExistingFileAnswer::kReplace);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 # The Ansible module against localhost over the local connection: a playbook applies a command
 # file, runs it again and gets changed=false, and runs another site in check mode with a diff.
 # The other site gets the block and loses it again through Remove, which then finds it nowhere.
-# Then the runs that must never succeed for the wrong result: a value remembered by an earlier
-# run, a commented-out copy of a block, a misspelt anchor, the limits, a missing root path.
+# An add-on copies its own file, again without a change the second time. Then the runs that
+# must never succeed for the wrong result: a value remembered by an earlier run, a commented-out
+# copy of a block, a copy edited by hand, a misspelt anchor, the limits, a missing root path.
 #
 #   ansible_test.sh PATCHLOOM_RUN MODULE_DIR
 #
@@ -55,6 +56,14 @@ printf 'Proc Head\r\nInsert(Above, "wp_haed();", "header.php", "END")\r\nx();\r\
   >"$work/misspelt.tbt"
 printf 'Proc Head\r\nInsert(Above, "wp_head();", "header.php", "END")\r\nx();\r\nEND\r\nEnd Proc\r\n' \
   >"$work/partial.tbt"
+
+# An add-on's own template, copied into a folder the site lacks and filled in; and a site whose
+# copy was edited by hand.
+mkdir -p "$work/addon/files" "$work/shop" "$work/edited/plugins/shop"
+printf '<?php\r\n// SETTINGS\r\n' >"$work/addon/files/config.php"
+printf '<?php\r\n// mine\r\n' >"$work/edited/plugins/shop/config.php"
+printf 'Proc Shop\r\nCopyFile("files\\config.php", "plugins\\shop\\config.php")\r\nInsert(Above, "// SETTINGS", "plugins\\shop\\config.php", "END")\r\n$shop = true;\r\nEND\r\nEnd Proc\r\n' \
+  >"$work/addon/install.tbt"
 
 # A 30 KB target and 19 placeholders: past both limits as a project may set them (22657
 # characters, 18 placeholders: the ones docs/command-files.md shows under Long files).
@@ -189,6 +198,32 @@ cat >"$work/playbook.yml" <<PLAY
         max_placeholders: 18
       register: too_many
       ignore_errors: true
+    - name: an add-on copies its template and fills it in
+      patchloom:
+        cmd_file: "$work/addon/install.tbt"
+        root_path: "$work/shop"
+        executable: "$patchloom_run"
+      register: copied
+    - name: the add-on again changes nothing
+      patchloom:
+        cmd_file: "$work/addon/install.tbt"
+        root_path: "$work/shop"
+        executable: "$patchloom_run"
+      register: copied_again
+    - name: a copy edited by hand fails the run by default
+      patchloom:
+        cmd_file: "$work/addon/install.tbt"
+        root_path: "$work/edited"
+        executable: "$patchloom_run"
+      register: edited
+      ignore_errors: true
+    - name: on_existing_file replace puts the copy in its place
+      patchloom:
+        cmd_file: "$work/addon/install.tbt"
+        root_path: "$work/edited"
+        executable: "$patchloom_run"
+        on_existing_file: replace
+      register: replaced
     - name: a 30 KB target and 19 placeholders by default
       patchloom:
         cmd_file: "$work/big.tbt"
@@ -237,6 +272,14 @@ cat >"$work/playbook.yml" <<PLAY
           - too_many.status == 'overflow'
           - too_many.notes is search('#P18# did not fit')
           - big is changed
+          - copied is changed
+          - copied.report.files[0]['copy'].result == 'created'
+          - copied_again is not changed
+          - copied_again.report.files[0]['copy'].result == 'same'
+          - edited is failed
+          - edited.msg is search('File already exists with other content')
+          - replaced is changed
+          - replaced.report.files[0]['copy'].result == 'replaced'
 PLAY
 
 # Ansible refuses to start in a locale that is not UTF-8, as CI machines often have.
@@ -251,7 +294,7 @@ ansible-playbook -i localhost, -c local "$work/playbook.yml" >"$work/play.log" 2
 }
 cat "$work/play.log"
 
-grep -q 'localhost *: ok=18 *changed=9 .*failed=0 .*ignored=6' "$work/play.log" ||
+grep -q 'localhost *: ok=22 *changed=11 .*failed=0 .*ignored=7' "$work/play.log" ||
   { echo "unexpected play recap" >&2; exit 1; }
 # Check mode wrote nothing, and the uninstall gave back the other site as it was; the applied
 # site has the block once.
@@ -268,6 +311,10 @@ cmp -s "$work/plugins/config.php" <(printf "<?php\r\n\$plugins = [\r\n  // 'arch
   { echo "the plugin was not enabled exactly once" >&2; exit 1; }
 cmp -s "$work/theme/header.php" <(printf '<head>\r\n<?php wp_head(); ?>\r\n</head>\r\n') ||
   { echo "a failed or checked run changed header.php" >&2; exit 1; }
+for site in shop edited; do
+  cmp -s "$work/$site/plugins/shop/config.php" <(printf '<?php\r\n$shop = true;\r\n// SETTINGS\r\n') ||
+    { echo "the add-on's copy in $site is not the filled-in template" >&2; exit 1; }
+done
 cmp -s "$work/big/big.php" <(cat "$work/big.orig"; printf 'end 18\r\n') ||
   { echo "the long file was not written exactly once" >&2; exit 1; }
 echo "ansible module: apply, rerun, check mode, failures and warnings as expected"

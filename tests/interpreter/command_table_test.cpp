@@ -47,13 +47,13 @@ TEST(CommandTable, ACommandOutsideTheTableIsUnknown) {
   EXPECT_EQ(executed, std::vector<std::string>{"Bare"});
 }
 
-TEST(StandardCommands, AreInsertRemoveEditAndAddFieldInsertAndRemoveWithABlock) {
+TEST(StandardCommands, AreInsertRemoveCopyFileEditAndAddFieldInsertAndRemoveWithABlock) {
   std::vector<std::string> rows;
   for (const CommandDef& row : StandardCommands().rows()) {
     rows.push_back(std::string(row.name) + (row.capturesBlock ? " with a block" : ""));
   }
-  EXPECT_EQ(rows, (std::vector<std::string>{"Insert with a block", "Remove with a block", "Edit",
-                                            "AddField"}));
+  EXPECT_EQ(rows, (std::vector<std::string>{"Insert with a block", "Remove with a block",
+                                            "CopyFile", "Edit", "AddField"}));
 }
 
 }  // namespace

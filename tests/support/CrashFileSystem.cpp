@@ -137,6 +137,12 @@ void CrashFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name)
   names_.push_back(NameChange{Kind::kMakeFolder, {}, PathOf(folder, name), {}});
 }
 
+void CrashFileSystem::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                       const FileStamp& like) {
+  SteppedFolderOps::MakeFolderLikeAt(folder, name, like);
+  names_.push_back(NameChange{Kind::kMakeFolder, {}, PathOf(folder, name), {}});
+}
+
 void CrashFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   const fs::path path = PathOf(folder, name);
   SteppedFolderOps::RemoveFolderAt(folder, name);

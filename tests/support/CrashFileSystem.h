@@ -45,6 +45,8 @@ class CrashFileSystem : public DiskFileSystem, public SteppedFolderOps {
                 const std::string& to) override;
   void RemoveAt(FolderHandle folder, const std::string& name) override;
   void MakeFolderAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                        const FileStamp& like) override;
   void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
   void SyncFileAt(FolderHandle folder, const std::string& name) override;
   void SyncFolder(FolderHandle folder) override;

@@ -367,6 +367,15 @@ void MemoryFileSystem::MakeFolderAt(FolderHandle folder, const std::string& name
   written_.insert(path);
 }
 
+void MemoryFileSystem::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                        const FileStamp& like) {
+  const std::string path = PathAt(folder, name);
+  if (Find(path) != nullptr) RaiseFileError("Creating", name, EEXIST);
+  RequireParent(path, "Creating", name);
+  Create(path, true, like.mode & 07777);
+  written_.insert(path);
+}
+
 void MemoryFileSystem::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   const std::string path = PathAt(folder, name);
   const Node* node = Find(path);

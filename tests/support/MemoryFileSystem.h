@@ -74,6 +74,8 @@ class MemoryFileSystem : public RunFileSystem, public FolderOps {
                 const std::string& to) override;
   void RemoveAt(FolderHandle folder, const std::string& name) override;
   void MakeFolderAt(FolderHandle folder, const std::string& name) override;
+  void MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                        const FileStamp& like) override;
   void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
   void MakeFolders(const std::string& path) override;
   std::vector<FolderItem> ListFolder(FolderHandle folder) override;

@@ -42,6 +42,11 @@ void SteppedFolderOps::MakeFolderAt(FolderHandle folder, const std::string& name
   Step("MakeFolderAt", name, Kind::kChange);
   DiskFolderOps::MakeFolderAt(folder, name);
 }
+void SteppedFolderOps::MakeFolderLikeAt(FolderHandle folder, const std::string& name,
+                                        const FileStamp& like) {
+  Step("MakeFolderLikeAt", name, Kind::kChange);
+  DiskFolderOps::MakeFolderLikeAt(folder, name, like);
+}
 void SteppedFolderOps::RemoveFolderAt(FolderHandle folder, const std::string& name) {
   Step("RemoveFolderAt", name, Kind::kChange);
   DiskFolderOps::RemoveFolderAt(folder, name);

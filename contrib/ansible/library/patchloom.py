@@ -48,6 +48,16 @@ options:
     type: str
     choices: [skip, proceed, quit]
     default: quit
+  on_existing_file:
+    description:
+      - The answer to a C(CopyFile) whose target exists with other content than the run makes of
+        the copy (a file that was changed by hand, say). A target that holds the same content
+        is left alone whatever this says, so a rerun changes nothing.
+      - C(quit) fails the run, naming the file; C(replace) puts the copy in its place (the
+        run's backup keeps the old file); C(skip) leaves the file as it is.
+    type: str
+    choices: [quit, replace, skip]
+    default: quit
   require_anchors:
     description:
       - Fail the run at an Insert whose anchor occurs nowhere in its file (a misspelt anchor),
@@ -133,6 +143,7 @@ def command_line(module):
     args = [p['executable'], '--report=json',
             '--on-duplicate=' + p['on_duplicate'],
             '--on-partial-duplicate=' + p['on_partial_duplicate'],
+            '--on-existing-file=' + p['on_existing_file'],
             '--existing-column=' + p['existing_column']]
     for name, value in p['variables'].items():
         args += ['--set', variable_name(name) + '=' + ('' if value is None else str(value))]
@@ -176,6 +187,8 @@ def main():
             on_duplicate=dict(type='str', choices=['skip', 'proceed', 'quit'], default='skip'),
             on_partial_duplicate=dict(type='str', choices=['skip', 'proceed', 'quit'],
                                       default='quit'),
+            on_existing_file=dict(type='str', choices=['quit', 'replace', 'skip'],
+                                  default='quit'),
             require_anchors=dict(type='bool', default=True),
             use_remembered=dict(type='bool', default=False),
             max_placeholders=dict(type='int'),

@@ -71,13 +71,18 @@ int RunBackupCommand(const CliOptions& options, FolderOps& fs, const BackupStore
     }
     const RestoreOutcome outcome =
         RestoreBackup(fs, store, commit, options.restoreName, options.force);
-    if (outcome.backupName.empty()) {
+    if (!outcome.conflicts.empty() && outcome.backupName.empty()) {
       Print(err, DescribeConflicts(options.restoreName, outcome.conflicts) +
                      "\r\n--force restores them anyway.");
       return 1;
     }
+    if (outcome.backupName.empty()) {
+      Print(out, "Nothing of backup " + options.restoreName + " was left to restore." +
+                     DescribeKept(outcome));
+      return 0;
+    }
     Print(out, "The files of backup " + options.restoreName + " have been restored; --restore " +
-                   outcome.backupName + " undoes that.");
+                   outcome.backupName + " undoes that." + DescribeKept(outcome));
     KeepBackupsWithinLimits(fs, store, settings);
     return 0;
   } catch (const RunFailure& failure) {

@@ -20,6 +20,7 @@
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateQuestion.h"
+#include "targets/ExistingFileQuestion.h"
 #include "variables/MemorySettingsStore.h"
 #include "variables/VariableList.h"
 #include "variables/VariableListQuestion.h"
@@ -35,6 +36,13 @@ class CheckInteraction : public UserInteraction {
         [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
     handlers().On<VariableListQuestion>(
         [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
+    // A copy named twice with other bytes: the run would ask; the check notes it and goes on
+    // with the file as it is.
+    handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion& q) {
+      log_.Add(CheckFinding::Kind::kNote, "",
+               q.path + " exists with other content than the copy of " + q.source);
+      return ExistingFileAnswer::kSkip;
+    });
   }
 
   bool MsgBox(const std::string&, const std::string&, int) override { return true; }

@@ -19,7 +19,8 @@ void ConfigureCliCommit(Run& run, const CliOptions& options, std::FILE* out,
         for (const WrittenTargetFile& file : files) {
           record.files.emplace_back(file.name);
           if (!options.diff) continue;
-          std::string diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+          std::string diff =
+              UnifiedDiff(file.name, file.oldContent, file.newContent, file.created);
           if (options.jsonReport) {
             record.diffs.emplace(std::string(file.name), std::move(diff));
           } else {

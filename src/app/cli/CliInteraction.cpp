@@ -14,6 +14,8 @@ CliInteraction::CliInteraction(const CliOptions& options, std::FILE* in, std::FI
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
   handlers().On<ReviewQuestion>(
       [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
+  handlers().On<ExistingFileQuestion>(
+      [this](const ExistingFileQuestion& q) { return AskExistingFile(q); });
 }
 
 bool CliInteraction::ReadAnswer(std::string& line) {

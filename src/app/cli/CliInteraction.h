@@ -8,6 +8,7 @@
 #include "app/cli/TerminalText.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateQuestion.h"
+#include "targets/ExistingFileQuestion.h"
 #include "targets/TargetFileTable.h"
 
 class VariableList;
@@ -30,6 +31,9 @@ class CliInteraction : public UserInteraction {
   DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
                     const DuplicateFind& find);
   bool EditVar(const std::string& title, VariableList& list);
+  /// Answers from --on-existing-file, noting the file and the answer, or asks on a terminal
+  /// (CliExistingFilePrompt.cpp).
+  ExistingFileAnswer AskExistingFile(const ExistingFileQuestion& question);
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;
 

@@ -38,6 +38,11 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "of a longer line (a commented-out copy, say): ask, proceed, skip or quit (default: ask "
       "on a terminal, quit otherwise).",
       "answer");
+  const QCommandLineOption onExistingFile(
+      "on-existing-file",
+      "Answer to a CopyFile whose target exists with other content than the run makes of the "
+      "copy: ask, replace, skip or quit (default: ask on a terminal, quit otherwise).",
+      "answer");
   const QCommandLineOption set("set",
                                "Set a listed variable as if typed in its prompt; NAME with "
                                "both #, e.g. --set '#DBName#=shop'. Repeatable.",
@@ -111,7 +116,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "Report every error of the command file and its includes, and with ROOT_PATH also "
       "missing target files, anchors, blocks already present and Config.inc, without carrying "
       "anything out; exit 1 when anything was found.");
-  parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, set, useDefaults,
+  parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, onExistingFile, set, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
                      listBackups, restore, undo, force, wait, hardLinks});
@@ -249,6 +254,21 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       result.exitCode = 2;
       return result;
     }
+  }
+
+  const std::string existingFile = parser.isSet(onExistingFile)
+                                       ? FromQt(parser.value(onExistingFile))
+                                       : (interactive ? "ask" : "quit");
+  if (existingFile == "replace") {
+    options.onExistingFile = ExistingFileAnswer::kReplace;
+  } else if (existingFile == "skip") {
+    options.onExistingFile = ExistingFileAnswer::kSkip;
+  } else if (existingFile == "quit") {
+    options.onExistingFile = ExistingFileAnswer::kQuit;
+  } else if (existingFile != "ask") {
+    result.output = "patchloom-run: --on-existing-file takes ask, replace, skip or quit\n\n" + usage;
+    result.exitCode = 2;
+    return result;
   }
 
   for (const QString& item : parser.values(set)) {

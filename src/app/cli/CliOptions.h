@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "targets/DuplicateQuestion.h"
+#include "targets/ExistingFileQuestion.h"
 
 /// The command line of patchloom-run, parsed.
 struct CliOptions {
@@ -17,6 +18,8 @@ struct CliOptions {
   std::optional<DupAnswer> onDuplicate;  // --on-duplicate, for finds as whole lines; none: ask
   // --on-partial-duplicate, for finds whose first line ends a longer line; none for ask
   std::optional<DupAnswer> onPartialDuplicate;
+  // --on-existing-file, for a CopyFile target that holds other bytes; none for ask
+  std::optional<ExistingFileAnswer> onExistingFile;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   bool useDefaults = false;
   bool useRemembered = false;  // --use-remembered: a list without a terminal shows them too

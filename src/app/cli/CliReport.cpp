@@ -13,6 +13,7 @@
 #include "database/AddFieldState.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
+#include "targets/CopyStatistics.h"
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -85,6 +86,30 @@ QJsonArray DuplicatesArray(const InsertCounts& counts) {
   return duplicates;
 }
 
+const char* CopyResultWord(CopyAction::Result result) {
+  switch (result) {
+    case CopyAction::Result::kCreated: return "created";
+    case CopyAction::Result::kSame: return "same";
+    case CopyAction::Result::kReplaced: return "replaced";
+    case CopyAction::Result::kSkipped: return "skipped";
+  }
+  return "";
+}
+
+QJsonValue CopyObject(const CopyAction* copy) {
+  if (copy == nullptr) return QJsonValue::Null;
+  QJsonObject object;
+  object["from"] = JsonText(copy->source);
+  object["result"] = CopyResultWord(copy->result);
+  return object;
+}
+
+// Whether the copy put its text into the file: it created or replaced it.
+bool Copied(const CopyAction* copy) {
+  return copy != nullptr && (copy->result == CopyAction::Result::kCreated ||
+                             copy->result == CopyAction::Result::kReplaced);
+}
+
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   QJsonArray files;
@@ -106,6 +131,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
       file["diff"] = JsonText(diff->second);
     }
+    file["copy"] = CopyObject(run.Get<CopyStatistics>().ForTarget(i));
     files.append(file);
   }
   return files;
@@ -161,13 +187,16 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   std::size_t inserted = 0;
   std::size_t removed = 0;
   std::size_t skipped = 0;
+  std::size_t copied = 0;
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   const InsertStatistics& stats = run.Get<InsertStatistics>();
+  const CopyStatistics& copies = run.Get<CopyStatistics>();
   const RemoveStatistics& removals = run.Get<RemoveStatistics>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const std::string& name = targets[static_cast<std::int16_t>(i)].name;
     if (committed.count(name) != 0) {
       inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
+      if (Copied(copies.ForTarget(i))) ++copied;
       removed += static_cast<std::size_t>(removals.CountsOf(i).removed);
     }
     skipped += static_cast<std::size_t>(stats.CountsOf(i).skipped);
@@ -181,7 +210,10 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
       std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
         return a.result == ColumnAction::Result::kAdded;
       }));
-  return Counted(commit.files.size(), "file changed", "files changed") + ", " +
+  // The copies are counted in a run that made any, so that the line of every other run stays.
+  const std::string copiedText =
+      copied == 0 ? "" : Counted(copied, "file copied", "files copied") + ", ";
+  return Counted(commit.files.size(), "file changed", "files changed") + ", " + copiedText +
          Counted(inserted, "block inserted", "blocks inserted") + ", " + removedText +
          std::to_string(skipped) + " skipped as duplicates, " +
          Counted(added, "column added", "columns added") + "\n";

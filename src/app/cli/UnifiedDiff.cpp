@@ -101,7 +101,8 @@ std::string PatchPath(std::string_view name) {
   return path;
 }
 
-std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::string_view newText) {
+std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::string_view newText,
+                        bool created) {
   using Diff = dtl::Diff<DiffLine, std::vector<DiffLine>>;
   Diff diff(DiffLines(oldText), DiffLines(newText));
   diff.compose();
@@ -110,12 +111,12 @@ std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::st
   if (hunks.empty()) return "";
 
   const std::string path = PatchPath(name);
-  const std::string before = QuotedName("a/" + path);
+  const std::string before = created ? "/dev/null" : QuotedName("a/" + path);
   const std::string after = QuotedName("b/" + path);
   // GNU patch ends an unquoted name at the first blank unless a tab follows the name, as the
   // time stamp of diff -u does.
-  const char* nameEnd = before.front() != '"' && path.find(' ') != std::string::npos ? "\t\n" : "\n";
-  std::string out = "--- " + before + nameEnd + "+++ " + after + nameEnd;
+  const char* nameEnd = after.front() != '"' && path.find(' ') != std::string::npos ? "\t\n" : "\n";
+  std::string out = "--- " + before + (created ? "\n" : nameEnd) + "+++ " + after + nameEnd;
   const auto line = [&out](char mark, const DiffLine& l) {
     out += mark;
     out += l.text;

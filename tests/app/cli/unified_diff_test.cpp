@@ -43,4 +43,10 @@ TEST(UnifiedDiff, NameWithABlankEndsWithATab) {
             "--- a/a b/c\t\n+++ b/a b/c\t\n@@ -0,0 +1 @@\n+x\n");
 }
 
+TEST(UnifiedDiff, AFileTheRunCreatesComesFromDevNull) {
+  EXPECT_EQ(UnifiedDiff("new\\x.php", "", "a\r\nb", true),
+            "--- /dev/null\n+++ b/new/x.php\n@@ -0,0 +1,2 @@\n+a\r\n+b\n\\ No newline at end of file\n");
+  EXPECT_EQ(UnifiedDiff("a b\\c", "", "x\n", true), "--- /dev/null\n+++ b/a b/c\t\n@@ -0,0 +1 @@\n+x\n");
+}
+
 }  // namespace

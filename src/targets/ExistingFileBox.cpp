@@ -1,0 +1,33 @@
+#include "targets/ExistingFileBox.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "qt/QtText.h"
+#include "ui/MessageBoxes.h"
+
+ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuestion& question) {
+  QMessageBox box(QMessageBox::Warning, QStringLiteral("File Exists"),
+                  ShownText("The file " + question.path +
+                            " exists already, with other content than the copy of " +
+                            question.source + " that this run makes of it."),
+                  QMessageBox::NoButton, parent);
+  box.setObjectName("existingFileBox");
+  box.setInformativeText(QStringLiteral(
+      "Replace puts the copy in its place (the run's backup keeps the file as it is now), Skip "
+      "leaves the file as it is, Quit ends the run with nothing written."));
+  QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
+  QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
+  QPushButton* quit = box.addButton(QStringLiteral("&Quit"), QMessageBox::DestructiveRole);
+  replace->setObjectName("replaceButton");
+  skip->setObjectName("skipButton");
+  quit->setObjectName("quitButton");
+  // Nothing is lost by the default: the file stays as it is.
+  box.setDefaultButton(skip);
+  box.setEscapeButton(quit);
+  FitTitle(box);
+  box.exec();
+  if (box.clickedButton() == replace) return ExistingFileAnswer::kReplace;
+  if (box.clickedButton() == skip) return ExistingFileAnswer::kSkip;
+  return ExistingFileAnswer::kQuit;
+}
