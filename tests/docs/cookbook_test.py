@@ -41,7 +41,8 @@ CASES = {
     "cookie-notice-upgrade.tbt": dict(
         procedure="UpgradeCookieNotice", column=None, rerun_error=None,
         after=["cookie-notice-install.tbt"]),
-    # No results: the install, the upgrade and the uninstall give back the fresh copy.
+    # The install, the upgrade and the uninstall give back the fresh copy, all but the
+    # add-on's own template: no statement deletes a file.
     "cookie-notice-uninstall.tbt": dict(
         procedure="UninstallCookieNotice", column=None, rerun_error=None,
         after=["cookie-notice-install.tbt", "cookie-notice-upgrade.tbt"]),
