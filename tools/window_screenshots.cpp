@@ -24,6 +24,7 @@
 #include "app/OpenFileDialog.h"
 #include "app/PathPickers.h"
 #include "app/QtInteraction.h"
+#include "app/ReviewDlg.h"
 #include "app/SelFolderDlg.h"
 #include "backups/BackupListDlg.h"
 #include "backups/DiskFolderOps.h"
@@ -175,6 +176,26 @@ int main(int argc, char** argv) {
       ShowPrompt("Edit \"#NewsletterSubscriptionConfirmationEmailSubjectLine#\"",
                  "< #NewsletterSubscriptionConfirmationEmailSubjectLine# >", "Please confirm");
     }, true);
+    // The review of a run that upgrades a block, takes one out and inserts one: the counts of
+    // removed blocks and of the lines taken out.
+    const std::string cssOld = "h1 {\n  color: #335;\n}\n\n.notice {\n  bottom: 0;\n}\n\n/* end */\n";
+    const std::string cssNew =
+        "h1 {\n  color: #335;\n}\n\n.notice {\n  bottom: 0;\n  padding: 1em;\n"
+        "  background: #ffd;\n}\n\n/* end */\n";
+    const std::string footerOld = "<footer>\r\n  <?php include 'inc/notice.php'; ?>\r\n</footer>\r\n";
+    const std::string footerNew = "<footer>\r\n</footer>\r\n";
+    const std::string pageOld = "<head>\r\n  <title>Shop</title>\r\n</head>\r\n";
+    const std::string pageNew =
+        "<head>\r\n  <title>Shop</title>\r\n  <link rel=\"stylesheet\" href=\"css/notice.css\">\r\n"
+        "</head>\r\n";
+    const std::vector<WrittenTargetFile> reviewed = {
+        {.name = "inc\\styles.css", .oldContent = cssOld, .newContent = cssNew,
+         .blocksInserted = 1, .blocksRemoved = 1},
+        {.name = "inc\\footer.php", .oldContent = footerOld, .newContent = footerNew,
+         .blocksRemoved = 1},
+        {.name = "index.php", .oldContent = pageOld, .newContent = pageNew, .blocksInserted = 1},
+    };
+    GrabModal("review.png", [&] { ShowReview(reviewed); });
     // The stop after a size limit, and a plain box of one word under a short title: both as
     // wide as their title needs.
     GrabModal("index-overflow.png", [] {

@@ -23,16 +23,27 @@
 
 namespace {
 
-enum Column { kPath, kBlocks, kLines, kLineEnds, kColumns };
+enum Column { kPath, kBlocks, kBlocksRemoved, kLines, kLineEnds, kColumns };
 
-long LineCount(std::string_view text) {
-  long lines = 0;
-  LineSplitter splitter(text);
-  TextLine line;
-  while (splitter.Next(line)) {
-    if (!IsEmptyTail(line)) ++lines;
+// U+2212 in UTF-8: as wide as the "+" beside it, where a hyphen would look like a dash.
+constexpr char kMinusSign[] = "\xE2\x88\x92";
+
+// Counts the diff's lines that begin with '+' and with '-', after its two header lines, so that
+// the list tells what the diff below it shows.
+void CountChangedLines(std::string_view diff, long& added, long& removed) {
+  added = removed = 0;
+  int headers = 2;
+  for (std::size_t start = 0; start < diff.size();) {
+    const std::size_t end = std::min(diff.find('\n', start), diff.size());
+    if (headers > 0) {
+      --headers;
+    } else if (diff[start] == '+') {
+      ++added;
+    } else if (diff[start] == '-') {
+      ++removed;
+    }
+    start = end + 1;
   }
-  return lines;
 }
 
 // Added lines green, removed ones red and hunk headers blue, in tones that read on a light and
@@ -71,10 +82,20 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   ReviewRow row;
   row.path = std::string(file.name);
   row.blocksInserted = file.blocksInserted;
-  row.linesAdded = LineCount(file.newContent) - LineCount(file.oldContent);
+  row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);
   row.diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+  CountChangedLines(row.diff, row.linesAdded, row.linesRemoved);
   return row;
+}
+
+std::string LinesChangedText(const ReviewRow& row) {
+  std::string text;
+  if (row.linesAdded > 0) text = "+" + std::to_string(row.linesAdded);
+  if (row.linesRemoved > 0) {
+    text += (text.empty() ? "" : " ") + std::string(kMinusSign) + std::to_string(row.linesRemoved);
+  }
+  return text.empty() ? "0" : text;
 }
 
 ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
@@ -88,7 +109,7 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   lvFiles_->setObjectName("lvFiles");
   lvFiles_->setAccessibleName("Files to be written");
   lvFiles_->setColumnCount(kColumns);
-  lvFiles_->setHeaderLabels({"File", "Blocks Inserted", "Lines Added", "Line Ends"});
+  lvFiles_->setHeaderLabels({"File", "Blocks Inserted", "Blocks Removed", "Lines", "Line Ends"});
   lvFiles_->setRootIsDecorated(false);
   lvFiles_->setSelectionMode(QAbstractItemView::SingleSelection);
   lvFiles_->header()->setStretchLastSection(false);
@@ -145,9 +166,14 @@ bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
     item->setText(kPath, ShownText(row.path));
     item->setToolTip(kPath, ShownText(row.path));
     item->setText(kBlocks, QString::number(row.blocksInserted));
-    item->setText(kLines, QString::number(row.linesAdded));
+    item->setText(kBlocksRemoved, QString::number(row.blocksRemoved));
+    item->setText(kLines, ToQt(LinesChangedText(row)));
     item->setText(kLineEnds, ToQt(row.lineEnds));
   }
+  // Removed blocks are counted only for runs that remove some.
+  lvFiles_->setColumnHidden(kBlocksRemoved,
+                            std::none_of(rows_.begin(), rows_.end(),
+                                         [](const ReviewRow& row) { return row.blocksRemoved > 0; }));
   if (!rows_.empty()) lvFiles_->setCurrentItem(lvFiles_->topLevelItem(0));
   setWindowTitle(QStringLiteral("Review Changes: %1 file%2 to write")
                      .arg(rows_.size())

@@ -15,13 +15,19 @@ class QTreeWidget;
 struct ReviewRow {
   std::string path;      // as the Insert statement named the file
   int blocksInserted = 0;
-  long linesAdded = 0;   // lines of the new text less lines of the old
+  int blocksRemoved = 0;
+  long linesAdded = 0;    // lines the diff adds
+  long linesRemoved = 0;  // lines the diff takes out
   std::string lineEnds;  // "CR LF", "LF", "CR LF and LF" or "none"
   std::string diff;      // the unified diff, as patchloom-run --diff prints it
 };
 
 /// The row for one file of the commit.
 ReviewRow ReviewRowOf(const WrittenTargetFile& file);
+
+/// The lines a row's diff adds and takes out, as the review shows them: "+3", "-2", "+2 -1"
+/// (with the minus sign U+2212 for "-"), or "0" for a file whose lines stay as they were.
+std::string LinesChangedText(const ReviewRow& row);
 
 /// The line ends that a text uses, as the review names them.
 std::string LineEndKind(std::string_view text);

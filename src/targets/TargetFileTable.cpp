@@ -10,6 +10,7 @@
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/InsertStatistics.h"
+#include "targets/RemoveStatistics.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileOptions.h"
 
@@ -265,6 +266,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   const TargetFileOptions& options = run.options.For<TargetFileOptions>();
   if (run.options.writeTargetFiles && options.reviewBeforeWriting && !changed.empty()) {
     const InsertStatistics& stats = run.Get<InsertStatistics>();
+    const RemoveStatistics& removals = run.Get<RemoveStatistics>();
     std::vector<WrittenTargetFile> toWrite;
     toWrite.reserve(changed.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -272,6 +274,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       if (entry.modCount == 0) continue;
       toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
                                           stats.CountsOf(i).inserted, entry.created});
+      toWrite.back().blocksRemoved = removals.CountsOf(i).removed;
     }
     ReviewQuestion review(toWrite);
     if (!AskUser(run.ui(), review)) RaiseCanceledByUser();

@@ -103,6 +103,25 @@ class WindowRunOn : public ::testing::Test {
 using WindowRunTest = WindowRunOn<FilesInMemory>;
 using WindowRunOnDiskTest = WindowRunOn<FilesOnDisk>;
 
+// The review's file list as it is seen: the header, then each row, the visible columns
+// separated by "|".
+std::vector<std::string> ReviewList(QWidget* review) {
+  std::vector<std::string> rows;
+  auto* files = Child<QTreeWidget>(review, "lvFiles");
+  if (!files) return rows;
+  const auto line = [files](const QTreeWidgetItem* item) {
+    std::string row;
+    for (int c = 0; c < files->columnCount(); ++c) {
+      if (files->isColumnHidden(c)) continue;
+      row += (row.empty() ? "" : "|") + FromQt(item->text(c));
+    }
+    return row;
+  };
+  rows.push_back(line(files->headerItem()));
+  for (int i = 0; i < files->topLevelItemCount(); ++i) rows.push_back(line(files->topLevelItem(i)));
+  return rows;
+}
+
 // The report's text, title and icon, and its detail.
 struct Report {
   SeenBox box;
@@ -359,20 +378,15 @@ TEST_F(WindowRunTest, TheReviewListsTheFilesAndWritesOnlyOnWriteFiles) {
     std::string diff;
     Report report;
     Run([&](QWidget* review) {
-      auto* files = Child<QTreeWidget>(review, "lvFiles");
-      for (int i = 0; files && i < files->topLevelItemCount(); ++i) {
-        std::string row;
-        for (int c = 0; c < files->columnCount(); ++c) {
-          row += (c ? "|" : "") + FromQt(files->topLevelItem(i)->text(c));
-        }
-        rows.push_back(row);
-      }
+      rows = ReviewList(review);
       diff = FromQt(Child<QPlainTextEdit>(review, "tbDiff")->toPlainText());
       WhenModalOpens([&](QWidget* box) { report = ReadReport(box); });
       QTest::mouseClick(Child<QPushButton>(review, write ? "btnWrite" : "btnCancel"),
                         Qt::LeftButton);
     });
-    EXPECT_EQ(rows, (std::vector<std::string>{"a.php|1|1|CR LF", "b.php|1|2|LF"}));
+    // Without a Remove in the run, no column for removed blocks.
+    EXPECT_EQ(rows, (std::vector<std::string>{"File|Blocks Inserted|Lines|Line Ends",
+                                              "a.php|1|+1|CR LF", "b.php|1|+2|LF"}));
     EXPECT_EQ(diff, "--- a/a.php\n+++ b/a.php\n@@ -1 +1,2 @@\n a\n+x");
     if (write) {
       EXPECT_EQ(report.box.title, "Success");
@@ -387,6 +401,36 @@ TEST_F(WindowRunTest, TheReviewListsTheFilesAndWritesOnlyOnWriteFiles) {
   // The box is remembered.
   Start();
   EXPECT_TRUE(Child<QCheckBox>(window.get(), "cbReview")->isChecked());
+}
+
+TEST_F(WindowRunTest, TheReviewCountsRemovedBlocksAndLinesTakenOut) {
+  // An upgrade of a block (two lines out, one in) and a file that only loses lines.
+  dir.Write("site/c.php", "keep\r\nold 1\r\nold 2\r\n<!-- end -->\r\n");
+  dir.Write("site/d.php", "a\nx\nb\nx\n");
+  const std::string cmd = dir.Write("upgrade.tbt",
+                                    "Proc Upgrade\r\n"
+                                    "Remove(\"c.php\", \"END\")\r\nold 1\r\nold 2\r\nEND\r\n"
+                                    "Insert(Above, \"<!-- end -->\", \"c.php\", \"END\")\r\n"
+                                    "new\r\nEND\r\n"
+                                    "Remove(\"d.php\", \"END\")\r\nx\r\nEND\r\n"
+                                    "End Proc\r\n");
+  Start();
+  CmdField()->setText(ToQt(cmd));
+  RootField()->setText(ToQt(dir.str() + "/site"));
+  Child<QCheckBox>(window.get(), "cbReview")->setChecked(true);
+  std::vector<std::string> rows;
+  Report report;
+  Run([&](QWidget* review) {
+    rows = ReviewList(review);
+    WhenModalOpens([&](QWidget* box) { report = ReadReport(box); });
+    QTest::mouseClick(Child<QPushButton>(review, "btnCancel"), Qt::LeftButton);
+  });
+  const std::string minus = "\xE2\x88\x92";  // U+2212
+  EXPECT_EQ(rows, (std::vector<std::string>{"File|Blocks Inserted|Blocks Removed|Lines|Line Ends",
+                                            "c.php|1|1|+1 " + minus + "2|CR LF",
+                                            "d.php|0|2|" + minus + "2|LF"}));
+  EXPECT_EQ(report.box, (SeenBox{"Canceled By User", "Error", QMessageBox::Warning}));
+  EXPECT_EQ(dir.Read("site/d.php"), "a\nx\nb\nx\n");
 }
 
 TEST(FileUrl, AFileUrlBecomesItsPath) {

@@ -23,6 +23,8 @@ ARGS = None
 #   procedure: named by the success report
 #   column:    (table, name, declared type) that the run adds, or None
 #   rerun_error: the report of a second run, which fails; None when a rerun succeeds
+#   after:     the command files run before it on the same copy, in order (the steps of an
+#              add-on's life); its results are the files changed since the fresh copy
 CASES = {
     "stylesheet-link.tbt": dict(procedure="AddStylesheetLink", column=None, rerun_error=None),
     "language-texts.tbt": dict(procedure="AddNewsletterTexts", column=None, rerun_error=None),
@@ -34,6 +36,16 @@ CASES = {
         '>>> AddField(#Table#, #Field#, "varchar(#FieldLen#)")\n\n'
         "{cmd}, line 13\n"),
     "menu-and-footer.tbt": dict(procedure="AddNewsletterLinks", column=None, rerun_error=None),
+    "cookie-notice-install.tbt": dict(
+        procedure="InstallCookieNotice", column=None, rerun_error=None),
+    "cookie-notice-upgrade.tbt": dict(
+        procedure="UpgradeCookieNotice", column=None, rerun_error=None,
+        after=["cookie-notice-install.tbt"]),
+    # The install, the upgrade and the uninstall give back the fresh copy, all but the
+    # add-on's own template: no statement deletes a file.
+    "cookie-notice-uninstall.tbt": dict(
+        procedure="UninstallCookieNotice", column=None, rerun_error=None,
+        after=["cookie-notice-install.tbt", "cookie-notice-upgrade.tbt"]),
 }
 
 DATABASE = Path("data") / "shop.sqlite"
@@ -110,7 +122,11 @@ class CookbookRuns(unittest.TestCase):
 
     def check_case(self, name, case, ws):
         cmd = source_dir() / "docs" / "cookbook" / name
-        before = snapshot(ws.project)
+        fresh = snapshot(ws.project)
+        for earlier in case.get("after", []):
+            run = ws.run(source_dir() / "docs" / "cookbook" / earlier)
+            self.assertEqual((earlier, run.returncode, without_notes(run.stderr)),
+                             (earlier, 0, ""))
         first = ws.run(cmd)
         self.assertEqual(
             (first.returncode, first.stdout.decode(), without_notes(first.stderr)),
@@ -118,7 +134,7 @@ class CookbookRuns(unittest.TestCase):
 
         # The whole tree: the files the run changed hold the expected text, every other file
         # is as it was. The database is checked through its columns instead.
-        expected = contents(before)
+        expected = contents(fresh)
         results = source_dir() / "tests" / "docs" / "cookbook-results" / cmd.stem
         for path in results.rglob("*"):
             if path.is_file():
@@ -194,6 +210,27 @@ class CookbookUndo(unittest.TestCase):
             self.assertEqual(len(shown), 1)
             written = got[Path("cart.php")].decode().replace("\r\n", "\n")
             self.assertIn("\n" + shown[0], "\n" + written)
+
+    def test_an_undone_upgrade_gives_back_version_1_with_the_edit(self):
+        cookbook = source_dir() / "docs" / "cookbook"
+        with tempfile.TemporaryDirectory() as top:
+            ws = Workspace(top)
+            self.assertEqual(ws.run(cookbook / "cookie-notice-install.tbt").returncode, 0)
+            installed = contents(snapshot(ws.project))
+            run = ws.run(cookbook / "cookie-notice-upgrade.tbt", "--report=json")
+            self.assertEqual(run.returncode, 0, run.stderr)
+            styles = ws.project / "inc" / "styles.css"
+            edit = (b"color: #335;", b"color: #225;")  # a rule above the add-on's style
+            styles.write_bytes(styles.read_bytes().replace(*edit))
+            undo = subprocess.run([ARGS.patchloom_run, "--undo", json.loads(run.stdout)["backup"]],
+                                  stdin=subprocess.DEVNULL, capture_output=True, env=ws.env)
+            self.assertEqual((undo.returncode, undo.stderr.decode()), (0, ""))
+            expected = dict(installed)
+            expected[Path("inc/styles.css")] = installed[Path("inc/styles.css")].replace(*edit)
+            expected.pop(DATABASE)
+            got = contents(snapshot(ws.project))
+            got.pop(DATABASE)
+            self.assertEqual(tree_differences(got, expected), [])
 
     def test_an_edit_beside_a_block_is_a_conflict_that_writes_nothing(self):
         with tempfile.TemporaryDirectory() as top:

@@ -1,0 +1,3 @@
+<div class="cookie-notice">
+  <p>This shop keeps your cart in a cookie, and nothing else.</p>
+</div>
