@@ -23,15 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file (with its bytes) and every folder ("<folder>") under the root.
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    const std::string name = item.path().lexically_relative(root).string();
-    tree[name] = item.is_directory() ? "<folder>" : ReadFileBytes(item.path());
-  }
-  return tree;
-}
+std::map<std::string, std::string> Tree(const fs::path& root) { return SnapshotWithFolders(root); }
 
 struct stat StatOf(const fs::path& path) {
   struct stat st {};

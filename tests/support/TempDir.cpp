@@ -43,3 +43,12 @@ std::map<std::string, std::string> Snapshot(const std::filesystem::path& root) {
   }
   return files;
 }
+
+std::map<std::string, std::string> SnapshotWithFolders(const std::filesystem::path& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& item : std::filesystem::recursive_directory_iterator(root)) {
+    const std::string name = item.path().lexically_relative(root).string();
+    tree[name] = item.is_directory() ? "<folder>" : ReadFileBytes(item.path());
+  }
+  return tree;
+}

@@ -31,3 +31,6 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 
 /// Every file under a folder (links as what they name) with its bytes, by relative path.
 std::map<std::string, std::string> Snapshot(const std::filesystem::path& root);
+
+/// Snapshot with every folder too, as "<folder>": what shows a folder made or left behind.
+std::map<std::string, std::string> SnapshotWithFolders(const std::filesystem::path& root);

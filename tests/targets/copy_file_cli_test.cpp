@@ -20,14 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    const std::string name = item.path().lexically_relative(root).string();
-    tree[name] = item.is_directory() ? "<folder>" : ReadFileBytes(item.path());
-  }
-  return tree;
-}
+std::map<std::string, std::string> Tree(const fs::path& root) { return SnapshotWithFolders(root); }
 
 const char* kFilled = "<?php\n$shop = true;\n// SETTINGS\n";
 

@@ -24,15 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Every file and folder under the root: files with their bytes, folders as "<folder>".
-std::map<std::string, std::string> Tree(const fs::path& root) {
-  std::map<std::string, std::string> tree;
-  for (const auto& item : fs::recursive_directory_iterator(root)) {
-    const std::string name = item.path().lexically_relative(root).string();
-    tree[name] = item.is_directory() ? "<folder>" : ReadFileBytes(item.path());
-  }
-  return tree;
-}
+std::map<std::string, std::string> Tree(const fs::path& root) { return SnapshotWithFolders(root); }
 
 // A command file: "Proc P", the body lines, "End Proc"; every line ends with CR LF.
 std::string Proc(const std::vector<std::string>& body) {
