@@ -84,6 +84,7 @@ std::vector<Line> FirstLines(std::string_view text, std::size_t count) {
 }
 
 std::size_t CountLines(std::string_view text) {
+  if (text.empty()) return 0;  // a created file's old text may have no storage at all
   std::size_t lines = 0;
   const char* at = text.data();
   const char* const end = text.data() + text.size();
