@@ -254,6 +254,22 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   notes_.clear();
   if (request.files.empty()) return "";
 
+  // The hashes are ready by the time the manifest is written, and so is the record of what the
+  // run changed in each file, for taking it back out later: both are made while the files are
+  // checked and the backup is made. A failure before then waits for them.
+  std::vector<std::string_view> texts;
+  for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
+  std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
+  std::future<std::string> diffing = std::async(std::launch::async, [&request] {
+    RunChanges changes;
+    for (const FileChange& f : request.files) {
+      changes.files.push_back(
+          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
+    }
+    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
+    return FormatRunChanges(changes);
+  });
+
   // No other program writes below the root from here to the end: the check below stays true.
   bool heldHere = false;
   if (!rootLock_.Holds(request.realRoot)) {
@@ -335,21 +351,6 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   std::strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
   manifest.time = time;
   manifest.tempTag = RandomTag();
-
-  // The hashes are ready by the time the manifest is written; the backup is made meanwhile.
-  std::vector<std::string_view> texts;
-  for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
-  std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
-  // And what the run changed in each file, for taking it back out later.
-  std::future<std::string> diffing = std::async(std::launch::async, [&request] {
-    RunChanges changes;
-    for (const FileChange& f : request.files) {
-      changes.files.push_back(
-          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
-    }
-    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
-    return FormatRunChanges(changes);
-  });
 
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;

@@ -93,6 +93,8 @@ bool HasTab(std::string_view text) {
 }
 
 TabPlaces FindTabPlaces(std::string_view text) {
+  // Most files hold no tab at all, which the C library's search tells at its own speed.
+  if (!HasTab(text)) return TabPlaces::kNone;
   const char* s = text.data();
   const std::size_t n = text.size();
   TabJudge judge(text);
