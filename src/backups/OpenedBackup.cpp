@@ -7,7 +7,11 @@
 
 OpenedBackup::OpenedBackup(FolderOps& fs, const BackupStore& store, CommitService& commit,
                            const std::string& name)
-    : fs_(fs), store_(store), commit_(commit), name_(name), folder_(JoinPath(store.folder(), name)) {}
+    : fs_(fs),
+      store_(store),
+      commit_(commit),
+      name_(name),
+      folder_(JoinPath(store.folder(), name)) {}
 
 OpenedBackup::~OpenedBackup() {
   if (held_) commit_.ReleaseRoot();
