@@ -48,6 +48,10 @@ bool RaiseDescriptorLimit() {
   return ::setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// Who this program runs as, asked once: it does not change its ids.
+const uid_t kMyUser = ::geteuid();
+const gid_t kMyGroup = ::getegid();
+
 }  // namespace
 
 FolderHandle DiskFolderOps::OpenFolder(const std::string& base, const std::string& relative) {
@@ -180,7 +184,7 @@ void DiskFolderOps::CreateFileAt(FolderHandle folder, const std::string& name,
   int err = WriteFully(fd, text) ? 0 : errno;
   // Owner first: changing it may clear the set-id bits that the mode then puts back. Only root
   // may give a file away; otherwise the file keeps our owner, as a rewrite would.
-  if (err == 0 && (like.owner != ::geteuid() || like.group != ::getegid())) {
+  if (err == 0 && (like.owner != kMyUser || like.group != kMyGroup)) {
     [[maybe_unused]] const int givenAway = ::fchown(fd, like.owner, like.group);
   }
   if (err == 0 && ::fchmod(fd, like.mode & 07777) != 0) err = errno;

@@ -95,14 +95,14 @@ struct FolderFacts {
 };
 
 // Refuses a file that the rename could not replace, naming what is in the way.
-void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder) {
+void CheckReplaceable(FolderOps& fs, const Target& t, const FolderFacts& folder,
+                      std::uint32_t me) {
   const FileChange& f = *t.change;
   if (f.kind != ChangeKind::kRemove) {  // removing a name asks nothing of the file itself
     if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
   }
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
-  const std::uint32_t me = static_cast<std::uint32_t>(::geteuid());
   const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
   if (folder.refusal == EROFS) RaiseFileError("Writing", FolderOf(f.path), EROFS);
   if (folder.refusal != 0 || stickyForbids) {
@@ -159,6 +159,7 @@ std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const Comm
   std::vector<Target> targets(request.files.size());
   std::map<FolderHandle, FolderFacts> folders;
   const std::uint32_t umask = ProcessUmask();
+  const auto me = static_cast<std::uint32_t>(::geteuid());
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     Target& t = targets[i];
     const FileChange& f = request.files[i];
@@ -199,7 +200,7 @@ std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const Comm
       const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
       facts->second = FolderFacts{fs.WriteRefusalAt(t.folder, ""), stamp.value_or(FileStamp{})};
     }
-    CheckReplaceable(fs, t, facts->second);
+    CheckReplaceable(fs, t, facts->second, me);
   }
   return targets;
 }
@@ -455,6 +456,8 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       });
       t.tempWritten = true;
       if (t.kind == BackupKind::kCreated) continue;  // nothing to take attributes from
+      // Read with none, and unchanged since (setting one changes the stamp): nothing to copy.
+      if (t.change->readStamp.attributes == FileStamp::Attributes::kNone) continue;
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     }

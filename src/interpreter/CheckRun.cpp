@@ -154,6 +154,10 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.options.writeTargetFiles = false;
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
+  struct EndOfCheck {
+    Run& run;
+    ~EndOfCheck() { run.EndCommandState(); }  // what the commands held open is closed
+  } endOfCheck{run};
 
   if (FailureOf(run, log, [&] { run.srcStack.PushSrcFile(run.fs(), cmdFilePath); })) return;
   bool haveRoot = rootPath.has_value();

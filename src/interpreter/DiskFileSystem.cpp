@@ -4,6 +4,7 @@
 #include <linux/openat2.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -219,17 +220,48 @@ std::optional<std::string> DiskFileSystem::TryRealPath(const std::string& path) 
   return ResolvedPath(path);
 }
 
-std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
-                                                       const std::string& relative,
-                                                       const std::string& shown,
-                                                       std::uint64_t maxBytes, FileStamp& opened) {
-  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-  if (baseFd < 0) RaiseFileError("Reading", shown, errno);
-  // Not blocking, should a FIFO have taken the file's place; the name was resolved once, so a
-  // link anywhere on the way now is one put there since.
-  const int flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+namespace {
+
+// Whether the open file has extended attributes, in one look.
+FileStamp::Attributes AttributesOf(int fd) {
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  if (size > 0) return FileStamp::Attributes::kSome;
+  if (size == 0 || errno == ENOTSUP) return FileStamp::Attributes::kNone;
+  return FileStamp::Attributes::kUnknown;
+}
+
+// Reads the file opened beneath a folder to its end and closes it, raising as ReadBeneath does:
+// anything but a regular file is refused before the first byte.
+std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBytes,
+                           FileStamp& opened) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(shown);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(shown, maxBytes);
+  }
+  opened = StampFromStat(st);
+  opened.attributes = AttributesOf(fd);
+  std::string content;
+  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
+  const int readErr = ReadToEnd(fd, content, maxBytes);
+  ::close(fd);
+  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
+  if (readErr != 0) RaiseFileError("Reading", shown, readErr);
+  return content;
+}
+
+// Not blocking, should a FIFO have taken the file's place since it was looked at.
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens `relative` beneath the open folder `baseFd` with `flags`, through no link and never out
+// of it; -1 with errno set otherwise.
+int OpenWithoutLinks(int baseFd, const std::string& relative, int flags, bool useOpenat2) {
   open_how how{};
-  how.flags = flags;
+  how.flags = static_cast<std::uint64_t>(flags);
   how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS | RESOLVE_NO_SYMLINKS;
   int fd = -1;
   errno = ENOSYS;
@@ -246,24 +278,79 @@ std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
       errno = err;
     }
   }
+  return fd;
+}
+
+// Keeps the root and the folder of the last file looked at open: the files of a run mostly lie
+// in few folders, and each is then one look and one read.
+class DiskBeneathReader : public BeneathReader {
+ public:
+  DiskBeneathReader(int rootFd, bool useOpenat2) : rootFd_(rootFd), useOpenat2_(useOpenat2) {}
+  ~DiskBeneathReader() override {
+    if (folderFd_ >= 0) ::close(folderFd_);
+    ::close(rootFd_);
+  }
+  DiskBeneathReader(const DiskBeneathReader&) = delete;
+  DiskBeneathReader& operator=(const DiskBeneathReader&) = delete;
+
+  std::optional<FileKind> Look(const std::string& relative, FileStamp& stamp) override {
+    const PathParts parts = SplitPath(relative);
+    const int folder = Folder(parts.folder);
+    struct stat st {};
+    if (folder < 0 || ::fstatat(folder, parts.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        S_ISLNK(st.st_mode)) {
+      return std::nullopt;
+    }
+    if (!S_ISREG(st.st_mode)) return FileKind::kOther;
+    stamp = StampFromStat(st);
+    return FileKind::kRegular;
+  }
+
+  std::string Read(const std::string& relative, const std::string& shown, std::uint64_t maxBytes,
+                   FileStamp& opened) override {
+    // From the root again rather than from the folder kept open: a folder swapped for a link
+    // since the look is not followed, and one moved away is not read from where it went.
+    const int fd = OpenWithoutLinks(rootFd_, relative, kReadFlags, useOpenat2_);
+    if (fd < 0) RaiseFileError("Reading", shown, errno);
+    return ReadOpenedFile(fd, shown, maxBytes, opened);
+  }
+
+ private:
+  // The folder below the root, opened through no link; -1 with errno set when it cannot be.
+  int Folder(const std::string& relative) {
+    if (relative.empty()) return rootFd_;
+    if (folderFd_ >= 0 && relative == folder_) return folderFd_;
+    if (folderFd_ >= 0) ::close(folderFd_);
+    folder_ = relative;
+    constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    folderFd_ = OpenWithoutLinks(rootFd_, relative, kFolderFlags, useOpenat2_);
+    return folderFd_;
+  }
+
+  int rootFd_;
+  bool useOpenat2_;
+  std::string folder_;
+  int folderFd_ = -1;
+};
+
+}  // namespace
+
+std::unique_ptr<BeneathReader> DiskFileSystem::ReaderBeneath(const std::string& base) {
+  const int rootFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (rootFd < 0) return nullptr;
+  return std::make_unique<DiskBeneathReader>(rootFd, useOpenat2);
+}
+
+std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
+                                                       const std::string& relative,
+                                                       const std::string& shown,
+                                                       std::uint64_t maxBytes, FileStamp& opened) {
+  const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (baseFd < 0) RaiseFileError("Reading", shown, errno);
+  // The name was resolved once, so a link anywhere on the way now is one put there since.
+  const int fd = OpenWithoutLinks(baseFd, relative, kReadFlags, useOpenat2);
   const int err = errno;
   ::close(baseFd);
   if (fd < 0) RaiseFileError("Reading", shown, err);
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    RaiseNotRegularFile(shown);
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    RaiseFileTooLarge(shown, maxBytes);
-  }
-  opened = StampFromStat(st);
-  std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
-  const int readErr = ReadToEnd(fd, content, maxBytes);
-  ::close(fd);
-  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
-  if (readErr != 0) RaiseFileError("Reading", shown, readErr);
-  return content;
+  return ReadOpenedFile(fd, shown, maxBytes, opened);
 }

@@ -19,9 +19,10 @@ class DiskFileSystem : public RunFileSystem {
   std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
                                          const std::string& shown, std::uint64_t maxBytes,
                                          FileStamp& opened) override;
+  std::unique_ptr<BeneathReader> ReaderBeneath(const std::string& base) override;
 
-  /// False makes ReadBeneath walk name by name, as on kernels without openat2 (a seam for tests;
-  /// such kernels are not at hand).
+  /// False makes ReadBeneath and the readers walk name by name, as on kernels without openat2
+  /// (a seam for tests; such kernels are not at hand).
   bool useOpenat2 = true;
 };
 

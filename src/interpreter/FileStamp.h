@@ -31,6 +31,11 @@ struct FileStamp {
   std::uint32_t owner = 0;    // user id
   std::uint32_t group = 0;    // group id
   std::uint64_t links = 1;    // hard links to the file
+  // Whether the file has extended attributes (ACLs, security labels) that a new text must take
+  // over: known where the file was read through an open descriptor, else looked up when needed.
+  // Setting one changes the change time, so what was found holds while the stamp does.
+  enum class Attributes : std::uint8_t { kUnknown, kNone, kSome };
+  Attributes attributes = Attributes::kUnknown;
 };
 
 /// Whether two stamps show one file with the same content as far as the file system can tell.

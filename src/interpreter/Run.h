@@ -81,6 +81,9 @@ class Run {
   }
   /// Drops the state of every command's folder; the start of each run does so.
   void ClearCommandState() { state_.Clear(); }
+  /// Tells the state of every command's folder that the run is over, success or not (a type's
+  /// RunEnded()): what it holds open on the system it gives back, what it knows stays.
+  void EndCommandState() { state_.EndRun(); }
 
   /// Gives the run a service that some command asks for by its type. The front end owns it and
   /// keeps it for as long as the run may use it.

@@ -43,11 +43,15 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   CheckRootPath(run.fs(), rootPath);
-  // The root that the first target file's load took is free again once the run is over.
-  struct ReleaseRoot {
+  // The root that the first target file's load took is free again once the run is over, and
+  // what the commands held open is closed.
+  struct EndOfRun {
     Run& run;
-    ~ReleaseRoot() { run.commit().ReleaseRoot(); }
-  } releaseRoot{run};
+    ~EndOfRun() {
+      run.EndCommandState();
+      run.commit().ReleaseRoot();
+    }
+  } endOfRun{run};
   RunProc(run);
   for (const RunEndStep step : run.commands().endSteps()) step(run);
 }

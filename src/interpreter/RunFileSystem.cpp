@@ -16,3 +16,5 @@ std::optional<std::string> RunFileSystem::ReadBeneath(const std::string&, const 
                                                       FileStamp&) {
   return std::nullopt;
 }
+
+std::unique_ptr<BeneathReader> RunFileSystem::ReaderBeneath(const std::string&) { return nullptr; }

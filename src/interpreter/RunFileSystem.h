@@ -1,10 +1,30 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "interpreter/FileStamp.h"
+
+/// Reads files below one real folder by plain names ("/" between them, no "." or ".."), at the
+/// cost of one look and one read each: what it opened on the way stays open for the next file
+/// until the reader goes. It never follows a link; where one stands, the caller takes the long
+/// way, which resolves links and names every failure.
+class BeneathReader {
+ public:
+  virtual ~BeneathReader() = default;
+
+  /// What `relative` names, links not followed: kRegular with its stamp in `stamp`, or kOther
+  /// for a folder, a FIFO, a device or a socket. nullopt where the plain way gives no answer: a
+  /// link on the way or at the end, nothing there, a folder that may not be searched.
+  virtual std::optional<FileKind> Look(const std::string& relative, FileStamp& stamp) = 0;
+
+  /// The whole content of the regular file `relative`, as RunFileSystem::ReadBeneath reads it
+  /// and with its failures, the stamp of what was read in `opened`.
+  virtual std::string Read(const std::string& relative, const std::string& shown,
+                           std::uint64_t maxBytes, FileStamp& opened) = 0;
+};
 
 /// The file system as a run reads it: command files, target files and Config.inc. A run never
 /// writes through it; what it changes goes to the commit (CommitService). Paths are texts as the
@@ -54,4 +74,8 @@ class RunFileSystem {
                                                  const std::string& relative,
                                                  const std::string& shown, std::uint64_t maxBytes,
                                                  FileStamp& opened);
+
+  /// A reader below the folder `base` (a real path), or nullptr where the file system has none
+  /// (the default).
+  virtual std::unique_ptr<BeneathReader> ReaderBeneath(const std::string& base);
 };

@@ -36,13 +36,22 @@ class TypeBag {
   /// Drops every value.
   void Clear() { slots_.clear(); }
 
+  /// Calls RunEnded() on every value whose type has one.
+  void EndRun() {
+    for (auto& [type, slot] : slots_) slot->EndRun();
+  }
+
  private:
   struct Slot {
     virtual ~Slot() = default;
+    virtual void EndRun() {}
   };
   template <typename T>
   struct Holder : Slot {
     T value{};
+    void EndRun() override {
+      if constexpr (requires { value.RunEnded(); }) value.RunEnded();
+    }
   };
 
   std::unordered_map<std::type_index, std::unique_ptr<Slot>> slots_;

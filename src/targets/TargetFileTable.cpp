@@ -61,6 +61,47 @@ std::optional<std::string> NewRealPath(RunFileSystem& fs, const std::string& roo
   return real;
 }
 
+// The names below the root of a file named without "." or ".." or an empty name, with "/"
+// between them; nullopt for any other name.
+std::optional<std::string> PlainRelativeName(const std::string& fileName) {
+  std::string relative;
+  relative.reserve(fileName.size());
+  for (std::size_t start = 0; start <= fileName.size();) {
+    std::size_t end = fileName.find_first_of(kEitherSlash, start);
+    if (end == std::string::npos) end = fileName.size();
+    const std::string_view name(fileName.data() + start, end - start);
+    if (name.empty() || name == "." || name == "..") return std::nullopt;
+    if (!relative.empty()) relative += '/';
+    relative += name;
+    start = end + 1;
+  }
+  return relative;
+}
+
+[[noreturn]] void RaiseChangedSinceRead(const std::string& path) {
+  RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
+}
+
+// Reads a file beneath the root; a name on the way that is no longer what it was when the file
+// was looked at means the file changed meanwhile.
+template <class Read>
+std::optional<std::string> ReadLookedAtFile(const std::string& path, Read&& read) {
+  try {
+    return read();
+  } catch (const PlatformError& failure) {
+    const int err = failure.code();
+    if (err != ELOOP && err != EXDEV && err != ENOENT && err != ENOTDIR) throw;
+    RaiseChangedSinceRead(path);
+  }
+}
+
+void CheckRoomForAnotherFile(std::size_t entries) {
+  if (entries >= kMaxTargetFiles) {
+    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
+                                std::to_string(kMaxTargetFiles) + " can be held");
+  }
+}
+
 }  // namespace
 
 void TargetFileEntry::RevertToOriginal() {
@@ -97,6 +138,13 @@ void TargetFileTable::ResetTargetFiles() {
   indexByNewPath_.clear();
   loaded_.clear();
   realRoot_.clear();
+  reader_.reset();
+  readerTried_ = false;
+}
+
+void TargetFileTable::RunEnded() {
+  reader_.reset();
+  readerTried_ = false;
 }
 
 std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const {
@@ -129,10 +177,63 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   return realPath;
 }
 
+std::optional<std::int16_t> TargetFileTable::LoadByPlainNames(Run& run,
+                                                              const std::string& fileName,
+                                                              const std::string& path) {
+  const std::optional<std::string> relative = PlainRelativeName(fileName);
+  if (!relative) return std::nullopt;
+  if (!readerTried_) {
+    readerTried_ = true;
+    if (realRoot_.empty()) {
+      realRoot_ = run.fs().TryRealPath(JoinCommandPath(run.GetRootPath(), "")).value_or("");
+    }
+    if (!realRoot_.empty()) reader_ = run.fs().ReaderBeneath(realRoot_);
+  }
+  if (!reader_) return std::nullopt;
+  // From the first file read to the end of the commit no other program writes below the root.
+  if (run.options.writeTargetFiles) run.commit().HoldRoot(realRoot_);
+  // No link and no ".." on the way: the file is below the real root, and its real path is the
+  // root's and its names.
+  FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
+  const std::optional<FileKind> kind = reader_->Look(*relative, stamp);
+  if (!kind) return std::nullopt;
+  if (*kind == FileKind::kOther) {
+    RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
+  }
+  if (const auto it = indexByFile_.find(stamp.identity); it != indexByFile_.end()) {
+    indexByName_.emplace(fileName, it->second);
+    return it->second;
+  }
+  CheckRoomForAnotherFile(entries_.size());
+  FileStamp opened;
+  std::optional<std::string> content = ReadLookedAtFile(
+      path, [&] { return reader_->Read(*relative, path, kMaxTextFileBytes, opened); });
+  if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
+  stamp.attributes = opened.attributes;
+  return AddLoadedFile(run, fileName, std::move(*content), stamp, JoinPath(realRoot_, *relative));
+}
+
+std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
+                                            std::string content, const FileStamp& stamp,
+                                            std::string realPath) {
+  const auto index = static_cast<std::int16_t>(entries_.size());
+  loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
+  TargetFileEntry& entry = entries_.emplace_back();
+  entry.name = fileName;
+  entry.content = std::move(content);
+  indexByName_.emplace(fileName, index);
+  indexByFile_.emplace(stamp.identity, index);
+  run.progress.targetFiles = entries_.size();
+  return index;
+}
+
 std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
   RunFileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = JoinCommandPath(rootPath, fileName);
+  if (const std::optional<std::int16_t> loaded = LoadByPlainNames(run, fileName, path)) {
+    return *loaded;
+  }
   const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
   std::optional<std::string> realPath = CheckInsideRoot(run, path);
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
@@ -163,44 +264,27 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  if (entries_.size() >= kMaxTargetFiles) {
-    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
-                                std::to_string(kMaxTargetFiles) + " can be held");
-  }
+  CheckRoomForAnotherFile(entries_.size());
 
-  const auto index = static_cast<std::int16_t>(entries_.size());
   std::string content;
   bool read = false;
   // Read beneath the root as the commit writes there: a name swapped for a link since it was
   // resolved is not followed out of it, and what was read is the file that was checked.
   if (IsBelowFolder(*realPath, realRoot_)) {
     FileStamp opened;
-    std::optional<std::string> beneath;
-    try {
-      beneath = fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path,
-                               kMaxTextFileBytes, opened);
-    } catch (const PlatformError& failure) {
-      const int err = failure.code();
-      if (err != ELOOP && err != EXDEV && err != ENOENT && err != ENOTDIR) throw;
-      RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
-    }
+    std::optional<std::string> beneath = ReadLookedAtFile(path, [&] {
+      return fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path,
+                            kMaxTextFileBytes, opened);
+    });
     if (beneath) {
-      if (!SameFileUnchanged(opened, stamp)) {
-        RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
-      }
+      if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
+      stamp.attributes = opened.attributes;
       content = std::move(*beneath);
       read = true;
     }
   }
   if (!read) content = ReadTextFile(fs, path);
-  loaded_.push_back(LoadedFile{stamp, std::move(*realPath)});
-  TargetFileEntry& entry = entries_.emplace_back();
-  entry.name = fileName;
-  entry.content = std::move(content);
-  indexByName_.emplace(fileName, index);
-  indexByFile_.emplace(file, index);
-  run.progress.targetFiles = entries_.size();
-  return index;
+  return AddLoadedFile(run, fileName, std::move(content), stamp, std::move(*realPath));
 }
 
 std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
@@ -223,10 +307,7 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  if (entries_.size() >= kMaxTargetFiles) {
-    RaiseScriptError("Cmd", "Too many target files in one run: at most " +
-                                std::to_string(kMaxTargetFiles) + " can be held");
-  }
+  CheckRoomForAnotherFile(entries_.size());
   const auto index = static_cast<std::int16_t>(entries_.size());
   indexByNewPath_.emplace(realPath, index);
   loaded_.push_back(LoadedFile{FileStamp{}, std::move(realPath)});

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -87,6 +89,9 @@ class TargetFileTable {
   /// Removes every entry.
   void ResetTargetFiles();
 
+  /// Closes what the loads keep open below the root once the run is over; the entries stay.
+  void RunEnded();
+
   /// The index of the entry known under exactly `fileName`, or -1.
   std::int16_t FindTargetFile(const std::string& fileName) const;
 
@@ -134,6 +139,16 @@ class TargetFileTable {
   };
   std::vector<LoadedFile> loaded_;
   std::string realRoot_;  // the root folder with every link resolved, once per run
+  std::unique_ptr<BeneathReader> reader_;  // below realRoot_, while the run reads files
+  bool readerTried_ = false;
+
+  // Loads a file named by plain names (no "." or ".." or link on the way) below the real root
+  // with one look and one read; nullopt where it takes the long way of LoadTargetFile.
+  std::optional<std::int16_t> LoadByPlainNames(Run& run, const std::string& fileName,
+                                               const std::string& path);
+  // A new entry for a file that was read.
+  std::int16_t AddLoadedFile(Run& run, const std::string& fileName, std::string content,
+                             const FileStamp& stamp, std::string realPath);
 
   // The checks of LoadTargetFile that come before the file is looked at: inside the root (the
   // resolved path when there is one), and the root held for the commit.

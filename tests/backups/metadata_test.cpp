@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +16,7 @@
 #include "backups/DiskFolderOps.h"
 #include "backups/Restore.h"
 #include "interpreter/ScriptError.h"
+#include "support/HookedDiskFileSystem.h"
 #include "support/RunProgram.h"
 
 namespace {
@@ -74,52 +77,67 @@ TEST(Metadata, AclsAndExtendedAttributesStayWithTheFile) {
   EXPECT_EQ(Tool("/usr/bin/getfattr", {"-d", "--absolute-names", file}), attrs);
 }
 
-// The real file system, which lets `meanwhile` act after the second file of the run was read.
-class MeddlingFileSystem : public DiskFileSystem {
- public:
-  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
-                                         const std::string& shown, std::uint64_t maxBytes,
-                                         FileStamp& opened) override {
-    auto content = DiskFileSystem::ReadBeneath(base, relative, shown, maxBytes, opened);
-    if (++reads == 2 && meanwhile) meanwhile();
-    return content;
-  }
-  int reads = 0;
-  std::function<void()> meanwhile;
-};
-
-TEST(Metadata, AnEditThatKeepsSizeAndModificationTimeIsStillSeen) {
-  TempDir dir;
-  dir.Write("project/a.php", "aaaa\r\n");
-  dir.Write("project/b.php", "b\r\n");
-  const std::string a = dir.str() + "/project/a.php";
-  MeddlingFileSystem disk;
-  disk.meanwhile = [&] {
-    struct stat st {};
-    ASSERT_EQ(::stat(a.c_str(), &st), 0);
-    {
-      std::fstream f(a, std::ios::in | std::ios::out | std::ios::binary);
-      f << "AAAA";  // same size, in place
-    }
-    const timespec times[2] = {st.st_atim, st.st_mtim};
-    ASSERT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+// A change that leaves the size and the modification time as they were, made after the file
+// was read: the commit sees it by the change time and writes nothing.
+TEST(Metadata, AChangeThatKeepsSizeAndModificationTimeIsStillSeen) {
+  struct Meddling {
+    const char* name;
+    std::function<bool(const std::string& a)> act;  // false: not possible here
+    const char* contentAfter;                       // of a.php
+    bool attributeAfter;                            // user.origin on a.php
   };
-  ScriptedInteraction ui;
-  MemorySettingsStore settings;
-  UnavailableDbConnector db;
-  const BackupStore store(dir.str() + "/backups");
-  DiskFolderOps folders;
-  JournalledCommit commit(store, settings, folders);
-  ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
-  run.Provide<DbConnector>(db);
-  const std::string cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"a.php\", \"//END\")",
-                                                     "x", "//END",
-                                                     "Insert(Above, EOF, \"b.php\", \"//END\")",
-                                                     "y", "//END"}));
-  EXPECT_EQ(ProcessCmdFile(run, cmd, dir.str() + "/project"), RunOutcome::kFailed);
-  EXPECT_EQ(ui.boxes.back().text.substr(0, 40), "File changed on disk since it was read (");
-  EXPECT_EQ(dir.Read("project/a.php"), "AAAA\r\n");
-  EXPECT_EQ(dir.Read("project/b.php"), "b\r\n");
+  const Meddling meddlings[] = {
+      {"an edit in place",
+       [](const std::string& a) {
+         struct stat st {};
+         EXPECT_EQ(::stat(a.c_str(), &st), 0);
+         {
+           std::fstream f(a, std::ios::in | std::ios::out | std::ios::binary);
+           f << "AAAA";  // same size, in place
+         }
+         const timespec times[2] = {st.st_atim, st.st_mtim};
+         EXPECT_EQ(::utimensat(AT_FDCWD, a.c_str(), times, 0), 0);
+         return true;
+       },
+       "AAAA\r\n", false},
+      // Read without attributes, the file would otherwise lose the one set since.
+      {"an extended attribute set",
+       [](const std::string& a) {
+         return ::setxattr(a.c_str(), "user.origin", "upstream", 8, 0) == 0 || errno != ENOTSUP;
+       },
+       "aaaa\r\n", true},
+  };
+  for (const Meddling& m : meddlings) {
+    TempDir dir;
+    dir.Write("project/a.php", "aaaa\r\n");
+    dir.Write("project/b.php", "b\r\n");
+    const std::string a = dir.str() + "/project/a.php";
+    bool possible = true;
+    HookedDiskFileSystem disk;  // meddles once the second file was read
+    disk.afterRead = [&](int reads) {
+      if (reads == 2) possible = m.act(a);
+    };
+    ScriptedInteraction ui;
+    MemorySettingsStore settings;
+    UnavailableDbConnector db;
+    const BackupStore store(dir.str() + "/backups");
+    DiskFolderOps folders;
+    JournalledCommit commit(store, settings, folders);
+    ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+    run.Provide<DbConnector>(db);
+    const std::string cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"a.php\", \"//END\")",
+                                                       "x", "//END",
+                                                       "Insert(Above, EOF, \"b.php\", \"//END\")",
+                                                       "y", "//END"}));
+    const RunOutcome outcome = ProcessCmdFile(run, cmd, dir.str() + "/project");
+    if (!possible) continue;  // no user attributes on this file system
+    EXPECT_EQ(outcome, RunOutcome::kFailed) << m.name;
+    EXPECT_EQ(ui.boxes.back().text.substr(0, 40), "File changed on disk since it was read (")
+        << m.name;
+    EXPECT_EQ(dir.Read("project/a.php"), m.contentAfter) << m.name;
+    EXPECT_EQ(dir.Read("project/b.php"), "b\r\n") << m.name;
+    EXPECT_EQ(::getxattr(a.c_str(), "user.origin", nullptr, 0) >= 0, m.attributeAfter) << m.name;
+  }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "TargetTestSupport.h"
+#include "support/HookedDiskFileSystem.h"
 #include "backups/DiskFolderOps.h"
 #include "interpreter/ScriptError.h"
 #include "targets/TargetFileOptions.h"
@@ -17,19 +19,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The real file system, which calls `beforeRead` once, just before the first read beneath the
-// root: after the name was resolved and checked, as another program could.
-class SwappingFileSystem : public DiskFileSystem {
- public:
-  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
-                                         const std::string& shown, std::uint64_t maxBytes,
-                                         FileStamp& opened) override {
-    if (beforeRead) std::exchange(beforeRead, nullptr)();
-    return DiskFileSystem::ReadBeneath(base, relative, shown, maxBytes, opened);
-  }
-  std::function<void()> beforeRead;
-};
 
 struct Swap {
   const char* name;
@@ -55,47 +44,57 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
          std::ofstream(root / "a.php") << "SECRET in the project\r\n";
        }},
   };
+  struct Way {
+    bool openat2;
+    bool reader;  // the reader a run keeps, or the long way
+    bool write;
+  };
+  std::vector<Way> ways;
+  for (const bool openat2 : {true, false}) {
+    for (const bool reader : {true, false}) {
+      for (const bool write : {true, false}) ways.push_back(Way{openat2, reader, write});
+    }
+  }
   for (const Swap& s : swaps) {
-    for (const bool openat2 : {true, false}) {
-      for (const bool write : {true, false}) {
-        const std::string where = std::string(s.name) + (openat2 ? "" : ", names walked") +
-                                  (write ? "" : ", dry run");
-        TempDir dir;
-        const fs::path root = dir.path() / "project";
-        const fs::path outside = dir.path() / "outside";
-        dir.Write("project/a.php", "a\r\n");
-        dir.Write("project/sub/b.php", "b\r\n");
-        dir.Write("outside/a.php", "SECRET\r\n");
-        dir.Write("outside/b.php", "SECRET\r\n");
-        SwappingFileSystem disk;
-        disk.useOpenat2 = openat2;
-        disk.beforeRead = [&] { s.swap(root, outside); };
-        ScriptedInteraction ui;
-        MemorySettingsStore settings;
-        UnavailableDbConnector db;
-        const BackupStore store((dir.path() / "backups").string());
-        DiskFolderOps folders;
-        JournalledCommit commit(store, settings, folders);
-        ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
-        run.Provide<DbConnector>(db);
-        run.options.writeTargetFiles = write;
-        bool shown = false;
-        run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
-          shown = true;
-        };
-        const std::string cmd = dir.Write(
-            "cmd.tbt", "Proc P\r\nInsert(Above, EOF, \"" + std::string(s.target) +
-                           "\", \"//END\")\r\nx\r\n//END\r\nEnd Proc\r\n");
-        EXPECT_EQ(ProcessCmdFile(run, cmd, root.string()), RunOutcome::kFailed) << where;
-        EXPECT_FALSE(shown) << where;
-        ASSERT_FALSE(ui.boxes.empty()) << where;
-        const std::string report =
-            "File changed on disk since it was read (" + root.string() + "\\" + s.target + ")";
-        EXPECT_EQ(ui.boxes.back().text.substr(0, report.size()), report)
-            << where << "\n"
-            << ui.boxes.back().text;
-        EXPECT_EQ(dir.Read("outside/a.php"), "SECRET\r\n") << where;
-      }
+    for (const auto [openat2, reader, write] : ways) {
+      const std::string where = std::string(s.name) + (openat2 ? "" : ", names walked") +
+                                (reader ? "" : ", the long way") + (write ? "" : ", dry run");
+      TempDir dir;
+      const fs::path root = dir.path() / "project";
+      const fs::path outside = dir.path() / "outside";
+      dir.Write("project/a.php", "a\r\n");
+      dir.Write("project/sub/b.php", "b\r\n");
+      dir.Write("outside/a.php", "SECRET\r\n");
+      dir.Write("outside/b.php", "SECRET\r\n");
+      HookedDiskFileSystem disk;
+      disk.useOpenat2 = openat2;
+      disk.useReader = reader;
+      disk.beforeRead = [&] { s.swap(root, outside); };
+      ScriptedInteraction ui;
+      MemorySettingsStore settings;
+      UnavailableDbConnector db;
+      const BackupStore store((dir.path() / "backups").string());
+      DiskFolderOps folders;
+      JournalledCommit commit(store, settings, folders);
+      ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+      run.Provide<DbConnector>(db);
+      run.options.writeTargetFiles = write;
+      bool shown = false;
+      run.options.For<TargetFileOptions>().onTargetFilesWritten = [&](const std::vector<WrittenTargetFile>&) {
+        shown = true;
+      };
+      const std::string cmd = dir.Write(
+          "cmd.tbt", "Proc P\r\nInsert(Above, EOF, \"" + std::string(s.target) +
+                         "\", \"//END\")\r\nx\r\n//END\r\nEnd Proc\r\n");
+      EXPECT_EQ(ProcessCmdFile(run, cmd, root.string()), RunOutcome::kFailed) << where;
+      EXPECT_FALSE(shown) << where;
+      ASSERT_FALSE(ui.boxes.empty()) << where;
+      const std::string report =
+          "File changed on disk since it was read (" + root.string() + "\\" + s.target + ")";
+      EXPECT_EQ(ui.boxes.back().text.substr(0, report.size()), report)
+          << where << "\n"
+          << ui.boxes.back().text;
+      EXPECT_EQ(dir.Read("outside/a.php"), "SECRET\r\n") << where;
     }
   }
 }
@@ -122,6 +121,36 @@ TEST(ReadBeneath, OpeningAFolderNeverLeavesTheBaseWithOrWithoutOpenat2) {
     const FolderHandle sub = disk.OpenFolder(root, "sub");
     EXPECT_EQ(disk.ReadAt(sub, "b.php"), "b\r\n");
     disk.CloseFolder(sub);
+  }
+}
+
+// The folders this process holds open.
+std::vector<std::string> OpenFolderPaths() {
+  std::vector<std::string> paths;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code ec;
+    const fs::path target = fs::read_symlink(entry.path(), ec);
+    if (!ec && fs::is_directory(target, ec)) paths.push_back(target.string());
+  }
+  return paths;
+}
+
+// A run keeps folders of the project open while it reads, and no longer: a project on a stick
+// can be taken out once the run is over, whatever its end.
+TEST(ReadBeneath, NoFolderOfTheProjectStaysOpenAfterARun) {
+  for (const bool fails : {false, true}) {
+    RunHarness h;
+    h.Write("sub/b.php", "b\r\n");
+    const std::string then =
+        fails ? "Insert(Above, EOF, \"missing.php\", \"//END\")\r\ny\r\n//END\r\n" : "";
+    EXPECT_EQ(h.RunCmd("Proc P\r\nInsert(Above, EOF, \"sub\\b.php\", \"//END\")\r\nx\r\n//END\r\n" +
+                       then + "End Proc\r\n"),
+              fails ? RunOutcome::kFailed : RunOutcome::kSuccess)
+        << h.LastBoxText();
+    const std::string root = fs::canonical(h.root()).string();
+    for (const std::string& open : OpenFolderPaths()) {
+      EXPECT_NE(open.rfind(root, 0), 0u) << open << (fails ? " after a failed run" : "");
+    }
   }
 }
 
