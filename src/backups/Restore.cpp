@@ -1,10 +1,9 @@
 #include "backups/Restore.h"
 
 #include <cerrno>
-#include <cstring>
 
-#include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
+#include "backups/OpenedBackup.h"
 #include "backups/Sha256.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
@@ -17,24 +16,13 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
   std::vector<std::string> current;
   std::vector<std::string> originals;
   CommitRequest request;
-  std::string reading = JoinPath(store.folder(), name);  // what a failure of a read names
-  // Held from the first read to the end of the commit, so that no run changes a file between.
-  struct ReleaseRoot {
-    CommitService& commit;
-    bool held = false;
-    ~ReleaseRoot() {
-      if (held) commit.ReleaseRoot();
-    }
-  } releaseRoot{commit};
+  OpenedBackup opened(fs, store, commit, name);
+  std::string reading = opened.folder();  // what a failure of a read names
   try {
-    const BackupManifest m = store.ReadManifest(fs, name);
-    if (store.StateOf(fs, name) == BackupState::kUnderWay) {
-      throw PlatformError("Backup", "The run of backup " + name + " has not finished", 0);
-    }
-    releaseRoot.held = true;
-    commit.HoldRoot(m.realRoot);
+    const BackupManifest m = opened.ReadManifest();
+    opened.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
-    OpenFolders backup(fs, reading);
+    OpenFolders backup(fs, opened.folder());
     current.resize(m.files.size());
     originals.resize(m.files.size());
     request.rootPath = m.rootPath;
@@ -103,11 +91,7 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
       request.foldersToRemove.push_back(f->relative);
     }
   } catch (const PlatformError& failure) {
-    if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
-    throw PlatformError(
-        "FileSystem",
-        "Reading failed (" + reading + "): " + std::strerror(failure.code()) + kNoFileChanged,
-        failure.code());
+    RaiseReadFailure(failure, reading);
   }
   if (!outcome.conflicts.empty() && !force) return outcome;
   if (request.files.empty()) return outcome;

@@ -1,11 +1,10 @@
 #include "backups/Undo.h"
 
 #include <cerrno>
-#include <cstring>
 #include <set>
 
-#include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
+#include "backups/OpenedBackup.h"
 #include "backups/RunChanges.h"
 #include "backups/Sha256.h"
 #include "interpreter/PathNames.h"
@@ -45,20 +44,10 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
   std::vector<std::string> wholeToday;     // files the run created, as they are today
   std::vector<std::string> wholeOriginal;  // files a restore removed, as its backup keeps them
   CommitRequest request;
-  std::string reading = JoinPath(store.folder(), name);  // what a failure of a read names
-  // Held from the first read to the end of the commit, so that no run changes a file between.
-  struct ReleaseRoot {
-    CommitService& commit;
-    bool held = false;
-    ~ReleaseRoot() {
-      if (held) commit.ReleaseRoot();
-    }
-  } releaseRoot{commit};
+  OpenedBackup opened(fs, store, commit, name);
+  std::string reading = opened.folder();  // what a failure of a read names
   try {
-    const BackupManifest m = store.ReadManifest(fs, name);
-    if (store.StateOf(fs, name) == BackupState::kUnderWay) {
-      throw PlatformError("Backup", "The run of backup " + name + " has not finished", 0);
-    }
+    const BackupManifest m = opened.ReadManifest();
     const RunChanges changes = ReadRunChanges(fs, store, name);
     std::set<std::string> listed;
     for (const BackupEntry& e : m.files) listed.insert(e.relative);
@@ -69,8 +58,7 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
       }
     }
     outcome.columnDrops = changes.columnDrops;
-    releaseRoot.held = true;
-    commit.HoldRoot(m.realRoot);
+    opened.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
     // A file the run created is taken back whole: removed where it still holds what the run
     // wrote, kept where someone changed it since. A file the run removed (a restore takes away
@@ -173,11 +161,7 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
       outcome.files.push_back(file.relative);
     }
   } catch (const PlatformError& failure) {
-    if (failure.source() != "FileSystem" || failure.code() <= 0) throw;
-    throw PlatformError(
-        "FileSystem",
-        "Reading failed (" + reading + "): " + std::strerror(failure.code()) + kNoFileChanged,
-        failure.code());
+    RaiseReadFailure(failure, reading);
   }
   if (!outcome.conflicts.empty()) {
     outcome.files.clear();

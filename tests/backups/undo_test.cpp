@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,56 @@ TEST_F(Undo, AnUndoOfARemovePutsTheBlockBackKeepingEditsMadeSince) {
   EXPECT_EQ(h.Read("menu.php"),
             "<!-- top -->\r\n<ul>\r\n  <li>Home</li>\r\n  <li>Shop</li>\r\n  <!-- menu -->\r\n"
             "<li>Cart</li>\r\n</ul>\r\n");
+}
+
+// Restore and undo open a backup alike: both refuse a run that did not finish, and both name
+// the file that a failed read was reading, with nothing written.
+TEST_F(Undo, RestoreAndUndoRefuseAnUnfinishedRunAndNameTheFileAFailedReadWasReading) {
+  const fs::path done = fs::path(h.backups.folder()) / run / kDoneMark;
+  const fs::path menu = fs::path(h.root()) / "menu.php";
+  const std::string menuText = h.Read("menu.php");
+  struct Case {
+    const char* name;
+    std::function<void()> spoil;
+    std::function<void()> mend;
+    std::string message;
+  } cases[] = {
+      {"unfinished", [&] { fs::remove(done); }, [&] { std::ofstream(done).flush(); },
+       "The run of backup " + run + " has not finished"},
+      {"a folder in the place of a file",
+       [&] {
+         fs::remove(menu);
+         fs::create_directory(menu);
+       },
+       [&] {
+         fs::remove(menu);
+         h.Write("menu.php", menuText);
+       },
+       "Reading failed (" + menu.string() + "): Is a directory No file was changed."},
+  };
+  const std::pair<const char*, std::function<void()>> operations[] = {
+      {"restore", [&] { RestoreBackup(disk, h.backups, h.journal, run, true); }},
+      {"undo", [&] { TakeBack(run); }},
+  };
+  for (const Case& c : cases) {
+    for (const auto& [operation, call] : operations) {
+      c.spoil();
+      const auto project = h.SnapshotProject();
+      const auto backups = Snapshot(h.backups.folder());
+      try {
+        call();
+        ADD_FAILURE() << operation << ", " << c.name;
+      } catch (const RunFailure& failure) {
+        EXPECT_EQ(failure.description(), c.message) << operation << ", " << c.name;
+      }
+      EXPECT_EQ(h.SnapshotProject(), project) << operation << ", " << c.name;
+      EXPECT_EQ(Snapshot(h.backups.folder()), backups) << operation << ", " << c.name;
+      c.mend();
+    }
+  }
+  // Mended, the undo goes ahead.
+  EXPECT_EQ(TakeBack(run).conflicts, std::vector<UndoConflict>{});
+  EXPECT_EQ(h.Read("menu.php"), kMenu);
 }
 
 TEST(RunChangesRecord, EveryByteOfEveryHunkComesBackAndDamageIsRefused) {

@@ -3,6 +3,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <span>
+#include <string_view>
 #include <tuple>
 #include <utility>
 
@@ -18,6 +20,75 @@ const std::string kVersionText = "Patchloom " + std::to_string(PATCHLOOM_VERSION
 const char* kSummary =
     "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
     "Target files change on disk only when the whole run succeeded.";
+
+// What a refusal shows when the usage would not help.
+const std::string kWithoutUsage;
+
+// A command line refused with exit code 2: the message, then the usage after a blank line.
+CliParseResult Refusal(const std::string& message, const std::string& usage) {
+  CliParseResult result;
+  result.output = message + "\n";
+  if (!usage.empty()) result.output += "\n" + usage;
+  result.exitCode = 2;
+  return result;
+}
+
+// A word that an --on-... option takes, and the answer it stands for.
+template <typename Answer>
+struct AnswerWord {
+  std::string_view word;
+  Answer answer;
+};
+
+constexpr AnswerWord<DupAnswer> kDupWords[] = {
+    {"proceed", DupAnswer::kProceed}, {"skip", DupAnswer::kSkip}, {"quit", DupAnswer::kQuit}};
+constexpr AnswerWord<ExistingFileAnswer> kExistingFileWords[] = {
+    {"replace", ExistingFileAnswer::kReplace},
+    {"skip", ExistingFileAnswer::kSkip},
+    {"quit", ExistingFileAnswer::kQuit}};
+
+// An --on-... option, which answers a question of the run before it is asked: the words it
+// takes besides "ask" (which leaves the question to the terminal), where the answer goes, and
+// the refusal of any other word, which names the same words.
+template <typename Answer>
+struct AnswerOption {
+  const QCommandLineOption& option;
+  std::span<const AnswerWord<Answer>> words;
+  std::optional<Answer>& answer;
+  const char* refusal;
+};
+
+// Sets the answer of `row` from its word, or from "ask" on a terminal and "quit" elsewhere when
+// the option is not given; "ask" leaves it unset. False for a word the option does not take.
+template <typename Answer>
+bool ReadAnswer(const QCommandLineParser& parser, const AnswerOption<Answer>& row,
+                bool interactive) {
+  const std::string given = parser.isSet(row.option) ? FromQt(parser.value(row.option))
+                                                     : (interactive ? "ask" : "quit");
+  if (given == "ask") return true;
+  for (const AnswerWord<Answer>& w : row.words) {
+    if (given == w.word) {
+      row.answer = w.answer;
+      return true;
+    }
+  }
+  return false;
+}
+
+// Reads the answer of each row in turn; the refusal of the first option that does not take
+// its word, or nullptr when every option took its word.
+template <typename... Answers>
+const char* ReadAnswers(const QCommandLineParser& parser, bool interactive,
+                        const AnswerOption<Answers>&... rows) {
+  const char* refusal = nullptr;
+  const auto read = [&](const auto& row) {
+    if (ReadAnswer(parser, row, interactive)) return true;
+    refusal = row.refusal;
+    return false;
+  };
+  (void)(read(rows) && ...);  // in the order given, up to the first refusal
+  return refusal;
+}
 
 }  // namespace
 
@@ -128,11 +199,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
 
   CliParseResult result;
   const std::string usage = FromQt(parser.helpText());
-  if (!parser.parse(args)) {
-    result.output = "patchloom-run: " + FromQt(parser.errorText()) + "\n\n" + usage;
-    result.exitCode = 2;
-    return result;
-  }
+  if (!parser.parse(args)) return Refusal("patchloom-run: " + FromQt(parser.errorText()), usage);
   if (parser.isSet(help)) {
     result.output = usage;
     return result;
@@ -149,19 +216,14 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     char* end = nullptr;
     const double seconds = std::strtod(text.c_str(), &end);
     if (text.empty() || *end != '\0' || !(seconds >= 0) || seconds > 1e9) {
-      result.output = "patchloom-run: --wait takes a number of seconds (got " + text + ")\n\n" +
-                      usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --wait takes a number of seconds (got " + text + ")", usage);
     }
     options.waitSeconds = seconds;
   }
   if (parser.isSet(hardLinks)) {
     const std::string text = FromQt(parser.value(hardLinks));
     if (text != "keep" && text != "split") {
-      result.output = "patchloom-run: --hard-links takes split or keep\n\n" + usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --hard-links takes split or keep", usage);
     }
     options.keepHardLinks = text == "keep";
   }
@@ -170,116 +232,73 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
                              int(parser.isSet(restore)) + int(parser.isSet(undo));
   if (backupCommands > 0) {
     if (backupCommands > 1 || !positional.isEmpty()) {
-      result.output =
-          "patchloom-run: --recover, --list-backups, --restore and --undo each stand alone\n\n" +
-          usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal(
+          "patchloom-run: --recover, --list-backups, --restore and --undo each stand alone", usage);
     }
     // Both promise that nothing is written unseen; these commands have no such mode.
     if (parser.isSet(dryRun) || parser.isSet(review)) {
-      result.output =
-          "patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH\n\n" + usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --dry-run and --review go with COMMAND_FILE and ROOT_PATH",
+                     usage);
     }
     options.recover = parser.isSet(recover);
     options.listBackups = parser.isSet(listBackups);
     options.restoreName = FromQt(parser.value(restore));
     if (parser.isSet(restore) && options.restoreName.empty()) {
-      result.output = "patchloom-run: --restore takes the name of a backup (see --list-backups)\n";
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --restore takes the name of a backup (see --list-backups)",
+                     kWithoutUsage);
     }
     options.undoName = FromQt(parser.value(undo));
     if (parser.isSet(undo) && options.undoName.empty()) {
-      result.output = "patchloom-run: --undo takes the name of a backup (see --list-backups)\n";
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --undo takes the name of a backup (see --list-backups)",
+                     kWithoutUsage);
     }
     options.force = parser.isSet(force);
     if (options.force && parser.isSet(undo)) {
-      result.output = "patchloom-run: --force goes with --restore\n\n" + usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --force goes with --restore", usage);
     }
     if (parser.isSet(undo)) {
       const std::string reportFormat = FromQt(parser.value(report));
       if (reportFormat != "text" && reportFormat != "json") {
-        result.output = "patchloom-run: --report takes text or json\n\n" + usage;
-        result.exitCode = 2;
-        return result;
+        return Refusal("patchloom-run: --report takes text or json", usage);
       }
       options.jsonReport = reportFormat == "json";
     }
     result.options = std::move(options);
     return result;
   }
-  if (parser.isSet(force)) {
-    result.output = "patchloom-run: --force goes with --restore\n\n" + usage;
-    result.exitCode = 2;
-    return result;
-  }
+  if (parser.isSet(force)) return Refusal("patchloom-run: --force goes with --restore", usage);
   options.check = parser.isSet(check);
   if (options.check && (positional.isEmpty() || positional.size() > 2)) {
-    result.output = "patchloom-run: --check takes COMMAND_FILE and an optional ROOT_PATH\n\n" +
-                    usage;
-    result.exitCode = 2;
-    return result;
+    return Refusal("patchloom-run: --check takes COMMAND_FILE and an optional ROOT_PATH", usage);
   }
   if (options.check && positional.size() == 1) {
     options.hasRootPath = false;
   } else if (positional.size() != 2) {
-    result.output = "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n\n" + usage;
-    result.exitCode = 2;
-    return result;
+    return Refusal("patchloom-run: expected COMMAND_FILE and ROOT_PATH", usage);
   }
   options.cmdFilePath = FromQt(positional[0]);
   if (options.hasRootPath) options.rootPath = FromQt(positional[1]);
 
-  for (const auto& [option, answer] :
-       {std::pair{&onDuplicate, &options.onDuplicate},
-        std::pair{&onPartialDuplicate, &options.onPartialDuplicate}}) {
-    const std::string given = parser.isSet(*option) ? FromQt(parser.value(*option))
-                                                    : (interactive ? "ask" : "quit");
-    if (given == "proceed") {
-      *answer = DupAnswer::kProceed;
-    } else if (given == "skip") {
-      *answer = DupAnswer::kSkip;
-    } else if (given == "quit") {
-      *answer = DupAnswer::kQuit;
-    } else if (given != "ask") {
-      result.output = "patchloom-run: --" + FromQt(option->names().front()) +
-                      " takes ask, proceed, skip or quit\n\n" + usage;
-      result.exitCode = 2;
-      return result;
-    }
-  }
-
-  const std::string existingFile = parser.isSet(onExistingFile)
-                                       ? FromQt(parser.value(onExistingFile))
-                                       : (interactive ? "ask" : "quit");
-  if (existingFile == "replace") {
-    options.onExistingFile = ExistingFileAnswer::kReplace;
-  } else if (existingFile == "skip") {
-    options.onExistingFile = ExistingFileAnswer::kSkip;
-  } else if (existingFile == "quit") {
-    options.onExistingFile = ExistingFileAnswer::kQuit;
-  } else if (existingFile != "ask") {
-    result.output = "patchloom-run: --on-existing-file takes ask, replace, skip or quit\n\n" + usage;
-    result.exitCode = 2;
-    return result;
-  }
+  const char* answerRefusal = ReadAnswers(
+      parser, interactive,
+      AnswerOption<DupAnswer>{onDuplicate, kDupWords, options.onDuplicate,
+                              "patchloom-run: --on-duplicate takes ask, proceed, skip or quit"},
+      AnswerOption<DupAnswer>{
+          onPartialDuplicate, kDupWords, options.onPartialDuplicate,
+          "patchloom-run: --on-partial-duplicate takes ask, proceed, skip or quit"},
+      AnswerOption<ExistingFileAnswer>{
+          onExistingFile, kExistingFileWords, options.onExistingFile,
+          "patchloom-run: --on-existing-file takes ask, replace, skip or quit"});
+  if (answerRefusal) return Refusal(answerRefusal, usage);
 
   for (const QString& item : parser.values(set)) {
     const std::string text = FromQt(item);
     const std::size_t eq = text.find('=');
     const std::string name = eq == std::string::npos ? text : text.substr(0, eq);
     if (eq == std::string::npos || name.empty() || name.front() != '#' || name.back() != '#') {
-      result.output = "patchloom-run: --set takes NAME=VALUE with NAME like #DBName# (got " +
-                      text + ")\n\n" + usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal(
+          "patchloom-run: --set takes NAME=VALUE with NAME like #DBName# (got " + text + ")",
+          usage);
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
   }
@@ -291,26 +310,20 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     const std::string text = FromQt(parser.value(*option));
     *limit = ParseLengthLimit(text);
     if (!*limit) {
-      result.output = "patchloom-run: --" + FromQt(option->names().front()) +
-                      " takes a number of " + unit + ", 0 for no limit (got " + text + ")\n\n" +
-                      usage;
-      result.exitCode = 2;
-      return result;
+      return Refusal("patchloom-run: --" + FromQt(option->names().front()) + " takes a number of " +
+                         unit + ", 0 for no limit (got " + text + ")",
+                     usage);
     }
   }
 
   const std::string existingColumnAnswer = FromQt(parser.value(existingColumn));
   if (existingColumnAnswer != "fail" && existingColumnAnswer != "skip") {
-    result.output = "patchloom-run: --existing-column takes fail or skip\n\n" + usage;
-    result.exitCode = 2;
-    return result;
+    return Refusal("patchloom-run: --existing-column takes fail or skip", usage);
   }
   options.skipExistingColumn = existingColumnAnswer == "skip";
   const std::string reportFormat = FromQt(parser.value(report));
   if (reportFormat != "text" && reportFormat != "json") {
-    result.output = "patchloom-run: --report takes text or json\n\n" + usage;
-    result.exitCode = 2;
-    return result;
+    return Refusal("patchloom-run: --report takes text or json", usage);
   }
   options.jsonReport = reportFormat == "json";
   options.summary = parser.isSet(summary);
