@@ -86,7 +86,10 @@ std::string FormatManifest(const BackupManifest& m) {
   return text;
 }
 
-BackupManifest ParseManifest(const std::string& text, const std::string& name, bool withFiles) {
+namespace {
+
+BackupManifest Parse(const std::string& text, const std::string& name, bool withFiles,
+                     bool withHashes) {
   BackupManifest m;
   std::size_t start = 0;
   bool header = true;
@@ -144,12 +147,12 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
       // Only a created file lacks an original, only a removed one a new content.
       const bool noOld = e.kind == BackupKind::kCreated;
       const bool noNew = e.kind == BackupKind::kRemoved;
-      if ((noOld ? fields[1] != "-" : fields[1].size() != 64) ||
-          (noNew ? fields[2] != "-" : fields[2].size() != 64)) {
-        RaiseBadManifest(name);
-      }
-      if (!noOld) e.oldHash = fields[1];
-      if (!noNew) e.newHash = fields[2];
+      const auto hashField = [&](const std::string& field, bool none) {
+        return none || !withHashes ? field == "-" : field.size() == 64;
+      };
+      if (!hashField(fields[1], noOld) || !hashField(fields[2], noNew)) RaiseBadManifest(name);
+      if (!noOld && withHashes) e.oldHash = fields[1];
+      if (!noNew && withHashes) e.newHash = fields[2];
       m.files.push_back(std::move(e));
       continue;
     }
@@ -182,6 +185,16 @@ BackupManifest ParseManifest(const std::string& text, const std::string& name, b
   if (header || m.realRoot.empty() || m.tempTag.empty()) RaiseBadManifest(name);
   if (withFiles && needsEnd && !ended) RaiseBadManifest(name);  // cut off at a line end
   return m;
+}
+
+}  // namespace
+
+BackupManifest ParseManifest(const std::string& text, const std::string& name, bool withFiles) {
+  return Parse(text, name, withFiles, true);
+}
+
+BackupManifest ParseEarlyManifest(const std::string& text, const std::string& name) {
+  return Parse(text, name, true, false);
 }
 
 std::string TempFileName(const std::string& fileName, const std::string& tempTag,

@@ -48,6 +48,10 @@ std::string FormatManifest(const BackupManifest& manifest);
 BackupManifest ParseManifest(const std::string& text, const std::string& name,
                              bool withFiles = true);
 
+/// ParseManifest of the manifest that a commit writes before its hashes are made: "-" in place
+/// of every hash.
+BackupManifest ParseEarlyManifest(const std::string& text, const std::string& name);
+
 /// The name of the temporary file that the commit of a manifest writes beside the file of
 /// `entryIndex`, whose own name is `fileName`; cut so that it stays within 255 bytes.
 std::string TempFileName(const std::string& fileName, const std::string& tempTag,

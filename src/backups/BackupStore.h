@@ -76,6 +76,9 @@ class BackupStore {
 // Names inside a backup folder.
 inline constexpr const char* kManifestName = "manifest";
 inline constexpr const char* kManifestPartName = "manifest.part";  // until it is on the disk
+// The manifest without the hashes, on the disk before the first temporary is and so naming
+// them all while the hashes are still being made.
+inline constexpr const char* kEarlyManifestName = "manifest.early";
 inline constexpr const char* kFilesFolder = "files";
 inline constexpr const char* kDoneMark = "done";
 inline constexpr const char* kRolledBackMark = "rolled-back";

@@ -411,24 +411,17 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
     });
-    const std::vector<std::string> hashes = hashing.get();
-    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
-      BackupEntry& e = manifest.files[i];
-      if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
-      if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
-    }
     // Named before they are made, so that a recovery removes them again.
     for (const FolderToMake& m : plan) {
       manifest.createdFolders.push_back(CreatedFolder{m.relative, m.like.mode});
     }
-    // Written beside its place and renamed there once it is on the disk: a manifest in place
-    // is complete, and one cut off by a crash is known by its last line.
+    // The manifest without its hashes, on the disk before the first temporary is: a power cut
+    // must not leave temporaries that no manifest names. The new files are written while the
+    // hashes are still being made.
     Step("Writing", backupPath, [&] {
-      fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
+      fs.CreateFileAt(backupTop, kEarlyManifestName, FormatManifest(manifest), PrivateFileStamp());
     });
-    // On the disk before the first temporary is: a power cut must not leave temporaries that no
-    // manifest names.
-    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); });
+    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kEarlyManifestName); });
     Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
     Step("Writing", backupPath, [&] {
       OpenFolders storeTop(fs, store_.folder());
@@ -462,6 +455,17 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     }
+    // The whole manifest, written beside its place and renamed there once it is on the disk: a
+    // manifest in place is complete, and one cut off by a crash is known by its last line.
+    const std::vector<std::string> hashes = hashing.get();
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+      BackupEntry& e = manifest.files[i];
+      if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
+      if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
+    }
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
+    });
     std::set<std::uint64_t> devices;
     for (const Target& t : targets) {
       if (!t.tempWritten) continue;  // a removal writes no content
@@ -470,6 +474,10 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       }
     }
     if (anyCopy) Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
+    // The whole manifest is on the disk before any file is replaced, wherever the store is; the
+    // flush above took it along where the store shares a file system with the files.
+    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); });
+    Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
     Step("Writing", backupPath,
          [&] { fs.RenameAt(backupTop, kManifestPartName, backupTop, kManifestName); });
 

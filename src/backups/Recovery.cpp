@@ -18,6 +18,47 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// A commit cut off before its whole manifest was on the disk had replaced nothing. The manifest
+// it wrote first, if that was on the disk, names the temporaries it may have written and the
+// folders it may have made for new files: they go, and then nothing of it is left in the
+// project.
+void RemoveTemporariesOnly(FolderOps& fs, const std::string& name, FolderHandle backupFolder) {
+  if (!fs.StampAt(backupFolder, kEarlyManifestName)) return;  // cut off before the first one
+  BackupManifest m;
+  try {
+    m = ParseEarlyManifest(fs.ReadAt(backupFolder, kEarlyManifestName), name);
+  } catch (const PlatformError& failure) {
+    if (failure.source() == "Backup") return;  // not whole: never on the disk, so no temporary
+    throw;
+  }
+  OpenFolders project(fs, m.realRoot);
+  const auto missing = [](const RunFailure& failure) {
+    return failure.code() == ENOENT || failure.code() == ENOTDIR;
+  };
+  for (std::size_t i = 0; i < m.files.size(); ++i) {
+    const auto [folderName, fileName] = SplitPath(m.files[i].relative);
+    FolderHandle folder = -1;
+    try {
+      folder = project.Get(folderName);
+    } catch (const RunFailure& failure) {
+      if (missing(failure)) continue;  // a folder the commit had not made yet
+      throw;
+    }
+    fs.RemoveAt(folder, TempFileName(fileName, m.tempTag, i));
+  }
+  for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend(); ++f) {
+    const auto [parent, folderName] = SplitPath(f->relative);
+    try {
+      fs.RemoveFolderAt(project.Get(parent), folderName);
+    } catch (const RunFailure& failure) {
+      // Never made, or holding something it keeps.
+      if (!missing(failure) && failure.code() != ENOTEMPTY && failure.code() != EEXIST) throw;
+    }
+  }
+  // The temporaries are gone for good before the backup that names them is.
+  for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
+}
+
 void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
   const BackupManifest& m = r.manifest;
   OpenFolders project(fs, m.realRoot);
@@ -210,7 +251,9 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
       OpenFolders backup(fs, JoinPath(store.folder(), name));
       const FolderHandle folder = backup.Get("");
       if (!fs.StampAt(folder, kManifestName) && !fs.StampAt(folder, kManifestPartName)) {
-        // Cut off before its manifest: no temporary was written and no file replaced yet.
+        // Cut off before its whole manifest: no file was replaced yet. A failure leaves the
+        // backup for the next start.
+        RemoveTemporariesOnly(fs, name, folder);
         store.RemoveBackup(fs, name);
         continue;
       }
@@ -225,8 +268,11 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
       r.problem = failure.description();
       if (IsUnreadableManifest(failure)) {
         // Written beside and renamed once on the disk, a manifest that is not whole was never
-        // in place while a file was replaced: there is nothing to undo, and nothing to keep.
+        // in place while a file was replaced: there is nothing to undo, and nothing to keep but
+        // the temporaries that were written meanwhile.
         try {
+          OpenFolders backup(fs, JoinPath(store.folder(), name));
+          RemoveTemporariesOnly(fs, name, backup.Get(""));
           store.RemoveBackup(fs, name);
           r.removed = true;
         } catch (const RunFailure&) {

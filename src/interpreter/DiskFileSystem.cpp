@@ -18,6 +18,7 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/TextRoom.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
   }
 
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
+  ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
   const int err = ReadToEnd(fd, content, maxBytes);
   ::close(fd);
   if (err == EFBIG) RaiseFileTooLarge(path, maxBytes);
@@ -246,7 +247,7 @@ std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBy
   opened = StampFromStat(st);
   opened.attributes = AttributesOf(fd);
   std::string content;
-  content.reserve(static_cast<std::size_t>(st.st_size) + 1);  // the end shows in the first read
+  ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
   const int readErr = ReadToEnd(fd, content, maxBytes);
   ::close(fd);
   if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);

@@ -14,6 +14,7 @@
 #include "interpreter/Statement.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
+#include "interpreter/TextRoom.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateLocation.h"
 #include "targets/DuplicateQuestion.h"
@@ -265,7 +266,7 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
     std::string result;
     // A file that changes once is as long as it has to be; one that changes again is likely to
     // change more, and gets room to do so in place.
-    result.reserve(entry.modCount > 0 ? size + size / 2 : size);
+    ReserveTextRoom(result, entry.modCount > 0 ? size + size / 2 : size);
     std::size_t pieceStart = 0;
     for (const Occurrence& o : occurrences) {
       const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
