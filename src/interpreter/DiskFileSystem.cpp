@@ -163,6 +163,42 @@ void RaiseFileError(const std::string& action, const std::string& path, int err)
                       err);
 }
 
+namespace {
+
+// Whether the open file has extended attributes, in one look.
+FileStamp::Attributes AttributesOf(int fd) {
+  const ssize_t size = ::flistxattr(fd, nullptr, 0);
+  if (size > 0) return FileStamp::Attributes::kSome;
+  if (size == 0 || errno == ENOTSUP) return FileStamp::Attributes::kNone;
+  return FileStamp::Attributes::kUnknown;
+}
+
+// Reads the opened file to its end and closes it, raising as ReadAll and ReadBeneath do:
+// anything but a regular file is refused before the first byte.
+std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBytes,
+                           FileStamp& opened) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    RaiseNotRegularFile(shown);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
+    ::close(fd);
+    RaiseFileTooLarge(shown, maxBytes);
+  }
+  opened = StampFromStat(st);
+  opened.attributes = AttributesOf(fd);
+  std::string content;
+  ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
+  const int readErr = ReadToEnd(fd, content, maxBytes);
+  ::close(fd);
+  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
+  if (readErr != 0) RaiseFileError("Reading", shown, readErr);
+  return content;
+}
+
+}  // namespace
+
 std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBytes) {
   const std::string native = NativePath(path).string();
   struct stat st {};
@@ -177,22 +213,8 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
   // checked again.
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseFileError("Reading", path, errno);
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    RaiseNotRegularFile(path);
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    RaiseFileTooLarge(path, maxBytes);
-  }
-
-  std::string content;
-  ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
-  const int err = ReadToEnd(fd, content, maxBytes);
-  ::close(fd);
-  if (err == EFBIG) RaiseFileTooLarge(path, maxBytes);
-  if (err != 0) RaiseFileError("Reading", path, err);
-  return content;
+  FileStamp opened;
+  return ReadOpenedFile(fd, path, maxBytes, opened);
 }
 
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
@@ -222,38 +244,6 @@ std::optional<std::string> DiskFileSystem::TryRealPath(const std::string& path) 
 }
 
 namespace {
-
-// Whether the open file has extended attributes, in one look.
-FileStamp::Attributes AttributesOf(int fd) {
-  const ssize_t size = ::flistxattr(fd, nullptr, 0);
-  if (size > 0) return FileStamp::Attributes::kSome;
-  if (size == 0 || errno == ENOTSUP) return FileStamp::Attributes::kNone;
-  return FileStamp::Attributes::kUnknown;
-}
-
-// Reads the file opened beneath a folder to its end and closes it, raising as ReadBeneath does:
-// anything but a regular file is refused before the first byte.
-std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBytes,
-                           FileStamp& opened) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    RaiseNotRegularFile(shown);
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-    ::close(fd);
-    RaiseFileTooLarge(shown, maxBytes);
-  }
-  opened = StampFromStat(st);
-  opened.attributes = AttributesOf(fd);
-  std::string content;
-  ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
-  const int readErr = ReadToEnd(fd, content, maxBytes);
-  ::close(fd);
-  if (readErr == EFBIG) RaiseFileTooLarge(shown, maxBytes);
-  if (readErr != 0) RaiseFileError("Reading", shown, readErr);
-  return content;
-}
 
 // Not blocking, should a FIFO have taken the file's place since it was looked at.
 constexpr int kReadFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
