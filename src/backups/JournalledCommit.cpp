@@ -405,12 +405,6 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       manifest.files.push_back(
           BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
     }
-    // Flushed with the rest before the renames: the store is on the file system of a target
-    // (every original a link), or some original is a copy, and that file system gets its flush.
-    const std::string changes = diffing.get();
-    Step("Writing", backupPath, [&] {
-      fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
-    });
     // Named before they are made, so that a recovery removes them again.
     for (const FolderToMake& m : plan) {
       manifest.createdFolders.push_back(CreatedFolder{m.relative, m.like.mode});
@@ -455,6 +449,13 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     }
+    // The record of the changes, flushed with the rest before the renames: the store is on the
+    // file system of a target (every original a link), or some original is a copy, and that
+    // file system gets its flush.
+    const std::string changes = diffing.get();
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
+    });
     // The whole manifest, written beside its place and renamed there once it is on the disk: a
     // manifest in place is complete, and one cut off by a crash is known by its last line.
     const std::vector<std::string> hashes = hashing.get();
