@@ -467,6 +467,15 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
     });
+    // What the list and the retention read in place of the manifest, flushed with the rest.
+    std::uint64_t bytes = 0;
+    for (const FileChange& f : request.files) bytes += f.oldContent.size();
+    Step("Writing", backupPath, [&] {
+      WriteBackupSummary(fs, store_,
+                         BackupIndexEntry{name, request.files.size(), bytes, request.realRoot,
+                                          request.rootPath, request.cmdFilePath,
+                                          request.procName, manifest.time});
+    });
     std::set<std::uint64_t> devices;
     for (const Target& t : targets) {
       if (!t.tempWritten) continue;  // a removal writes no content
@@ -596,16 +605,5 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     }
   }
 
-  // What the list and the retention read in place of the manifest; a failure here changes
-  // nothing of the run (without it they learn the same from the backup's folder, once).
-  try {
-    std::uint64_t bytes = 0;
-    for (const FileChange& f : request.files) bytes += f.oldContent.size();
-    WriteBackupSummary(fs, store_,
-                       BackupIndexEntry{name, request.files.size(), bytes, request.realRoot,
-                                        request.rootPath, request.cmdFilePath, request.procName,
-                                        manifest.time});
-  } catch (const RunFailure&) {
-  }
   return name;
 }
