@@ -43,10 +43,10 @@ class CopyFileCli : public ::testing::Test {
     after_["plugins/shop/config.php"] = kFilled;
   }
 
-  ProgramResult Run(std::vector<std::string> options) {
+  ProgramResult Run(std::vector<std::string> options, const std::string& input = "") {
     options.push_back(cmd_);
     options.push_back(project().string());
-    return program_.Run(options);
+    return program_.Run(options, input);
   }
 
   fs::path project() const { return dir_.path() / "project"; }
@@ -132,6 +132,32 @@ TEST_F(CopyFileCli, ATargetWithOtherBytesFailsWithoutATerminalUnlessTheOptionSay
 
   const ProgramResult bad = Run({"--on-existing-file=maybe"});
   EXPECT_EQ(bad.exitCode, 2);
+}
+
+TEST_F(CopyFileCli, AskedOnTheTerminalAnAnswerIsItsWordOrItsLetterInAnyCase) {
+  const std::string prompt = "[r]eplace it, [s]kip the copy or [q]uit? ";
+  const struct {
+    const char* input;
+    int exitCode;
+    int prompts;
+    bool replaced;
+  } cases[] = {
+      {"x\nR\n", 0, 2, true},  {"replace\n", 0, 1, true}, {"Skip\n", 0, 1, false},
+      {"q\n", 1, 1, false},     {"", 1, 1, false},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("project/plugins/shop/config.php", "<?php\n// mine\n");
+    const auto edited = Tree(project());
+    const ProgramResult r = Run({"--on-existing-file=ask"}, c.input);
+    EXPECT_EQ(r.exitCode, c.exitCode) << c.input << r.err;
+    std::size_t prompts = 0;
+    for (std::size_t at = r.err.find(prompt); at != std::string::npos;
+         at = r.err.find(prompt, at + 1)) {
+      ++prompts;
+    }
+    EXPECT_EQ(prompts, static_cast<std::size_t>(c.prompts)) << c.input << r.err;
+    EXPECT_EQ(Tree(project()), c.replaced ? after_ : edited) << c.input;
+  }
 }
 
 TEST_F(CopyFileCli, TheCheckReportsAMissingSourceWithoutARootPath) {

@@ -2,18 +2,9 @@
 
 #include <optional>
 
-namespace {
+#include "app/cli/AnswerWords.h"
 
-// The answer typed at the prompt: a letter or the word, in any case; none for anything else.
-std::optional<DupAnswer> AnswerOf(std::string line) {
-  for (char& c : line) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (line == "p" || line == "proceed") return DupAnswer::kProceed;
-  if (line == "s" || line == "skip") return DupAnswer::kSkip;
-  if (line == "q" || line == "quit") return DupAnswer::kQuit;
-  return std::nullopt;
-}
+namespace {
 
 // What an answer given by an option does, and the option's word for it, as the note says.
 const char* DoneText(DupAnswer answer) {
@@ -28,12 +19,7 @@ const char* DoneText(DupAnswer answer) {
 }  // namespace
 
 const char* DuplicateAnswerWord(DupAnswer answer) {
-  switch (answer) {
-    case DupAnswer::kProceed: return "proceed";
-    case DupAnswer::kSkip: return "skip";
-    case DupAnswer::kQuit: return "quit";
-  }
-  return "";
+  return WordOf<DupAnswer>(kDupWords, answer).data();  // each word is a literal, ended by a NUL
 }
 
 DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& insTxt,
@@ -63,6 +49,8 @@ DupAnswer CliInteraction::WarnDup(const std::string& path, const std::string& in
       std::fputs("\n", err_);
       return DupAnswer::kQuit;  // nobody left to answer: do not insert what may be there twice
     }
-    if (const std::optional<DupAnswer> answer = AnswerOf(line)) return *answer;
+    if (const std::optional<DupAnswer> answer = TypedAnswer<DupAnswer>(kDupWords, line)) {
+      return *answer;
+    }
   }
 }

@@ -1,19 +1,9 @@
 #include <optional>
 
+#include "app/cli/AnswerWords.h"
 #include "app/cli/CliInteraction.h"
 
 namespace {
-
-// The answer typed at the prompt: a letter or the word, in any case; none for anything else.
-std::optional<ExistingFileAnswer> AnswerOf(std::string line) {
-  for (char& c : line) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  if (line == "r" || line == "replace") return ExistingFileAnswer::kReplace;
-  if (line == "s" || line == "skip") return ExistingFileAnswer::kSkip;
-  if (line == "q" || line == "quit") return ExistingFileAnswer::kQuit;
-  return std::nullopt;
-}
 
 // What an answer given by the option does, as the note says.
 const char* DoneText(ExistingFileAnswer answer) {
@@ -25,15 +15,6 @@ const char* DoneText(ExistingFileAnswer answer) {
   return "";
 }
 
-const char* WordOf(ExistingFileAnswer answer) {
-  switch (answer) {
-    case ExistingFileAnswer::kReplace: return "replace";
-    case ExistingFileAnswer::kSkip: return "skip";
-    case ExistingFileAnswer::kQuit: return "quit";
-  }
-  return "";
-}
-
 }  // namespace
 
 ExistingFileAnswer CliInteraction::AskExistingFile(const ExistingFileQuestion& question) {
@@ -41,7 +22,8 @@ ExistingFileAnswer CliInteraction::AskExistingFile(const ExistingFileQuestion& q
                             question.source + " that this run makes of it";
   // Without a terminal the option answers (quit unless it says otherwise).
   if (const std::optional<ExistingFileAnswer>& given = options_.onExistingFile) {
-    Note(found + "; " + DoneText(*given) + " (--on-existing-file=" + WordOf(*given) + ")");
+    Note(found + "; " + DoneText(*given) + " (--on-existing-file=" +
+         std::string(WordOf<ExistingFileAnswer>(kExistingFileWords, *given)) + ")");
     return *given;
   }
   const std::string shown = ForTerminal(found) + ".\n";
@@ -54,6 +36,8 @@ ExistingFileAnswer CliInteraction::AskExistingFile(const ExistingFileQuestion& q
       std::fputs("\n", err_);
       return ExistingFileAnswer::kQuit;  // nobody left to answer: the file stays as it is
     }
-    if (const std::optional<ExistingFileAnswer> answer = AnswerOf(line)) return *answer;
+    if (const auto answer = TypedAnswer<ExistingFileAnswer>(kExistingFileWords, line)) {
+      return *answer;
+    }
   }
 }

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 
+#include "app/cli/AnswerWords.h"
 #include "interpreter/RunLimits.h"
 #include "qt/QtText.h"
 
@@ -32,20 +33,6 @@ CliParseResult Refusal(const std::string& message, const std::string& usage) {
   result.exitCode = 2;
   return result;
 }
-
-// A word that an --on-... option takes, and the answer it stands for.
-template <typename Answer>
-struct AnswerWord {
-  std::string_view word;
-  Answer answer;
-};
-
-constexpr AnswerWord<DupAnswer> kDupWords[] = {
-    {"proceed", DupAnswer::kProceed}, {"skip", DupAnswer::kSkip}, {"quit", DupAnswer::kQuit}};
-constexpr AnswerWord<ExistingFileAnswer> kExistingFileWords[] = {
-    {"replace", ExistingFileAnswer::kReplace},
-    {"skip", ExistingFileAnswer::kSkip},
-    {"quit", ExistingFileAnswer::kQuit}};
 
 // An --on-... option, which answers a question of the run before it is asked: the words it
 // takes besides "ask" (which leaves the question to the terminal), where the answer goes, and
