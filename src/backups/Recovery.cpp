@@ -18,6 +18,18 @@ std::string Joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// Removes a folder that a commit made for new files, once it is empty again: one never made,
+// or holding something now that it keeps, stays as it is. Other failures are raised.
+void RemoveMadeFolder(FolderOps& fs, OpenFolders& project, const std::string& relative) {
+  const auto [parent, folderName] = SplitPath(relative);
+  try {
+    fs.RemoveFolderAt(project.Get(parent), folderName);
+  } catch (const PlatformError& failure) {
+    const int err = failure.code();
+    if (err != ENOENT && err != ENOTDIR && err != ENOTEMPTY && err != EEXIST) throw;
+  }
+}
+
 // A commit cut off before its whole manifest was on the disk had replaced nothing. The manifest
 // it wrote first, if that was on the disk, names the temporaries it may have written and the
 // folders it may have made for new files: they go, and then nothing of it is left in the
@@ -47,13 +59,7 @@ void RemoveTemporariesOnly(FolderOps& fs, const std::string& name, FolderHandle 
     fs.RemoveAt(folder, TempFileName(fileName, m.tempTag, i));
   }
   for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend(); ++f) {
-    const auto [parent, folderName] = SplitPath(f->relative);
-    try {
-      fs.RemoveFolderAt(project.Get(parent), folderName);
-    } catch (const RunFailure& failure) {
-      // Never made, or holding something it keeps.
-      if (!missing(failure) && failure.code() != ENOTEMPTY && failure.code() != EEXIST) throw;
-    }
+    RemoveMadeFolder(fs, project, f->relative);
   }
   // The temporaries are gone for good before the backup that names them is.
   for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
@@ -156,14 +162,8 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
   }
   // The folders made for the new files, deepest first, where nothing else is in them now.
   for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend() && r.notYet.empty(); ++f) {
-    const auto [parent, folderName] = SplitPath(f->relative);
     try {
-      fs.RemoveFolderAt(project.Get(parent), folderName);
-    } catch (const PlatformError& failure) {
-      const int err = failure.code();
-      // Never made, or holding something it keeps.
-      if (err == ENOENT || err == ENOTDIR || err == ENOTEMPTY || err == EEXIST) continue;
-      r.notYet.push_back(f->relative);
+      RemoveMadeFolder(fs, project, f->relative);
     } catch (const RunFailure&) {
       r.notYet.push_back(f->relative);
     }

@@ -174,9 +174,10 @@ FileStamp::Attributes AttributesOf(int fd) {
 }
 
 // Reads the opened file to its end and closes it, raising as ReadAll and ReadBeneath do:
-// anything but a regular file is refused before the first byte.
+// anything but a regular file is refused before the first byte. The stamp of what was read,
+// its extended attributes included, goes to `opened` unless that is null.
 std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBytes,
-                           FileStamp& opened) {
+                           FileStamp* opened) {
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
@@ -186,8 +187,10 @@ std::string ReadOpenedFile(int fd, const std::string& shown, std::uint64_t maxBy
     ::close(fd);
     RaiseFileTooLarge(shown, maxBytes);
   }
-  opened = StampFromStat(st);
-  opened.attributes = AttributesOf(fd);
+  if (opened != nullptr) {
+    *opened = StampFromStat(st);
+    opened->attributes = AttributesOf(fd);
+  }
   std::string content;
   ReserveTextRoom(content, static_cast<std::size_t>(st.st_size) + 1);  // the end shows at once
   const int readErr = ReadToEnd(fd, content, maxBytes);
@@ -213,8 +216,7 @@ std::string DiskFileSystem::ReadAll(const std::string& path, std::uint64_t maxBy
   // checked again.
   const int fd = ::open(native.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RaiseFileError("Reading", path, errno);
-  FileStamp opened;
-  return ReadOpenedFile(fd, path, maxBytes, opened);
+  return ReadOpenedFile(fd, path, maxBytes, nullptr);
 }
 
 bool DiskFileSystem::IsInsideFolder(const std::string& path, const std::string& folder) {
@@ -303,7 +305,7 @@ class DiskBeneathReader : public BeneathReader {
     // since the look is not followed, and one moved away is not read from where it went.
     const int fd = OpenWithoutLinks(rootFd_, relative, kReadFlags, useOpenat2_);
     if (fd < 0) RaiseFileError("Reading", shown, errno);
-    return ReadOpenedFile(fd, shown, maxBytes, opened);
+    return ReadOpenedFile(fd, shown, maxBytes, &opened);
   }
 
  private:
@@ -343,5 +345,5 @@ std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
   const int err = errno;
   ::close(baseFd);
   if (fd < 0) RaiseFileError("Reading", shown, err);
-  return ReadOpenedFile(fd, shown, maxBytes, opened);
+  return ReadOpenedFile(fd, shown, maxBytes, &opened);
 }

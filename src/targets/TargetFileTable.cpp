@@ -138,8 +138,7 @@ void TargetFileTable::ResetTargetFiles() {
   indexByNewPath_.clear();
   loaded_.clear();
   realRoot_.clear();
-  reader_.reset();
-  readerTried_ = false;
+  RunEnded();
 }
 
 void TargetFileTable::RunEnded() {
