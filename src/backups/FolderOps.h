@@ -108,4 +108,8 @@ class FolderOps {
   /// Replaces the content of the file of a lock taken by LockFileAt (who holds it, for those
   /// who wait).
   virtual void WriteLockNote(int lock, const std::string& text) = 0;
+
+  /// Whether two threads may call these at once, each on files of its own. A file system that
+  /// counts or orders its calls says no, and the commit makes them one after another.
+  virtual bool AllowsConcurrentCalls() const { return false; }
 };

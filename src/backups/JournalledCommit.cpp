@@ -11,6 +11,7 @@
 #include <set>
 
 #include "backups/BackupIndex.h"
+#include "backups/KeptOriginals.h"
 #include "backups/NewFolders.h"
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
@@ -359,59 +360,43 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     // The originals, under their names below the root.
     const FolderHandle backupTop = Step("Writing", backupPath, [&] { return backup.Get(""); });
     Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, kFilesFolder); });
+    // The names of the originals below it, and the folders they need.
     std::set<std::string> made{kFilesFolder};
-    bool anyCopy = false;
+    std::vector<std::string> backupFolders;
+    std::vector<OriginalToKeep> originals;
+    std::vector<std::size_t> keptTargets;  // the target of each original
     for (std::size_t i = 0; i < targets.size(); ++i) {
       Target& t = targets[i];
       const FileChange& f = *t.change;
       t.tempName = TempFileName(f.fileName, manifest.tempTag, i);
-      if (t.kind == BackupKind::kCreated) {  // no original to keep
-        manifest.files.push_back(
-            BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
-        continue;
-      }
+      manifest.files.push_back(
+          BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
+      if (t.kind == BackupKind::kCreated) continue;  // no original to keep
       std::string within = kFilesFolder;
       std::size_t start = 0;
       while (start < f.folder.size()) {
         std::size_t end = f.folder.find('/', start);
         if (end == std::string::npos) end = f.folder.size();
         const std::string next = JoinPath(within, f.folder.substr(start, end - start));
-        if (made.insert(next).second) {
-          Step("Writing", backupPath, [&] { fs.MakeFolderAt(backupTop, next); });
-        }
+        if (made.insert(next).second) backupFolders.push_back(next);
         within = next;
         start = end + 1;
       }
       // Named below the one open backup folder: a project's folders each take a descriptor
       // already, the backup need not double them.
       t.backupName = JoinPath(within, f.fileName);
-      bool linked = false;
-      if (t.kind == BackupKind::kLink || t.kind == BackupKind::kRemoved) {
-        try {
-          fs.LinkAt(t.folder, f.fileName, backupTop, t.backupName);
-          linked = true;
-        } catch (const PlatformError& failure) {
-          if (failure.code() != EXDEV) RaiseFileError("Backing up", f.path, failure.code());
-          // The store is on another file system.
-          if (t.kind == BackupKind::kLink) t.kind = BackupKind::kCopy;
-        }
-      }
-      if (!linked) {
-        Step("Backing up", f.path, [&] {
-          fs.CreateFileAt(backupTop, t.backupName, f.oldContent, PrivateFileStamp());
-        });
-        anyCopy = true;
-      }
-      manifest.files.push_back(
-          BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
+      const bool linkFirst = t.kind == BackupKind::kLink || t.kind == BackupKind::kRemoved;
+      originals.push_back(
+          OriginalToKeep{t.folder, f.fileName, t.backupName, linkFirst, f.oldContent, f.path});
+      keptTargets.push_back(i);
     }
     // Named before they are made, so that a recovery removes them again.
     for (const FolderToMake& m : plan) {
       manifest.createdFolders.push_back(CreatedFolder{m.relative, m.like.mode});
     }
     // The manifest without its hashes, on the disk before the first temporary is: a power cut
-    // must not leave temporaries that no manifest names. The new files are written while the
-    // hashes are still being made.
+    // must not leave temporaries that no manifest names. Its kinds are the planned ones (an
+    // original that cannot be linked is copied instead); the recovery reads only its names.
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kEarlyManifestName, FormatManifest(manifest), PrivateFileStamp());
     });
@@ -422,6 +407,10 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       fs.SyncFolder(storeTop.Get(""));  // the backup folder's own name
     });
 
+    // The originals are kept while the new files are written: each is flushed by the one flush
+    // below, before any file is replaced.
+    KeptOriginals kept(fs, backupTop, backupPath, std::move(backupFolders), std::move(originals));
+
     // The folders of the new files, then every new file, then one flush for all of them, the
     // manifest and the backup.
     for (const FolderToMake& m : plan) {
@@ -431,6 +420,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       madeFolders.push_back(&m);
     }
     for (Target& t : targets) {
+      if (kept.Failed()) break;  // raised below
       if (t.kind == BackupKind::kInPlace || t.kind == BackupKind::kRemoved) continue;
       if (t.kind == BackupKind::kCreated) {
         t.folder = Step("Writing", t.change->path, [&] { return project.Get(t.change->folder); });
@@ -448,6 +438,15 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       if (t.change->readStamp.attributes == FileStamp::Attributes::kNone) continue;
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
+    }
+    bool anyCopy = false;
+    const std::vector<bool> copied = kept.Finish();
+    for (std::size_t k = 0; k < copied.size(); ++k) {
+      if (!copied[k]) continue;
+      anyCopy = true;
+      Target& t = targets[keptTargets[k]];
+      // The store is on another file system.
+      if (t.kind == BackupKind::kLink) t.kind = manifest.files[keptTargets[k]].kind = BackupKind::kCopy;
     }
     // The record of the changes, flushed with the rest before the renames: the store is on the
     // file system of a target (every original a link), or some original is a copy, and that

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "BackupTestSupport.h"
@@ -183,36 +187,105 @@ TEST(Backup, OnlyTheNewestOfEachRootAreKept) {
   }
 }
 
+// The real folder operations, called from any thread, failing to give the named original its
+// second name in the backup; they tell whether a link was made off the test's thread.
+class OffThreadLinks : public DiskFolderOps {
+ public:
+  explicit OffThreadLinks(std::string failing = "") : failing_(std::move(failing)) {}
+  void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+              const std::string& to) override {
+    if (std::this_thread::get_id() != testThread_) linkedOffThread = true;
+    if (to == failing_) throw PlatformError("FileSystem", "link failed", EIO);
+    DiskFolderOps::LinkAt(fromFolder, from, toFolder, to);
+  }
+  std::atomic<bool> linkedOffThread{false};
+
+ private:
+  const std::string failing_;
+  const std::thread::id testThread_ = std::this_thread::get_id();
+};
+
+// Runs the command file with the commit's folder operations given.
+RunOutcome RunWithCommitOps(RunHarness& h, const BackupStore& store, FolderOps& ops,
+                            std::string& backupName) {
+  JournalledCommit commit(store, h.settings, ops);
+  ::Run run(RunServices{h.ui, h.fs, h.settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(*h.db);
+  const RunOutcome outcome = ProcessCmdFile(run, h.cmdPath, h.root());
+  backupName = run.lastBackupName;
+  return outcome;
+}
+
+TEST(Backup, TheOriginalsAreKeptOnAThreadBesideTheNewFiles) {
+  RunHarness h;
+  const ThreeFileProject p(h);
+  h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
+  OffThreadLinks ops;
+  std::string name;
+  ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kSuccess);
+  EXPECT_TRUE(ops.linkedOffThread);
+  EXPECT_EQ(h.SnapshotProject(), p.after);
+  DiskFolderOps disk;
+  for (const BackupEntry& e : h.backups.ReadManifest(disk, name).files) {
+    EXPECT_EQ(e.kind, BackupKind::kLink) << e.relative;
+    EXPECT_EQ(ReadFileBytes(fs::path(h.backups.folder()) / name / "files" / e.relative),
+              p.before.at(e.relative));
+  }
+}
+
+TEST(Backup, AnOriginalThatCannotBeKeptFailsTheRunWithNothingLeft) {
+  RunHarness h;
+  const ThreeFileProject p(h);
+  h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
+  OffThreadLinks ops("files/sub/2.php");
+  std::string name;
+  ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
+  const std::string text = h.LastBoxText();
+  const std::string failure = "Backing up failed (" + h.root() + "\\sub\\2.php): " +
+                              std::strerror(EIO) + " No file was changed.";
+  EXPECT_NE(text.find(failure), std::string::npos) << text;
+  // No new file, temporary or backup is left.
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+  DiskFolderOps disk;
+  EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
+}
+
 TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
   struct stat shm {
   }, tmp{};
   if (::stat("/dev/shm", &shm) != 0 || ::access("/dev/shm", W_OK) != 0) {
     GTEST_SKIP() << "no writable /dev/shm";
   }
-  RunHarness h;
-  ASSERT_EQ(::stat(h.dir.str().c_str(), &tmp), 0);
-  if (shm.st_dev == tmp.st_dev) GTEST_SKIP() << "/dev/shm is on the file system of the project";
-  char pattern[] = "/dev/shm/patchloom-backups-XXXXXX";
-  ASSERT_NE(::mkdtemp(pattern), nullptr);
-  struct Remove {
-    std::string path;
-    ~Remove() { fs::remove_all(path); }
-  } remove{pattern};
-  const BackupStore store(pattern);
-  JournalledCommit commit(store, h.settings, h.fs);
-  ::Run run(RunServices{h.ui, h.fs, h.settings, commit, StandardCommands()});
-  run.Provide<DbConnector>(*h.db);
-
-  const ThreeFileProject p(h);
-  h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
-  ASSERT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kSuccess);
-  EXPECT_EQ(h.SnapshotProject(), p.after);
-  DiskFolderOps disk;
-  const BackupManifest m = store.ReadManifest(disk, run.lastBackupName);
-  for (const BackupEntry& e : m.files) EXPECT_EQ(e.kind, BackupKind::kCopy) << e.relative;
-  EXPECT_EQ(ReadFileBytes(fs::path(pattern) / run.lastBackupName / "files/sub/2.php"), T("2¶"));
-  RestoreBackup(disk, store, commit, run.lastBackupName, false);
-  EXPECT_EQ(h.SnapshotProject(), p.before);
+  // The originals are kept one after another, and on a thread of their own.
+  for (const bool threaded : {false, true}) {
+    SCOPED_TRACE(threaded ? "threaded" : "one after another");
+    RunHarness h;
+    ASSERT_EQ(::stat(h.dir.str().c_str(), &tmp), 0);
+    if (shm.st_dev == tmp.st_dev) GTEST_SKIP() << "/dev/shm is on the file system of the project";
+    char pattern[] = "/dev/shm/patchloom-backups-XXXXXX";
+    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    struct Remove {
+      std::string path;
+      ~Remove() { fs::remove_all(path); }
+    } remove{pattern};
+    const BackupStore store(pattern);
+    OffThreadLinks threadedOps;
+    const ThreeFileProject p(h);
+    h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
+    std::string name;
+    ASSERT_EQ(RunWithCommitOps(h, store, threaded ? static_cast<FolderOps&>(threadedOps) : h.fs,
+                               name),
+              RunOutcome::kSuccess);
+    EXPECT_EQ(threadedOps.linkedOffThread, threaded);
+    EXPECT_EQ(h.SnapshotProject(), p.after);
+    DiskFolderOps disk;
+    const BackupManifest m = store.ReadManifest(disk, name);
+    for (const BackupEntry& e : m.files) EXPECT_EQ(e.kind, BackupKind::kCopy) << e.relative;
+    EXPECT_EQ(ReadFileBytes(fs::path(pattern) / name / "files/sub/2.php"), T("2¶"));
+    JournalledCommit commit(store, h.settings, disk);
+    RestoreBackup(disk, store, commit, name, false);
+    EXPECT_EQ(h.SnapshotProject(), p.before);
+  }
 }
 
 }  // namespace

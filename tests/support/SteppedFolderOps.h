@@ -40,6 +40,8 @@ class SteppedFolderOps : public DiskFolderOps {
   void SyncFolder(FolderHandle folder) override;
   void SyncFileSystem(FolderHandle folder) override;
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
+  /// One call at a time, so that the steps of a run come in the same order every time.
+  bool AllowsConcurrentCalls() const override { return false; }
 
  protected:
   /// Called before each operation above with its name and the name it works on ("" for a
