@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -17,6 +18,7 @@
 #include "backups/ParallelHash.h"
 #include "backups/PutBack.h"
 #include "backups/RunChanges.h"
+#include "backups/WorkThreads.h"
 #include "interpreter/Blanks.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Numbers.h"
@@ -87,6 +89,16 @@ void PutInPlace(FolderOps& fs, Target& t) {
   t.replaced = true;
   fs.RemoveAt(t.folder, t.tempName);
   t.tempWritten = false;
+}
+
+// How many threads write the new files: half the processors at most (the hashes are made
+// meanwhile), and enough files for each to pay for its start.
+std::size_t TempWriters(const FolderOps& fs, std::optional<std::size_t> most, std::size_t files) {
+  if (!fs.AllowsConcurrentCalls()) return 1;
+  constexpr std::size_t kMostWriters = 4;
+  constexpr std::size_t kFilesPerWriter = 16;
+  const std::size_t writers = most.value_or(std::min(UsableProcessors() / 2, kMostWriters));
+  return std::max<std::size_t>(1, std::min(writers, files / kFilesPerWriter));
 }
 
 // What the check found of a folder, asked once for all its files.
@@ -420,25 +432,30 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       madeFolders.push_back(&m);
     }
     for (Target& t : targets) {
-      if (kept.Failed()) break;  // raised below
-      if (t.kind == BackupKind::kInPlace || t.kind == BackupKind::kRemoved) continue;
-      if (t.kind == BackupKind::kCreated) {
-        t.folder = Step("Writing", t.change->path, [&] { return project.Get(t.change->folder); });
-        // Its folder's device, for the flush below.
-        t.now.identity = Step("Writing", t.change->path, [&] {
-                           return fs.StampAt(t.folder, ".");
-                         }).value_or(FileStamp{}).identity;
-      }
+      if (t.kind != BackupKind::kCreated) continue;
+      t.folder = Step("Writing", t.change->path, [&] { return project.Get(t.change->folder); });
+      // Its folder's device, for the flush below.
+      t.now.identity = Step("Writing", t.change->path, [&] {
+                         return fs.StampAt(t.folder, ".");
+                       }).value_or(FileStamp{}).identity;
+    }
+    // On a few threads where the file system allows: the kernel's copy of each text and its
+    // new file is most of the commit's time.
+    const std::size_t writers = TempWriters(fs, mostWriters_, targets.size());
+    ForEachOnThreads(targets.size(), writers, [&](std::size_t i) {
+      Target& t = targets[i];
+      if (kept.Failed()) return;  // raised below
+      if (t.kind == BackupKind::kInPlace || t.kind == BackupKind::kRemoved) return;
       Step("Writing", t.change->path, [&] {
         fs.CreateFileAt(t.folder, t.tempName, t.change->newContent, t.now);
       });
       t.tempWritten = true;
-      if (t.kind == BackupKind::kCreated) continue;  // nothing to take attributes from
+      if (t.kind == BackupKind::kCreated) return;  // nothing to take attributes from
       // Read with none, and unchanged since (setting one changes the stamp): nothing to copy.
-      if (t.change->readStamp.attributes == FileStamp::Attributes::kNone) continue;
+      if (t.change->readStamp.attributes == FileStamp::Attributes::kNone) return;
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
-    }
+    });
     bool anyCopy = false;
     const std::vector<bool> copied = kept.Finish();
     for (std::size_t k = 0; k < copied.size(); ++k) {
@@ -446,7 +463,9 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       anyCopy = true;
       Target& t = targets[keptTargets[k]];
       // The store is on another file system.
-      if (t.kind == BackupKind::kLink) t.kind = manifest.files[keptTargets[k]].kind = BackupKind::kCopy;
+      if (t.kind == BackupKind::kLink) {
+        t.kind = manifest.files[keptTargets[k]].kind = BackupKind::kCopy;
+      }
     }
     // The record of the changes, flushed with the rest before the renames: the store is on the
     // file system of a target (every original a link), or some original is a copy, and that

@@ -64,6 +64,10 @@ class JournalledCommit : public CommitService {
   /// What is done with a file of several hard links, over the setting; empty for the setting.
   void SetHardLinks(std::optional<HardLinkRule> rule) { hardLinks_ = rule; }
 
+  /// How many threads may write the new files where the file system allows more than one;
+  /// empty for as many as the processors this program may use call for.
+  void SetMostWriters(std::optional<std::size_t> writers) { mostWriters_ = writers; }
+
  private:
   const BackupStore& store_;
   SettingsStore& settings_;
@@ -71,6 +75,7 @@ class JournalledCommit : public CommitService {
   RootLock rootLock_;
   RootWaiting waiting_;
   std::optional<HardLinkRule> hardLinks_;
+  std::optional<std::size_t> mostWriters_;
   std::string deferredRoot_;  // a root that HoldRoot could not lock, and why
   std::optional<PlatformError> deferredFailure_;
   std::vector<std::string> notes_;

@@ -4,9 +4,14 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -187,28 +192,74 @@ TEST(Backup, OnlyTheNewestOfEachRootAreKept) {
   }
 }
 
-// The real folder operations, called from any thread, failing to give the named original its
-// second name in the backup; they tell whether a link was made off the test's thread.
-class OffThreadLinks : public DiskFolderOps {
+// The real folder operations, called from any thread. They tell whether an original was
+// linked, and by how many threads new files were written; they can fail to link one original
+// or to write one new file.
+class ThreadedDiskOps : public DiskFolderOps {
  public:
-  explicit OffThreadLinks(std::string failing = "") : failing_(std::move(failing)) {}
+  std::string failingLink;    // the original's name below the backup folder
+  std::string failingCreate;  // a new file's name in the project
+  bool awaitSecondWriter = false;
+
   void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
               const std::string& to) override {
     if (std::this_thread::get_id() != testThread_) linkedOffThread = true;
-    if (to == failing_) throw PlatformError("FileSystem", "link failed", EIO);
+    if (to == failingLink) throw PlatformError("FileSystem", "link failed", EIO);
     DiskFolderOps::LinkAt(fromFolder, from, toFolder, to);
+  }
+  void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
+                    const FileStamp& like) override {
+    if (name.find(".patchloom-") != std::string::npos) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      writers_.insert(std::this_thread::get_id());
+      // The first new file waits a little for a second writer, so that both are seen at work.
+      if (awaitSecondWriter && !waited_) {
+        waited_ = true;
+        arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return writers_.size() > 1; });
+      }
+      arrived_.notify_all();
+    }
+    if (name.compare(0, failingCreate.size() + 1, "." + failingCreate) == 0 &&
+        !failingCreate.empty()) {
+      throw PlatformError("FileSystem", "write failed", ENOSPC);
+    }
+    DiskFolderOps::CreateFileAt(folder, name, text, like);
+  }
+  std::size_t Writers() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return writers_.size();
   }
   std::atomic<bool> linkedOffThread{false};
 
  private:
-  const std::string failing_;
   const std::thread::id testThread_ = std::this_thread::get_id();
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::set<std::thread::id> writers_;
+  bool waited_ = false;
+};
+
+// A project of many files, each changed by the command file.
+struct ManyFileProject {
+  explicit ManyFileProject(RunHarness& h, int files = 64) {
+    std::vector<std::string> names;
+    for (int i = 0; i < files; ++i) {
+      const std::string name = "d" + std::to_string(i % 4) + "/f" + std::to_string(i) + ".php";
+      before[name] = T("<?php ") + std::to_string(i) + T("¶");
+      after[name] = before[name] + T("x¶");
+      h.Write(name, before[name]);
+      names.push_back("d" + std::to_string(i % 4) + "\\f" + std::to_string(i) + ".php");
+    }
+    h.cmdPath = h.dir.Write("cmd.tbt", AddX(names));
+  }
+  std::map<std::string, std::string> before, after;
 };
 
 // Runs the command file with the commit's folder operations given.
 RunOutcome RunWithCommitOps(RunHarness& h, const BackupStore& store, FolderOps& ops,
                             std::string& backupName) {
   JournalledCommit commit(store, h.settings, ops);
+  commit.SetMostWriters(4);
   ::Run run(RunServices{h.ui, h.fs, h.settings, commit, StandardCommands()});
   run.Provide<DbConnector>(*h.db);
   const RunOutcome outcome = ProcessCmdFile(run, h.cmdPath, h.root());
@@ -220,7 +271,7 @@ TEST(Backup, TheOriginalsAreKeptOnAThreadBesideTheNewFiles) {
   RunHarness h;
   const ThreeFileProject p(h);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
-  OffThreadLinks ops;
+  ThreadedDiskOps ops;
   std::string name;
   ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kSuccess);
   EXPECT_TRUE(ops.linkedOffThread);
@@ -237,7 +288,8 @@ TEST(Backup, AnOriginalThatCannotBeKeptFailsTheRunWithNothingLeft) {
   RunHarness h;
   const ThreeFileProject p(h);
   h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
-  OffThreadLinks ops("files/sub/2.php");
+  ThreadedDiskOps ops;
+  ops.failingLink = "files/sub/2.php";
   std::string name;
   ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
   const std::string text = h.LastBoxText();
@@ -246,6 +298,38 @@ TEST(Backup, AnOriginalThatCannotBeKeptFailsTheRunWithNothingLeft) {
   EXPECT_NE(text.find(failure), std::string::npos) << text;
   // No new file, temporary or backup is left.
   EXPECT_EQ(h.SnapshotProject(), p.before);
+  DiskFolderOps disk;
+  EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
+}
+
+TEST(Backup, ManyNewFilesAreWrittenOnSeveralThreads) {
+  RunHarness h;
+  const ManyFileProject p(h);
+  ThreadedDiskOps ops;
+  ops.awaitSecondWriter = true;
+  std::string name;
+  ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kSuccess);
+  EXPECT_GT(ops.Writers(), 1u);
+  EXPECT_EQ(h.SnapshotProject(), p.after);
+  DiskFolderOps disk;
+  JournalledCommit commit(h.backups, h.settings, disk);
+  RestoreBackup(disk, h.backups, commit, name, false);
+  EXPECT_EQ(h.SnapshotProject(), p.before);
+}
+
+TEST(Backup, ANewFileThatCannotBeWrittenOnOneThreadLeavesNoTemporaryOfAnyThread) {
+  RunHarness h;
+  const ManyFileProject p(h);
+  ThreadedDiskOps ops;
+  ops.awaitSecondWriter = true;
+  ops.failingCreate = "f40.php";
+  std::string name;
+  ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
+  EXPECT_GT(ops.Writers(), 1u);
+  const std::string failure = "Writing failed (" + h.root() + "\\d0\\f40.php): " +
+                              std::strerror(ENOSPC) + " No file was changed.";
+  EXPECT_NE(h.LastBoxText().find(failure), std::string::npos) << h.LastBoxText();
+  EXPECT_EQ(h.SnapshotProject(), p.before);  // no temporary either
   DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
 }
@@ -269,7 +353,7 @@ TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
       ~Remove() { fs::remove_all(path); }
     } remove{pattern};
     const BackupStore store(pattern);
-    OffThreadLinks threadedOps;
+    ThreadedDiskOps threadedOps;
     const ThreeFileProject p(h);
     h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
     std::string name;
