@@ -270,8 +270,8 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   // The hashes are ready by the time the manifest is written, and so is the record of what the
   // run changed in each file, for taking it back out later: both are made while the files are
   // checked and the backup is made. A failure before then waits for them.
-  std::vector<std::string_view> texts;
-  for (const FileChange& f : request.files) texts.insert(texts.end(), {f.oldContent, f.newContent});
+  std::vector<TextPair> texts;
+  for (const FileChange& f : request.files) texts.emplace_back(f.oldContent, f.newContent);
   std::future<std::vector<std::string>> hashing = StartHashing(std::move(texts));
   std::future<std::string> diffing = std::async(std::launch::async, [&request] {
     RunChanges changes;

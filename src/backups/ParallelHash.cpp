@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <tuple>
 
 #include "backups/Sha256.h"
 #include "backups/WorkThreads.h"
@@ -13,17 +14,27 @@ constexpr std::size_t kBytesPerThread = 1 << 20;
 
 }  // namespace
 
-std::future<std::vector<std::string>> StartHashing(std::vector<std::string_view> texts) {
-  auto hashAll = [texts = std::move(texts)] {
-    std::vector<std::string> hashes(texts.size());
-    // Hashing is the commit's one long computation; a few small files are not worth a thread,
-    // and one text is hashed by one thread.
+std::future<std::vector<std::string>> StartHashing(std::vector<TextPair> pairs) {
+  auto hashAll = [pairs = std::move(pairs)] {
+    std::vector<std::string> hashes(2 * pairs.size());
+    // Hashing is the commit's one long computation; a few small files are not worth a thread.
     std::size_t bytes = 0;
-    for (const std::string_view text : texts) bytes += text.size();
+    for (const auto& [before, after] : pairs) bytes += before.size() + after.size();
     const std::size_t threads = std::max<std::size_t>(
-        1, std::min<std::size_t>({UsableProcessors(), 8, texts.size(), bytes / kBytesPerThread + 1}));
-    ForEachOnThreads(texts.size(), threads,
-                     [&](std::size_t i) { hashes[i] = Sha256Hex(texts[i]); });
+        1, std::min<std::size_t>(
+               {UsableProcessors(), 8, 2 * pairs.size(), bytes / kBytesPerThread + 1}));
+    if (pairs.size() >= threads) {
+      // Each pair on one thread: its texts mostly begin alike, and that start is hashed once.
+      ForEachOnThreads(pairs.size(), threads, [&](std::size_t i) {
+        std::tie(hashes[2 * i], hashes[2 * i + 1]) =
+            Sha256HexOfBoth(pairs[i].first, pairs[i].second);
+      });
+    } else {
+      // Fewer files than threads, a large one among them: a thread for each text.
+      ForEachOnThreads(hashes.size(), threads, [&](std::size_t i) {
+        hashes[i] = Sha256Hex(i % 2 == 0 ? pairs[i / 2].first : pairs[i / 2].second);
+      });
+    }
     return hashes;
   };
   try {

@@ -2,16 +2,14 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <new>
 
-std::string Sha256Hex(std::string_view bytes) {
-  // libcrypto picks the processor's SHA instructions where there are any: about ten times the
-  // speed of a portable implementation, so that hashing keeps up with the disk.
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1) {
-    throw std::bad_alloc();  // its one way to fail is a context it could not allocate
-  }
+namespace {
+
+std::string Hex(const unsigned char* digest, unsigned int length) {
   static const char kHex[] = "0123456789abcdef";
   std::string hex(2 * length, '0');
   for (unsigned int i = 0; i < length; ++i) {
@@ -19,4 +17,62 @@ std::string Sha256Hex(std::string_view bytes) {
     hex[2 * i + 1] = kHex[digest[i] & 0xf];
   }
   return hex;
+}
+
+// How many bytes the texts begin with alike, compared a page at a time at memory speed.
+std::size_t CommonStart(std::string_view a, std::string_view b) {
+  constexpr std::size_t kStep = 4096;
+  const std::size_t most = std::min(a.size(), b.size());
+  std::size_t same = 0;
+  while (same + kStep <= most && std::memcmp(a.data() + same, b.data() + same, kStep) == 0) {
+    same += kStep;
+  }
+  while (same < most && a[same] == b[same]) ++same;
+  return same;
+}
+
+// libcrypto's one way to fail here is memory it could not allocate.
+void Check(int result) {
+  if (result != 1) throw std::bad_alloc();
+}
+
+struct ContextFree {
+  void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_MD_CTX, ContextFree>;
+
+Context NewContext() {
+  Context context(EVP_MD_CTX_new());
+  if (!context) throw std::bad_alloc();
+  return context;
+}
+
+std::string Finish(EVP_MD_CTX* context, std::string_view rest) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  Check(EVP_DigestUpdate(context, rest.data(), rest.size()));
+  Check(EVP_DigestFinal_ex(context, digest, &length));
+  return Hex(digest, length);
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view bytes) {
+  // libcrypto picks the processor's SHA instructions where there are any: about ten times the
+  // speed of a portable implementation, so that hashing keeps up with the disk.
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  Check(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr));
+  return Hex(digest, length);
+}
+
+std::pair<std::string, std::string> Sha256HexOfBoth(std::string_view first,
+                                                    std::string_view second) {
+  const std::size_t shared = CommonStart(first, second);
+  const Context one = NewContext();
+  Check(EVP_DigestInit_ex(one.get(), EVP_sha256(), nullptr));
+  Check(EVP_DigestUpdate(one.get(), first.data(), shared));
+  const Context other = NewContext();
+  Check(EVP_MD_CTX_copy_ex(other.get(), one.get()));
+  return {Finish(one.get(), first.substr(shared)), Finish(other.get(), second.substr(shared))};
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,27 @@ TEST(Sha256, MatchesTheStandardsVectors) {
   };
   for (const auto& [bytes, hex] : cases) {
     EXPECT_EQ(Sha256Hex(bytes), hex) << bytes.size() << " bytes";
+  }
+}
+
+TEST(Sha256, TwoTextsThatBeginAlikeHashAsEachAlone) {
+  // Texts that part at each side of a block's end and of a page's, one inside the other, the
+  // same, and apart from the first byte.
+  std::string start;
+  for (int i = 0; i < 20000; ++i) start += static_cast<char>('a' + i % 26);
+  std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""}, {"", "abc"}, {"abc", ""}, {"abc", "abc"}, {"xbc", "abc"}, {start, start}};
+  for (const std::size_t at : {1u, 63u, 64u, 65u, 127u, 128u, 4095u, 4096u, 4097u, 8192u,
+                               19999u, 20000u}) {
+    const std::string head = start.substr(0, at);
+    cases.push_back({start, head + "ADDED\n" + start.substr(at)});
+    cases.push_back({head, start});
+    cases.push_back({start, head});
+  }
+  for (const auto& [first, second] : cases) {
+    const auto [one, other] = Sha256HexOfBoth(first, second);
+    EXPECT_EQ(one, Sha256Hex(first)) << first.size() << " and " << second.size() << " bytes";
+    EXPECT_EQ(other, Sha256Hex(second)) << first.size() << " and " << second.size() << " bytes";
   }
 }
 
