@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <limits>
 #include <map>
 #include <random>
@@ -99,6 +100,16 @@ std::size_t TempWriters(const FolderOps& fs, std::optional<std::size_t> most, st
   constexpr std::size_t kFilesPerWriter = 16;
   const std::size_t writers = most.value_or(std::min(UsableProcessors() / 2, kMostWriters));
   return std::max<std::size_t>(1, std::min(writers, files / kFilesPerWriter));
+}
+
+// Waits until each flush is done, all of them at once where the file system allows: the disk
+// then takes them in about the time of one. A failure is reported against the name `shown`
+// gives for that flush.
+void SyncTogether(FolderOps& fs, const std::vector<std::function<void()>>& flushes,
+                  const std::function<const std::string&(std::size_t)>& shown) {
+  constexpr std::size_t kMostAtOnce = 8;
+  ForEachOnThreads(flushes.size(), fs.AllowsConcurrentCalls() ? kMostAtOnce : 1,
+                   [&](std::size_t i) { Step("Writing", shown(i), flushes[i]); });
 }
 
 // What the check found of a folder, asked once for all its files.
@@ -412,12 +423,14 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kEarlyManifestName, FormatManifest(manifest), PrivateFileStamp());
     });
-    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kEarlyManifestName); });
-    Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
-    Step("Writing", backupPath, [&] {
+    {
       OpenFolders storeTop(fs, store_.folder());
-      fs.SyncFolder(storeTop.Get(""));  // the backup folder's own name
-    });
+      const FolderHandle store = Step("Writing", backupPath, [&] { return storeTop.Get(""); });
+      SyncTogether(fs, {[&] { fs.SyncFileAt(backupTop, kEarlyManifestName); },
+                        [&] { fs.SyncFolder(backupTop); },
+                        [&] { fs.SyncFolder(store); }},  // the backup folder's own name
+                   [&](std::size_t) -> const std::string& { return backupPath; });
+    }
 
     // The originals are kept while the new files are written: each is flushed by the one flush
     // below, before any file is replaced.
@@ -504,8 +517,9 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     if (anyCopy) Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
     // The whole manifest is on the disk before any file is replaced, wherever the store is; the
     // flush above took it along where the store shares a file system with the files.
-    Step("Writing", backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); });
-    Step("Writing", backupPath, [&] { fs.SyncFolder(backupTop); });
+    SyncTogether(fs, {[&] { fs.SyncFileAt(backupTop, kManifestPartName); },
+                      [&] { fs.SyncFolder(backupTop); }},
+                 [&](std::size_t) -> const std::string& { return backupPath; });
     Step("Writing", backupPath,
          [&] { fs.RenameAt(backupTop, kManifestPartName, backupTop, kManifestName); });
 
@@ -524,12 +538,16 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       }
       t.replaced = true;
     }
+    std::vector<std::function<void()>> folderSyncs;
+    std::vector<std::string> folderNames;
     for (const auto& [relative, folder] : project.all()) {
       const auto shown = folderShown.find(relative);
-      Step("Writing",
-           shown != folderShown.end() ? shown->second : JoinPath(request.realRoot, relative),
-           [&, folder = folder] { fs.SyncFolder(folder); });
+      folderNames.push_back(shown != folderShown.end() ? shown->second
+                                                       : JoinPath(request.realRoot, relative));
+      folderSyncs.push_back([&fs, folder = folder] { fs.SyncFolder(folder); });
     }
+    SyncTogether(fs, folderSyncs,
+                 [&](std::size_t i) -> const std::string& { return folderNames[i]; });
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
   } catch (...) {

@@ -199,6 +199,7 @@ class ThreadedDiskOps : public DiskFolderOps {
  public:
   std::string failingLink;    // the original's name below the backup folder
   std::string failingCreate;  // a new file's name in the project
+  std::string failingFlush;   // a file of the backup that is not flushed
   bool awaitSecondWriter = false;
 
   void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
@@ -224,6 +225,10 @@ class ThreadedDiskOps : public DiskFolderOps {
       throw PlatformError("FileSystem", "write failed", ENOSPC);
     }
     DiskFolderOps::CreateFileAt(folder, name, text, like);
+  }
+  void SyncFileAt(FolderHandle folder, const std::string& name) override {
+    if (name == failingFlush) throw PlatformError("FileSystem", "flush failed", EIO);
+    DiskFolderOps::SyncFileAt(folder, name);
   }
   std::size_t Writers() {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -332,6 +337,25 @@ TEST(Backup, ANewFileThatCannotBeWrittenOnOneThreadLeavesNoTemporaryOfAnyThread)
   EXPECT_EQ(h.SnapshotProject(), p.before);  // no temporary either
   DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
+}
+
+TEST(Backup, AFlushThatFailsBesideOthersFailsTheRunWithNothingLeft) {
+  for (const char* file : {"manifest.early", "manifest.part"}) {
+    SCOPED_TRACE(file);
+    RunHarness h;
+    const ThreeFileProject p(h);
+    h.cmdPath = h.dir.Write("cmd.tbt", p.cmd);
+    ThreadedDiskOps ops;
+    ops.failingFlush = file;
+    std::string name;
+    ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
+    const std::string failure = "Writing failed (" + h.backups.folder();
+    EXPECT_NE(h.LastBoxText().find(failure), std::string::npos) << h.LastBoxText();
+    EXPECT_NE(h.LastBoxText().find(" No file was changed."), std::string::npos);
+    EXPECT_EQ(h.SnapshotProject(), p.before);
+    DiskFolderOps disk;
+    EXPECT_EQ(h.backups.Names(disk), std::vector<std::string>{});
+  }
 }
 
 TEST(Backup, AStoreOnAnotherFileSystemGetsCopies) {
