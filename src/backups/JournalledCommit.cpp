@@ -102,14 +102,18 @@ std::size_t TempWriters(const FolderOps& fs, std::optional<std::size_t> most, st
   return std::max<std::size_t>(1, std::min(writers, files / kFilesPerWriter));
 }
 
+// A flush of the commit, and the name that a failure of it is reported against.
+struct Flush {
+  std::string shown;
+  std::function<void()> run;
+};
+
 // Waits until each flush is done, all of them at once where the file system allows: the disk
-// then takes them in about the time of one. A failure is reported against the name `shown`
-// gives for that flush.
-void SyncTogether(FolderOps& fs, const std::vector<std::function<void()>>& flushes,
-                  const std::function<const std::string&(std::size_t)>& shown) {
+// then takes them in about the time of one.
+void SyncTogether(FolderOps& fs, const std::vector<Flush>& flushes) {
   constexpr std::size_t kMostAtOnce = 8;
   ForEachOnThreads(flushes.size(), fs.AllowsConcurrentCalls() ? kMostAtOnce : 1,
-                   [&](std::size_t i) { Step("Writing", shown(i), flushes[i]); });
+                   [&](std::size_t i) { Step("Writing", flushes[i].shown, flushes[i].run); });
 }
 
 // What the check found of a folder, asked once for all its files.
@@ -426,10 +430,10 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     {
       OpenFolders storeTop(fs, store_.folder());
       const FolderHandle store = Step("Writing", backupPath, [&] { return storeTop.Get(""); });
-      SyncTogether(fs, {[&] { fs.SyncFileAt(backupTop, kEarlyManifestName); },
-                        [&] { fs.SyncFolder(backupTop); },
-                        [&] { fs.SyncFolder(store); }},  // the backup folder's own name
-                   [&](std::size_t) -> const std::string& { return backupPath; });
+      SyncTogether(fs, {{backupPath, [&] { fs.SyncFileAt(backupTop, kEarlyManifestName); }},
+                        {backupPath, [&] { fs.SyncFolder(backupTop); }},
+                        // the backup folder's own name
+                        {backupPath, [&] { fs.SyncFolder(store); }}});
     }
 
     // The originals are kept while the new files are written: each is flushed by the one flush
@@ -480,25 +484,13 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
         t.kind = manifest.files[keptTargets[k]].kind = BackupKind::kCopy;
       }
     }
-    // The record of the changes, flushed with the rest before the renames: the store is on the
-    // file system of a target (every original a link), or some original is a copy, and that
-    // file system gets its flush.
+    // The record of the changes, and what the list and the retention read in place of the
+    // manifest, go with the new files and the originals into one flush, while the hashes may
+    // still be made.
     const std::string changes = diffing.get();
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kChangesName, changes, PrivateFileStamp());
     });
-    // The whole manifest, written beside its place and renamed there once it is on the disk: a
-    // manifest in place is complete, and one cut off by a crash is known by its last line.
-    const std::vector<std::string> hashes = hashing.get();
-    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
-      BackupEntry& e = manifest.files[i];
-      if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
-      if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
-    }
-    Step("Writing", backupPath, [&] {
-      fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
-    });
-    // What the list and the retention read in place of the manifest, flushed with the rest.
     std::uint64_t bytes = 0;
     for (const FileChange& f : request.files) bytes += f.oldContent.size();
     Step("Writing", backupPath, [&] {
@@ -514,12 +506,24 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
         Step("Writing", t.change->path, [&] { fs.SyncFileSystem(t.folder); });
       }
     }
-    if (anyCopy) Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
-    // The whole manifest is on the disk before any file is replaced, wherever the store is; the
-    // flush above took it along where the store shares a file system with the files.
-    SyncTogether(fs, {[&] { fs.SyncFileAt(backupTop, kManifestPartName); },
-                      [&] { fs.SyncFolder(backupTop); }},
-                 [&](std::size_t) -> const std::string& { return backupPath; });
+    // The store's file system, where that is another.
+    const auto storeStamp = Step("Writing", backupPath, [&] { return fs.StampAt(backupTop, "."); });
+    if (anyCopy || !storeStamp || !devices.contains(storeStamp->identity.device)) {
+      Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
+    }
+    // The whole manifest, written beside its place and renamed there once it is on the disk: a
+    // manifest in place is complete, and one cut off by a crash is known by its last line.
+    const std::vector<std::string> hashes = hashing.get();
+    for (std::size_t i = 0; i < manifest.files.size(); ++i) {
+      BackupEntry& e = manifest.files[i];
+      if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
+      if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
+    }
+    Step("Writing", backupPath, [&] {
+      fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
+    });
+    SyncTogether(fs, {{backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); }},
+                      {backupPath, [&] { fs.SyncFolder(backupTop); }}});
     Step("Writing", backupPath,
          [&] { fs.RenameAt(backupTop, kManifestPartName, backupTop, kManifestName); });
 
@@ -538,16 +542,14 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       }
       t.replaced = true;
     }
-    std::vector<std::function<void()>> folderSyncs;
-    std::vector<std::string> folderNames;
+    std::vector<Flush> folderFlushes;
     for (const auto& [relative, folder] : project.all()) {
       const auto shown = folderShown.find(relative);
-      folderNames.push_back(shown != folderShown.end() ? shown->second
-                                                       : JoinPath(request.realRoot, relative));
-      folderSyncs.push_back([&fs, folder = folder] { fs.SyncFolder(folder); });
+      folderFlushes.push_back(
+          {shown != folderShown.end() ? shown->second : JoinPath(request.realRoot, relative),
+           [&fs, folder = folder] { fs.SyncFolder(folder); }});
     }
-    SyncTogether(fs, folderSyncs,
-                 [&](std::size_t i) -> const std::string& { return folderNames[i]; });
+    SyncTogether(fs, folderFlushes);
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
   } catch (...) {
