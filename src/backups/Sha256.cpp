@@ -2,10 +2,10 @@
 
 #include <openssl/evp.h>
 
-#include <algorithm>
-#include <cstring>
 #include <memory>
 #include <new>
+
+#include "backups/CommonStart.h"
 
 namespace {
 
@@ -17,18 +17,6 @@ std::string Hex(const unsigned char* digest, unsigned int length) {
     hex[2 * i + 1] = kHex[digest[i] & 0xf];
   }
   return hex;
-}
-
-// How many bytes the texts begin with alike, compared a page at a time at memory speed.
-std::size_t CommonStart(std::string_view a, std::string_view b) {
-  constexpr std::size_t kStep = 4096;
-  const std::size_t most = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + kStep <= most && std::memcmp(a.data() + same, b.data() + same, kStep) == 0) {
-    same += kStep;
-  }
-  while (same < most && a[same] == b[same]) ++same;
-  return same;
 }
 
 // libcrypto's one way to fail here is memory it could not allocate.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "backups/CommonStart.h"
 #include "interpreter/TextLines.h"
 
 namespace {
@@ -33,11 +34,7 @@ bool EndsLine(std::string_view line) { return !line.empty() && line.back() == '\
 std::pair<std::size_t, std::size_t> SharedEdges(std::string_view a, std::string_view b) {
   constexpr std::size_t kBlock = 4096;
   const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t same = 0;
-  while (same + kBlock <= shorter && std::memcmp(a.data() + same, b.data() + same, kBlock) == 0) {
-    same += kBlock;
-  }
-  while (same < shorter && a[same] == b[same]) ++same;
+  const std::size_t same = CommonStart(a, b);
   const std::size_t lf = same == 0 ? std::string_view::npos : a.rfind('\n', same - 1);
   const std::size_t pre = lf == std::string_view::npos ? 0 : lf + 1;
 
