@@ -440,8 +440,8 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     // below, before any file is replaced.
     KeptOriginals kept(fs, backupTop, backupPath, std::move(backupFolders), std::move(originals));
 
-    // The folders of the new files, then every new file, then one flush for all of them, the
-    // manifest and the backup.
+    // The folders of the new files, then every new file, then one flush for all of them and the
+    // backup; the whole manifest follows with a flush of its own.
     for (const FolderToMake& m : plan) {
       const std::string shown = JoinPath(request.realRoot, m.relative);
       const FolderHandle parent = Step("Creating", shown, [&] { return project.Get(m.parent); });
@@ -473,14 +473,11 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       Step("Writing", t.change->path,
            [&] { fs.CopyAttributesAt(t.folder, t.change->fileName, t.folder, t.tempName); });
     });
-    bool anyCopy = false;
     const std::vector<bool> copied = kept.Finish();
     for (std::size_t k = 0; k < copied.size(); ++k) {
-      if (!copied[k]) continue;
-      anyCopy = true;
       Target& t = targets[keptTargets[k]];
-      // The store is on another file system.
-      if (t.kind == BackupKind::kLink) {
+      // Copied where a link was meant: the store is on another file system.
+      if (copied[k] && t.kind == BackupKind::kLink) {
         t.kind = manifest.files[keptTargets[k]].kind = BackupKind::kCopy;
       }
     }
@@ -506,9 +503,9 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
         Step("Writing", t.change->path, [&] { fs.SyncFileSystem(t.folder); });
       }
     }
-    // The store's file system, where that is another.
+    // The store's file system, where that is another (its copies, the record and the summary).
     const auto storeStamp = Step("Writing", backupPath, [&] { return fs.StampAt(backupTop, "."); });
-    if (anyCopy || !storeStamp || !devices.contains(storeStamp->identity.device)) {
+    if (!storeStamp || !devices.contains(storeStamp->identity.device)) {
       Step("Writing", backupPath, [&] { fs.SyncFileSystem(backupTop); });
     }
     // The whole manifest, written beside its place and renamed there once it is on the disk: a
