@@ -65,14 +65,17 @@ void AnswerFileDialog(const QString& title, const QString& folder, const std::st
       dialog->reject();
       return;
     }
-    // The full path in the name field, then the dialog's Open button.
-    dialog->selectFile(QString::fromStdString(choose));
+    // The full path typed into the name field, then the dialog's Open button. The text is set
+    // on the field itself: selectFile() leaves Open disabled when the field already had the
+    // focus, and a click on a disabled Open would leave the dialog open.
+    auto* name = Child<QLineEdit>(dialog, "fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(QString::fromStdString(choose));
     auto* buttons = Child<QDialogButtonBox>(dialog, "buttonBox");
     ASSERT_NE(buttons, nullptr);
     ASSERT_NE(buttons->button(QDialogButtonBox::Open), nullptr);
     QPushButton* open = buttons->button(QDialogButtonBox::Open);
-    // A click on a disabled Open would leave the dialog open and the test waiting for ever.
-    EXPECT_TRUE(QTest::qWaitFor([open] { return open->isEnabled(); }));
+    ASSERT_TRUE(open->isEnabled());
     open->click();
   });
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QPointer>
 #include <QTest>
 #include <QtTest/qtestspontaneevent.h>
@@ -31,7 +32,18 @@ void Poll(std::function<QWidget*()> wanted, QString what, bool activate,
         if (!QTest::qWaitForWindowActive(modal))
           ADD_FAILURE() << "inactive " << what.toStdString();
       }
+      // A step whose checks failed may not have answered its window: it is closed so that the
+      // test fails now instead of waiting for CTest's time-out.
+      const bool failedBefore = ::testing::Test::HasFailure();
+      const QPointer<QWidget> guard = modal;
       action(modal);
+      if (!failedBefore && ::testing::Test::HasFailure() && guard && guard->isVisible()) {
+        if (auto* dialog = qobject_cast<QDialog*>(guard.data())) {
+          dialog->reject();
+        } else {
+          guard->hide();
+        }
+      }
       return;
     }
     if (pollsLeft == 0) {
