@@ -14,7 +14,9 @@ CMAKE_ARGS ?=
 DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 CACHE := $(BUILD_DIR)/CMakeCache.txt
 
-.PHONY: deps configure build test test-sanitize fuzz demo deb clean
+WINDOWS_DIR ?= build-windows
+
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean windows test-windows
 
 # Forced: checks and installs the packages whatever the stamp says.
 deps:
@@ -65,8 +67,14 @@ fuzz: $(DEPS_STAMP)
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# patchloom.exe and patchloom-run.exe in $(WINDOWS_DIR)/src/app, cross-built with Debian's mingw-w64
+# against Qt and SQLite built once from Debian's source packages into ~/.cache/patchloom/windows
+# (docs/windows.md). Its packages come from scripts/windows/install-deps.sh, never from `make test`.
+windows:
+	bash scripts/windows/build.sh $(JOBS) $(WINDOWS_DIR)
+
 demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

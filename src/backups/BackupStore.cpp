@@ -1,7 +1,5 @@
 #include "backups/BackupStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -9,6 +7,7 @@
 #include <map>
 
 #include "backups/OpenFolders.h"
+#include "backups/ProcessIds.h"
 #include "interpreter/Numbers.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
@@ -44,8 +43,8 @@ bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
 FileStamp PrivateFileStamp() {
   FileStamp stamp;
   stamp.mode = 0600;
-  stamp.owner = static_cast<std::uint32_t>(::geteuid());
-  stamp.group = static_cast<std::uint32_t>(::getegid());
+  stamp.owner = EffectiveUserId();
+  stamp.group = EffectiveGroupId();
   return stamp;
 }
 

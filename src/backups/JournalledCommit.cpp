@@ -1,7 +1,5 @@
 #include "backups/JournalledCommit.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "backups/NewFolders.h"
 #include "backups/OpenFolders.h"
 #include "backups/ParallelHash.h"
+#include "backups/ProcessIds.h"
 #include "backups/PutBack.h"
 #include "backups/RunChanges.h"
 #include "backups/WorkThreads.h"
@@ -187,7 +186,7 @@ std::vector<Target> CheckTargets(FolderOps& fs, OpenFolders& project, const Comm
   std::vector<Target> targets(request.files.size());
   std::map<FolderHandle, FolderFacts> folders;
   const std::uint32_t umask = ProcessUmask();
-  const auto me = static_cast<std::uint32_t>(::geteuid());
+  const auto me = EffectiveUserId();
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     Target& t = targets[i];
     const FileChange& f = request.files[i];

@@ -44,8 +44,10 @@ int ExitStatus(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
   // A closed pipe is a failed write to report, not a signal that ends the program silently.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
