@@ -95,10 +95,11 @@ std::optional<std::string> ReadLookedAtFile(const std::string& path, Read&& read
   }
 }
 
-void CheckRoomForAnotherFile(std::size_t entries) {
-  if (entries >= kMaxTargetFiles) {
+// The run's limit, when it has one (Limits/MaxTargetFiles, --max-target-files).
+void CheckRoomForAnotherFile(const Run& run, std::size_t entries) {
+  if (run.maxTargetFiles != 0 && entries >= run.maxTargetFiles) {
     RaiseScriptError("Cmd", "Too many target files in one run: at most " +
-                                std::to_string(kMaxTargetFiles) + " can be held");
+                                std::to_string(run.maxTargetFiles) + " can be held");
   }
 }
 
@@ -145,9 +146,9 @@ void TargetFileTable::RunEnded() {
   readerTried_ = false;
 }
 
-std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const {
+TargetIndex TargetFileTable::FindTargetFile(const std::string& fileName) const {
   const auto it = indexByName_.find(fileName);
-  return it == indexByName_.end() ? std::int16_t{-1} : it->second;
+  return it == indexByName_.end() ? TargetIndex{-1} : it->second;
 }
 
 std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
@@ -175,7 +176,7 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   return realPath;
 }
 
-std::optional<std::int16_t> TargetFileTable::LoadByPlainNames(Run& run,
+std::optional<TargetIndex> TargetFileTable::LoadByPlainNames(Run& run,
                                                               const std::string& fileName,
                                                               const std::string& path) {
   const std::optional<std::string> relative = PlainRelativeName(fileName);
@@ -202,7 +203,7 @@ std::optional<std::int16_t> TargetFileTable::LoadByPlainNames(Run& run,
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  CheckRoomForAnotherFile(entries_.size());
+  CheckRoomForAnotherFile(run, entries_.size());
   FileStamp opened;
   std::optional<std::string> content = ReadLookedAtFile(
       path, [&] { return reader_->Read(*relative, path, kMaxTextFileBytes, opened); });
@@ -211,10 +212,10 @@ std::optional<std::int16_t> TargetFileTable::LoadByPlainNames(Run& run,
   return AddLoadedFile(run, fileName, std::move(*content), stamp, JoinPath(realRoot_, *relative));
 }
 
-std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
+TargetIndex TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
                                             std::string content, const FileStamp& stamp,
                                             std::string realPath) {
-  const auto index = static_cast<std::int16_t>(entries_.size());
+  const auto index = static_cast<TargetIndex>(entries_.size());
   loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
   entry.name = fileName;
@@ -225,11 +226,11 @@ std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileNam
   return index;
 }
 
-std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+TargetIndex TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
   RunFileSystem& fs = run.fs();
   const std::string rootPath = run.GetRootPath();
   const std::string path = JoinCommandPath(rootPath, fileName);
-  if (const std::optional<std::int16_t> loaded = LoadByPlainNames(run, fileName, path)) {
+  if (const std::optional<TargetIndex> loaded = LoadByPlainNames(run, fileName, path)) {
     return *loaded;
   }
   const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
@@ -262,7 +263,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  CheckRoomForAnotherFile(entries_.size());
+  CheckRoomForAnotherFile(run, entries_.size());
 
   std::string content;
   bool read = false;
@@ -285,7 +286,7 @@ std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileNa
   return AddLoadedFile(run, fileName, std::move(content), stamp, std::move(*realPath));
 }
 
-std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
+TargetIndex TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
                                                std::string content, std::uint32_t mode) {
   RunFileSystem& fs = run.fs();
   const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
@@ -305,8 +306,8 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  CheckRoomForAnotherFile(entries_.size());
-  const auto index = static_cast<std::int16_t>(entries_.size());
+  CheckRoomForAnotherFile(run, entries_.size());
+  const auto index = static_cast<TargetIndex>(entries_.size());
   indexByNewPath_.emplace(realPath, index);
   loaded_.push_back(LoadedFile{FileStamp{}, std::move(realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
