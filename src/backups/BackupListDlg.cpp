@@ -10,11 +10,18 @@
 
 #include "backups/Undo.h"
 #include "qt/QtText.h"
+#include "ui/DialogSize.h"
+#include "ui/OnScreen.h"
+#include "ui/Twips.h"
 
 namespace {
 
 // The columns of the list; the name column holds the backup's name as its key.
 enum Column { kName, kTime, kProcedure, kFiles, kRoot, kColumns };
+
+// The default size in twips (ui/Twips.h): about 8.3 by 4.4 inches.
+constexpr int kDefaultWidth = 12000;
+constexpr int kDefaultHeight = 6300;
 
 // What a restore calls the backup it makes of the files it puts back.
 constexpr const char* kRestoreOf = "Restore of ";
@@ -75,7 +82,7 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
       "Take the changes of the run back out of its files, keeping what was changed since");
   btnDelete_ = new QPushButton("&Delete", this);
   btnDelete_->setObjectName("btnDelete");
-  btnClose_ = new QPushButton("Close", this);
+  btnClose_ = new QPushButton("&Close", this);
   btnClose_->setObjectName("btnClose");
   btnClose_->setDefault(true);
 
@@ -105,11 +112,8 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   });
 
   // Wide enough for the usual names and paths, but never beyond the screen.
-  QSize size(800, 420);
-  if (const QScreen* shown = screen()) {
-    size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
-  }
-  resize(size);
+  resize(TwipsSize(kDefaultWidth, kDefaultHeight, this).boundedTo(ClientRoomOnScreen(this)));
+  KeepOnScreen(this);
 }
 
 std::string BackupListDlg::OpenDlg(const std::vector<BackupSummary>& backups) {
