@@ -34,6 +34,7 @@
 #include "commands/StandardCommands.h"
 #include "database/AddFieldState.h"
 #include "database/Database.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
@@ -239,7 +240,7 @@ void MainWindow::FillFields(const MainStartup& startup) {
     tbCmdFilePath_->setText(ToQt(LocalPathOfFileUrl(StripDoubleQuotes(startup.commandLine))));
   } else {
     tbCmdFilePath_->setText(ToQt(ReadSetting(services_.settings, kCmdFilePathSetting,
-                                             startup.programFolder + "\\CmdFiles")));
+                                             JoinPath(startup.programFolder, "CmdFiles"))));
   }
   tbRootPath_->setText(ToQt(ReadSetting(services_.settings, kRootPathSetting, "")));
 }

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "app/cli/UnifiedDiff.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/TextLines.h"
 #include "qt/QtText.h"
 #include "ui/Centering.h"
@@ -87,7 +88,7 @@ std::string LineEndKind(std::string_view text) {
 
 ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   ReviewRow row;
-  row.path = std::string(file.name);
+  row.path = ShownPath(file.name);
   row.blocksInserted = file.blocksInserted;
   row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "backups/Undo.h"
+#include "interpreter/PathNames.h"
 #include "qt/QtText.h"
 #include "ui/DialogSize.h"
 #include "ui/OnScreen.h"
@@ -130,8 +131,8 @@ BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
     item->setData(kName, Qt::UserRole, ToQt(b.name));
     item->setText(kTime, ShownText(b.manifest.time));
     item->setText(kProcedure, ShownText(b.manifest.procName));
-    item->setText(kRoot, ShownText(b.manifest.rootPath));
-    item->setToolTip(kRoot, ShownText(b.manifest.rootPath));
+    item->setText(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
+    item->setToolTip(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
     item->setText(kFiles, QString::number(b.fileCount));
   }
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
@@ -158,7 +159,7 @@ void BackupListDlg::ShowFiles() {
   if (files.empty() && fileLister_) files = fileLister_(backup.name);
   for (const std::string& file : files) {
     auto* item = new QTreeWidgetItem(lvFiles_);
-    item->setText(0, ShownText(file));
+    item->setText(0, ShownText(ShownPath(file)));
   }
 }
 

@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, LoadFillsTheFields) {
        "C:\\My Scripts\\setup.tbt", "/r"},
       {"two words taken whole", "a.tbt b.tbt", "", "", "a.tbt b.tbt", ""},
       {"quotes removed wherever they stand, blanks kept", " a\"b \"c\" ", "", "", " ab c ", ""},
-      {"first start", "", "", "", "/opt/patchloom/bin\\CmdFiles", ""},
+      {"first start", "", "", "", "/opt/patchloom/bin/CmdFiles", ""},
       {"stored values", "", "/p/cmd/setup.tbt", "/p/site", "/p/cmd/setup.tbt", "/p/site"},
   };
   for (const Case& c : cases) {
