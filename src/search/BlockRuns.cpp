@@ -94,14 +94,21 @@ class BlockLines {
   std::size_t NumberAt(std::size_t index) const { return numbers_[index]; }
   std::string_view KeyAt(std::size_t index) const { return keys_[index]; }
 
-  // The line to search for where the text's lines can be found by their keys: the first of the
-  // longest, which few lines of a text are likely to hold alone; npos when every key is empty.
-  std::size_t Searched() const {
-    std::size_t longest = 0;
-    for (std::size_t i = 1; i < keys_.size(); ++i) {
-      if (keys_[i].size() > keys_[longest].size()) longest = i;
+  // The lines to search for where the text's lines can be found by their keys, the longest
+  // first, which few lines of a text are likely to hold alone: the first line of each key that
+  // is not empty.
+  std::vector<std::size_t> Searchable() const {
+    std::vector<std::size_t> lines;
+    std::vector<bool> seen(numberOf_.size(), false);
+    for (std::size_t i = 0; i < keys_.size(); ++i) {
+      if (keys_[i].empty() || seen[numbers_[i]]) continue;
+      seen[numbers_[i]] = true;
+      lines.push_back(i);
     }
-    return keys_.empty() || keys_[longest].empty() ? npos : longest;
+    std::stable_sort(lines.begin(), lines.end(), [&](std::size_t a, std::size_t b) {
+      return keys_[a].size() > keys_[b].size();
+    });
+    return lines;
   }
 
   // The number of a text line's key, or npos when no block line has that key. Most lines of a
@@ -181,18 +188,26 @@ void FindRunsByLines(std::string_view text, std::size_t from, const BlockLines& 
 // them by passing over the text.
 constexpr std::size_t kCheckSlack = 4096;
 
+// Places of the searched line that are in no run before the next line is searched for.
+constexpr std::size_t kFailuresPerTurn = 16;
+
 // Every run, found by searching for one of the block's lines as it stands in the text: where
 // no tab stands inside a line, a line's key is its text between the blanks at its edges, so a
 // line whose key is the searched one holds it with only blanks around it, and only the lines
 // around each such place are read. False when the places found cost more to check than a pass
 // over the text (the searched line stands alone on many lines that are in no run): then the
 // runs found so far are in `runs`, and the rest are to be found from `resume`, a line start.
-bool FindRunsBySearch(std::string_view text, const BlockLines& lines, std::vector<BlockRun>& runs,
+bool FindRunsBySearch(std::string_view text, const BlockLines& lines,
+                      const std::vector<std::size_t>& searchable, std::vector<BlockRun>& runs,
                       std::size_t& resume) {
   const std::size_t count = lines.count();
-  const std::size_t key = lines.Searched();
-  const std::string_view searched = lines.KeyAt(key);
-  const TextSearcher searcher(searched);
+  // A line that the text holds alone in many places that are in no run, like a line that every
+  // block shares, gives way to the next one, in turn.
+  std::size_t turn = 0;
+  std::size_t failures = 0;  // of the searched line, since its turn began
+  std::size_t key = searchable[turn];
+  std::string_view searched = lines.KeyAt(key);
+  TextSearcher searcher(searched);
   std::size_t work = 0;   // characters read around the places found
   std::size_t after = 0;  // where the last run ended: the next may start no earlier
   for (std::size_t pos = searcher.Find(text); pos != TextSearcher::npos;) {
@@ -233,6 +248,17 @@ bool FindRunsBySearch(std::string_view text, const BlockLines& lines, std::vecto
       resume = after;
       return false;
     }
+    if (after != end && ++failures == kFailuresPerTurn && searchable.size() > 1) {
+      // Every run that starts above the line just tried is known, and none of those below it
+      // that start no lower holds the searched line, the first of its kind in the block.
+      turn = (turn + 1) % searchable.size();
+      failures = 0;
+      key = searchable[turn];
+      searched = lines.KeyAt(key);
+      searcher = TextSearcher(searched);
+      pos = searcher.Find(text, line->next);
+      continue;
+    }
     // A line holds the searched line alone once at most, and a run's lines are in no other.
     pos = searcher.Find(text, after == end ? end : line->next);
   }
@@ -250,9 +276,9 @@ std::vector<BlockRun> FindBlockRuns(std::string_view text, std::string_view bloc
   const BlockLines lines(block);
   if (lines.count() == 0) return runs;
   std::size_t from = 0;
-  if (tabs != TabPlaces::kInsideLines && lines.Searched() != npos &&
-      FindRunsBySearch(text, lines, runs, from)) {
-    return runs;
+  if (tabs != TabPlaces::kInsideLines) {
+    const std::vector<std::size_t> searchable = lines.Searchable();
+    if (!searchable.empty() && FindRunsBySearch(text, lines, searchable, runs, from)) return runs;
   }
   FindRunsByLines(text, from, lines, tabs != TabPlaces::kNone, runs);
   return runs;

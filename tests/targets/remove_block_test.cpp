@@ -142,8 +142,9 @@ TEST(FindBlockRuns, AgreesWithThePlainWay) {
 }
 
 // Texts where the block's longest line stands alone on many lines that are in no run, so that
-// the places found cost more to check than a pass over the text and the search hands over to
-// the reading of every line; runs before, at and after that point are all found once.
+// the search turns to its other line, or where both are so, so that the places found cost more
+// to check than a pass over the text and the search hands over to the reading of every line;
+// runs before, at and after those points are all found once.
 TEST(FindBlockRuns, AgreesWithThePlainWayWhereTheSearchedLineIsEverywhere) {
   const auto times = [](const std::string& s, int n) {
     std::string repeated;
@@ -159,6 +160,8 @@ TEST(FindBlockRuns, AgreesWithThePlainWayWhereTheSearchedLineIsEverywhere) {
       {"runs at the start, the end and in between",
        block + times("ab¶", 2000) + "ac¶" + times("ab↵", 2000) + "ac¶x¶" + block},
       {"nearly a run everywhere, none at all", times("··ab¶", 3000)},
+      {"each line of the block nearly everywhere",
+       block + times(times("ab¶", 39) + "ac¶", 100) + block},
       {"the searched line after other text", times("ab·ab¶", 3000) + block},
   };
   for (const auto& c : cases) {
