@@ -22,6 +22,7 @@
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateQuestion.h"
 #include "targets/ExistingFileQuestion.h"
+#include "targets/TargetFileOptions.h"
 #include "targets/TargetValidation.h"
 #include "validators/ProcessFileValidator.h"
 #include "variables/MemorySettingsStore.h"
@@ -189,6 +190,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
   run.options.maxPlaceholders = options.maxPlaceholders;
+  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
   // With a root, the files the run would write are checked by their validators too, read from
