@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <map>
@@ -109,18 +110,21 @@ using WindowRunOnDiskTest = WindowRunOn<FilesOnDisk>;
 // separated by "|".
 std::vector<std::string> ReviewList(QWidget* review) {
   std::vector<std::string> rows;
-  auto* files = Child<QTreeWidget>(review, "lvFiles");
+  auto* files = Child<QTreeView>(review, "lvFiles");
   if (!files) return rows;
-  const auto line = [files](const QTreeWidgetItem* item) {
-    std::string row;
-    for (int c = 0; c < files->columnCount(); ++c) {
+  const QAbstractItemModel* model = files->model();
+  const auto line = [&](int row) {
+    std::string text;
+    for (int c = 0; c < model->columnCount(); ++c) {
       if (files->isColumnHidden(c)) continue;
-      row += (row.empty() ? "" : "|") + FromQt(item->text(c));
+      const QVariant cell = row < 0 ? model->headerData(c, Qt::Horizontal)
+                                    : model->data(model->index(row, c));
+      text += (text.empty() ? "" : "|") + FromQt(cell.toString());
     }
-    return row;
+    return text;
   };
-  rows.push_back(line(files->headerItem()));
-  for (int i = 0; i < files->topLevelItemCount(); ++i) rows.push_back(line(files->topLevelItem(i)));
+  rows.push_back(line(-1));
+  for (int i = 0; i < model->rowCount(); ++i) rows.push_back(line(i));
   return rows;
 }
 

@@ -52,7 +52,7 @@ bool CliInteraction::ReviewTargetFiles(const std::vector<WrittenTargetFile>& fil
   const bool terminal = ::isatty(::fileno(out_)) != 0;
   std::string diffs;
   for (const WrittenTargetFile& file : files) {
-    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent);
+    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent, file.created);
   }
   const std::string shown = ReadableDiff(diffs, terminal);
   if (!terminal || !ThroughPager(shown)) {
