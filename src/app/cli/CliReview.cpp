@@ -9,7 +9,7 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "app/cli/UnifiedDiff.h"
+#include "targets/UnifiedDiff.h"
 #include "targets/TargetFileTable.h"
 
 namespace {
