@@ -9,8 +9,8 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "targets/UnifiedDiff.h"
 #include "targets/TargetFileTable.h"
+#include "targets/UnifiedDiff.h"
 
 namespace {
 
