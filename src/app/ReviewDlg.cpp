@@ -184,8 +184,13 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   row.blocksInserted = file.blocksInserted;
   row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);
+<<<<<<< HEAD
   row.diff =
       UnifiedDiff(file.name, file.oldContent, file.newContent, file.created, DiffNames::kAsText);
+=======
+  row.diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+  row.validationFailure = file.validationFailure;
+>>>>>>> main
   CountChangedLines(row.diff, row.linesAdded, row.linesRemoved);
   return row;
 }
@@ -323,12 +328,37 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   KeepOnScreen(this);
 }
 
+<<<<<<< HEAD
 ReviewDlg::~ReviewDlg() = default;
 
 bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   files_->Reset(&files);
   counted_ = 0;
   added_ = removed_ = 0;
+=======
+bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
+  rows_ = rows;
+  lvFiles_->clear();
+  for (const ReviewRow& row : rows_) {
+    auto* item = new QTreeWidgetItem(lvFiles_);
+    item->setText(kPath, ShownText(row.path));
+    item->setToolTip(kPath, ShownText(row.path));
+    item->setText(kBlocks, QString::number(row.blocksInserted));
+    item->setText(kBlocksRemoved, QString::number(row.blocksRemoved));
+    item->setText(kLines, ToQt(LinesChangedText(row)));
+    item->setText(kLineEnds, ToQt(row.lineEnds));
+    if (!row.validationFailure.empty()) {
+      item->setText(kPath, QStringLiteral("\u2717 ") + ShownText(row.path) +
+                               QStringLiteral(" (fails its validator)"));
+      item->setToolTip(kPath, ShownText(row.validationFailure));
+      item->setForeground(kPath, QColor(170, 0, 0));
+    }
+  }
+  // The run writes nothing when a file failed: only Cancel is left.
+  btnWrite_->setEnabled(std::none_of(rows_.begin(), rows_.end(), [](const ReviewRow& row) {
+    return row.validationFailure.empty() == false;
+  }));
+>>>>>>> main
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
                             std::none_of(files.begin(), files.end(), [](const auto& file) {
