@@ -1,5 +1,6 @@
 #include "interpreter/SourceStack.h"
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/RunFileSystem.h"
 #include "interpreter/Scanner.h"
@@ -25,9 +26,7 @@ void SourceStack::PushSrcFile(RunFileSystem& fs, const std::string& name) {
   }
   const FileKind kind = fs.KindOf(path);
   if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
-  if (kind == FileKind::kOther) {
-    RaiseScriptError("Gen", "File is not a regular file (" + path + ")");
-  }
+  if (kind == FileKind::kOther) RaiseNotRegularFile(path, FileRefusedBy::kCommandFile);
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
   const std::string content = ReadTextFile(fs, path);
@@ -51,10 +50,9 @@ std::string SourceStack::NextSrcLine() {
     SourceEntry& entry = entries_[top_];
     const std::size_t next = static_cast<std::size_t>(entry.index + 1);
     if (next < entry.lines.size()) {
-      if (next >= kMaxLinesPerFile) {
-        // Line numbers are 16 bits wide: stop with a clear failure instead of wrapping.
+      if (maxLinesPerFile_ != 0 && next >= maxLinesPerFile_) {
         RaiseScriptError("Gen", "Command file too long: more than " +
-                                    std::to_string(kMaxLinesPerFile) + " lines (" + entry.path +
+                                    std::to_string(maxLinesPerFile_) + " lines (" + entry.path +
                                     ")");
       }
       ++entry.index;

@@ -11,6 +11,7 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/SettingsKeys.h"
 #include "interpreter/Statement.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
@@ -139,12 +140,6 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
     RaiseScriptError("Cmd", "File grows past " + ByteCountText(kMaxTextFileBytes) +
                                 " through the insertion (" + entry.name + ")");
   }
-}
-
-// "Insert at line 3 of cmd.tbt: ", for a note on the statement that is running: its first line,
-// which stands before the lines of its block and the end line.
-std::string StatementPlace(const Statement& stmt) {
-  return "Insert at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
 }
 
 }  // namespace
@@ -279,6 +274,37 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   if (placesKept) entry.forms.CarryTabs(tabs, entry.modCount);
 }
 
+namespace {
+
+// Whether this run ends a last line without line end before an Insert at EOF.
+bool EndsLastLine(Run& run) {
+  const std::optional<bool> option = run.options.For<TargetFileOptions>().endLastLine;
+  if (option) return *option;
+  return ReadSetting(run.settings(), kEndLastLineSetting, "0") == "1";
+}
+
+// A block appended to a last line without line end would go on that line's text. Either the
+// line gets the file's own line end first (the line end of the block's first line in a file
+// without any), or a note says where the block went.
+void MeetUnendedLastLine(Run& run, const Statement& stmt, TargetFileEntry& entry,
+                         const std::string& fileName, std::string_view block) {
+  if (entry.content.empty() || entry.content.back() == '\n' || block.empty()) return;
+  if (EndsLastLine(run)) {
+    std::string_view lineEnd = LastLineEnd(entry.content);
+    if (lineEnd.empty()) {
+      const std::size_t lf = block.find('\n');
+      lineEnd = lf == std::string_view::npos ? kLf : LineEndAt(block, lf);
+    }
+    entry.AppendToContent(lineEnd);
+    return;
+  }
+  run.ui().Note(StatementPlace(stmt) + "the last line of " + fileName +
+                " has no line end, so the block went on after its text (--end-last-line or the "
+                "setting Insert/EndLastLine=1 ends that line first)");
+}
+
+}  // namespace
+
 void CheckInsertArgs(Run& run, const Statement& stmt) {
   const std::string position = run.placeholders.SubstitutePlaceholders(stmt.Arg(kPositionArg).text);
   if (position != "Above") {
@@ -298,7 +324,7 @@ void ExecInsert(Run& run, const Statement& stmt) {
 
   TargetFileTable& targets = run.Get<TargetFileTable>();
   InsertStatistics& stats = run.Get<InsertStatistics>();
-  std::int16_t index = targets.FindTargetFile(fileName);
+  TargetIndex index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 
@@ -319,6 +345,7 @@ void ExecInsert(Run& run, const Statement& stmt) {
   }
 
   if (atEnd) {
+    MeetUnendedLastLine(run, stmt, entry, fileName, block);
     AppendAtEnd(entry, block);
     ++stats.ForTarget(index).inserted;
     return;

@@ -1,5 +1,6 @@
 #include "targets/RemoveCommand.h"
 
+#include <algorithm>
 #include <string>
 
 #include "interpreter/PlaceholderTable.h"
@@ -7,6 +8,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
 #include "interpreter/UserInteraction.h"
+#include "search/TabPlaces.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetFileTable.h"
@@ -16,17 +18,19 @@ namespace {
 // The arguments of a Remove statement, from 1: the target file, then the end text.
 constexpr std::size_t kFileArg = 1;
 
-// "Remove at line 3 of cmd.tbt: ", for a note on the statement: its first line, which stands
-// before the lines of its block and the end line, the line being read.
-std::string StatementPlace(const Statement& stmt) {
-  return "Remove at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
-}
-
 }  // namespace
 
 std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block) {
-  std::vector<BlockRun> runs = FindBlockRuns(entry.content, block);
+  const TabPlaces tabs = entry.forms.TabsOf(entry.content, entry.modCount);
+  std::vector<BlockRun> runs = FindBlockRuns(entry.content, block, tabs);
   if (runs.empty()) return runs;
+  // The lines that stay are as they were: where no tab is taken out with the runs, the tabs
+  // stand where they stood.
+  const std::string_view content = entry.content;
+  const bool tabTakenOut =
+      tabs != TabPlaces::kNone && std::any_of(runs.begin(), runs.end(), [&](const BlockRun& run) {
+        return HasTab(content.substr(run.begin, run.end - run.begin));
+      });
   // A file's first change keeps the text as read: what stays is built beside it rather than
   // moved inside a copy of it.
   if (entry.modCount == 0) {
@@ -34,6 +38,7 @@ std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block
   } else {
     EraseRuns(entry.ChangeInPlace(), runs);
   }
+  if (!tabTakenOut) entry.forms.CarryTabs(tabs, entry.modCount);
   return runs;
 }
 
@@ -45,7 +50,7 @@ void ExecRemove(Run& run, const Statement& stmt) {
   const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
 
   TargetFileTable& targets = run.Get<TargetFileTable>();
-  std::int16_t index = targets.FindTargetFile(fileName);
+  TargetIndex index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 

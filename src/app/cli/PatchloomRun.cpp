@@ -29,6 +29,8 @@
 #include "interpreter/RunDriver.h"
 #include "interpreter/SettingsStore.h"
 #include "targets/TargetFileOptions.h"
+#include "targets/TargetValidation.h"
+#include "validators/ProcessFileValidator.h"
 
 namespace {
 
@@ -84,11 +86,17 @@ int main(int argc, char** argv) {
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
   Run run(RunServices{ui, fs, *settings, journal, StandardCommands()});
   run.Provide<DbConnector>(*db);
+  ProcessFileValidator validator;
+  run.Provide<FileValidator>(validator);
+  run.options.For<ValidationOptions>().commands = options.validators;
   run.options.For<AddFieldOptions>().existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
+  run.options.maxTargetFiles = options.maxTargetFiles;
+  run.options.maxCommandLines = options.maxCommandLines;
   run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
+  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 
