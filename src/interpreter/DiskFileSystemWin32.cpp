@@ -194,10 +194,9 @@ std::unique_ptr<BeneathReader> DiskFileSystem::ReaderBeneath(const std::string& 
   return std::make_unique<Win32BeneathReader>(base);
 }
 
-std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
-                                                       const std::string& relative,
-                                                       const std::string& shown,
-                                                       std::uint64_t maxBytes, FileStamp& opened) {
+std::string DiskFileSystem::ReadBeneath(const std::string& base, const std::string& relative,
+                                        const std::string& shown, std::uint64_t maxBytes,
+                                        FileStamp& opened) {
   ScopedHandle handle = OpenBeneath(base, relative, GENERIC_READ);
   if (!handle.valid()) RaiseWin32FileError("Reading", shown, ::GetLastError());
   return ReadOpened(handle.get(), shown, maxBytes, &opened);
