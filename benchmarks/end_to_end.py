@@ -77,10 +77,10 @@ def remove_case(work, name, files, code, blocks_per_file):
     for f in range(files):
         rel = f"f{f}.php"
         text = []
-        between = max(1, code // blocks_per_file)
         b = 0
         for line in range(code):
-            if line % between == 0 and b < blocks_per_file:
+            # Before line L, the blocks up to the L-th part of the file's share.
+            while b < blocks_per_file and b * code < (line + 1) * blocks_per_file:
                 block = f"    call({f * blocks_per_file + b});{CRLF}"
                 text.append(block)
                 blocks.append(block)
