@@ -8,8 +8,10 @@ ratios, on all processors and on two (taskset -c 0,1).
 
 Cases: removes (2,000 Removes in a file of 200,000 lines, and 200,000 Removes over 100 files),
 100 and 1000 (that many files of 20 KB, one Insert each), big (one Insert into a file of
-200 MB), store (a one-file run with a full backup store, beside the same run with an empty
-one: the ratio is to the empty store, not to a floor). The files live under $TMPDIR."""
+200 MB), store (a run that changes one file of a project of 10,000 files whose store holds 50
+backups of all of them, so that the oldest goes, beside the same run with an empty store: the
+ratio is to the empty store, not to a floor). Each run's time is its process's whole life;
+the floors are benchmarks/keep_floor.cpp. The files live under $TMPDIR."""
 
 import argparse
 import os
@@ -152,19 +154,25 @@ def run_pairs(case, build, pairs, cpus, env_full=None):
     return ours, theirs, ratios
 
 
-def fill_store(case, build, backups):
-    """A store holding `backups` backups of a project of 10,000 files (one changed each)."""
-    big = case.dir / "big-project"
+def store_case(work, build, backups):
+    """A project of 10,000 files and a store holding `backups` backups of it, each of every
+    file; the run measured changes one file of it, so that the oldest backup goes."""
+    case = Case(work, "store")
     for f in range(10000):
-        write(big / f"d{f // 100}/f{f}.php", code_lines(50, f) + "    //MENU" + CRLF)
+        write(case.pristine / f"d{f // 100}/f{f}.php", code_lines(50, f) + "    //MENU" + CRLF)
+    block = "    include 'addon.php';" + CRLF
+    statements_file(case, [f'Insert(Above, "//MENU", "d0/f0.php", "END"){CRLF}{block}END{CRLF}'])
+    case.store_full = True
+    fresh(case.pristine, case.dir / "p")
     env = dict(os.environ, XDG_CONFIG_HOME=str(case.dir / "config"))
     for n in range(backups):
         cmd = case.dir / f"fill{n}.tbt"
         write(cmd, "Proc Fill" + CRLF + "".join(
             f'Insert(Above, "//MENU", "d{f // 100}/f{f}.php", "END"){CRLF}    // {n}{CRLF}END{CRLF}'
             for f in range(10000)) + "End Proc" + CRLF)
-        subprocess.run([str(build / "src/app/patchloom-run"), str(cmd), str(big)], env=env,
-                       stdout=subprocess.DEVNULL, check=True)
+        subprocess.run([str(build / "src/app/patchloom-run"), "--on-duplicate=proceed", str(cmd),
+                        str(case.dir / "p")], env=env, stdout=subprocess.DEVNULL, check=True)
+    return case
 
 
 def main():
@@ -191,11 +199,8 @@ def main():
                 cases.append(("one file of 200 MB, one Insert",
                               insert_case(work, "big", 1, 200 * 1000 * 1000)))
             elif name == "store":
-                case = insert_case(work, "store", 1, 20 * 1024)
-                case.store_full = True
-                fill_store(case, build, options.backups)
-                cases.append((f"1-file run, {options.backups} backups of 10,000 files in the store"
-                              " (beside an empty store)", case))
+                cases.append((f"1 of 10,000 files, {options.backups} backups of all in the store"
+                              " (beside an empty store)", store_case(work, build, options.backups)))
         print(f"{'case':<66} {'cpus':>5} {'ours s':>8} {'floor s':>8} {'ratio':>6} range")
         for label, case in cases:
             for cpus in (None, "0,1"):
