@@ -17,6 +17,7 @@
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
+#include "targets/TargetValidation.h"
 
 // JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
 // read as such; any other text is taken byte for byte as Latin-1, so that nothing is lost.
@@ -115,7 +116,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
   QJsonArray files;
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const TargetFileEntry& entry = targets[static_cast<std::int16_t>(i)];
+    const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
     const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(i);
     QJsonObject file;
     file["name"] = JsonText(entry.name);
@@ -160,6 +161,35 @@ QJsonArray SqlArray(const Run& run) {
   return sql;
 }
 
+const char* ValidationResultWord(ValidationResult::Status status) {
+  switch (status) {
+    case ValidationResult::Status::kPassed: return "passed";
+    case ValidationResult::Status::kFailed: return "failed";
+    case ValidationResult::Status::kCrashed: return "crashed";
+    case ValidationResult::Status::kTimedOut: return "timedOut";
+    case ValidationResult::Status::kNotStarted: return "notStarted";
+  }
+  return "";
+}
+
+QJsonArray ValidationArray(const Run& run) {
+  QJsonArray checks;
+  for (const FileValidation& check : run.Get<ValidationReport>().files) {
+    const ValidationResult& result = check.result;
+    QJsonObject item;
+    item["file"] = JsonText(check.name);
+    item["command"] = JsonText(check.command);
+    item["result"] = ValidationResultWord(result.status);
+    const bool exited = result.status == ValidationResult::Status::kPassed ||
+                        result.status == ValidationResult::Status::kFailed;
+    item["exitCode"] = exited ? QJsonValue(result.exitCode) : QJsonValue(QJsonValue::Null);
+    item["output"] = JsonText(result.output);
+    item["reason"] = TextOrNull(result.reason);
+    checks.append(item);
+  }
+  return checks;
+}
+
 }  // namespace
 
 std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& options,
@@ -177,6 +207,7 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
   // True only when SQL ran: a dry run and a run that reached no AddField executed none.
   report["sqlExecuted"] = !options.dryRun && !report["sql"].toArray().isEmpty();
   report["backup"] = TextOrNull(run.lastBackupName);
+  report["validation"] = ValidationArray(run);
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
@@ -193,7 +224,7 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   const CopyStatistics& copies = run.Get<CopyStatistics>();
   const RemoveStatistics& removals = run.Get<RemoveStatistics>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::string& name = targets[static_cast<std::int16_t>(i)].name;
+    const std::string& name = targets[static_cast<TargetIndex>(i)].name;
     if (committed.count(name) != 0) {
       inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
       if (Copied(copies.ForTarget(i))) ++copied;
