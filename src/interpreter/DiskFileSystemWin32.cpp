@@ -20,11 +20,6 @@ std::filesystem::path NativePath(const std::string& path) {
   return std::filesystem::path(WideFromUtf8(path));
 }
 
-void RaiseFileError(const std::string& action, const std::string& path, int err) {
-  throw PlatformError("FileSystem", action + " failed (" + path + "): " + std::strerror(err),
-                      err);
-}
-
 namespace {
 
 bool IsFolder(HANDLE handle) {
