@@ -184,7 +184,7 @@ bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
   }
   // The run writes nothing when a file failed: only Cancel is left.
   btnWrite_->setEnabled(std::none_of(rows_.begin(), rows_.end(), [](const ReviewRow& row) {
-    return row.validationFailure.empty() == false;
+    return !row.validationFailure.empty();
   }));
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
