@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -85,9 +85,9 @@ TEST_F(WindowValidateTest, TheReviewMarksTheFileThatFailedAndOffersOnlyCancel) {
   bool writeEnabled = true;
   SeenBox box;
   Run([&](QWidget* review) {
-    auto* list = Child<QTreeWidget>(review, "lvFiles");
-    for (int i = 0; i < list->topLevelItemCount(); ++i) rows << list->topLevelItem(i)->text(0);
-    tip = list->topLevelItem(0)->toolTip(0);
+    const QAbstractItemModel* list = Child<QTreeView>(review, "lvFiles")->model();
+    for (int i = 0; i < list->rowCount(); ++i) rows << list->index(i, 0).data().toString();
+    tip = list->index(0, 0).data(Qt::ToolTipRole).toString();
     writeEnabled = Child<QPushButton>(review, "btnWrite")->isEnabled();
     WhenModalOpens([&](QWidget* modal) { box = AnswerBox(modal); });
     QTest::mouseClick(Child<QPushButton>(review, "btnCancel"), Qt::LeftButton);
