@@ -69,9 +69,15 @@ apt-get "${apt_opts[@]}" update -qq
 mkdir -p "$work/sqlite"
 tar -xf "$work"/sqlite3_*.orig.tar.xz -C "$work/sqlite" --strip-components=1
 (cd "$work/sqlite" && ./configure -q >/dev/null && make -s sqlite3.c >/dev/null)
+# With the options of Debian's own build (debian/rules), so that a database changed here has the
+# bytes it gets on Linux (SQLITE_SECURE_DELETE clears what is freed, for one).
+tar -xf "$work"/sqlite3_*.debian.tar.xz -C "$work/sqlite" debian/rules
+mapfile -t sqlite_options < <(sed -n '/^export CFLAGS += /,/[^\\]$/p' "$work/sqlite/debian/rules" |
+  grep -o -- '-DSQLITE_[A-Z0-9_]*\(=[0-9]*\)\?')
+[ ${#sqlite_options[@]} -gt 5 ] || { echo "build-deps: no SQLite options in debian/rules" >&2; exit 1; }
 mkdir -p "$stage/include" "$stage/lib"
-x86_64-w64-mingw32-gcc-posix -O2 -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o" \
-  -DSQLITE_ENABLE_COLUMN_METADATA -DSQLITE_THREADSAFE=1 -DSQLITE_ENABLE_FTS5
+x86_64-w64-mingw32-gcc-posix -O2 -fno-strict-aliasing "${sqlite_options[@]}" \
+  -c "$work/sqlite/sqlite3.c" -o "$work/sqlite/sqlite3.o"
 x86_64-w64-mingw32-ar rcs "$stage/lib/libsqlite3.a" "$work/sqlite/sqlite3.o"
 cp "$work/sqlite/sqlite3.h" "$work/sqlite/sqlite3ext.h" "$stage/include/"
 

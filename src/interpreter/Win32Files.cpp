@@ -72,15 +72,14 @@ std::string OwnFormOfWide(const std::wstring& path) {
 }
 
 std::optional<std::wstring> FinalPathOf(HANDLE handle) {
-  std::vector<wchar_t> buffer(512);
-  for (;;) {
-    const DWORD n = ::GetFinalPathNameByHandleW(handle, buffer.data(),
-                                                static_cast<DWORD>(buffer.size()),
-                                                FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
-    if (n == 0) return std::nullopt;
-    if (n < buffer.size()) return std::wstring(buffer.data(), n);
-    buffer.resize(n + 1);
-  }
+  // Room for the longest path there is: wine fails a call whose buffer is too small instead of
+  // telling the size it needs.
+  thread_local std::vector<wchar_t> buffer(32768);
+  const DWORD n = ::GetFinalPathNameByHandleW(handle, buffer.data(),
+                                              static_cast<DWORD>(buffer.size()),
+                                              FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+  if (n == 0 || n >= buffer.size()) return std::nullopt;
+  return std::wstring(buffer.data(), n);
 }
 
 namespace {

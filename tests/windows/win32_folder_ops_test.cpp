@@ -41,20 +41,23 @@ TEST_F(Win32FolderOpsTest, AFileOpenInAnotherProgramIsNamedAndLeftWhole) {
   dir_.Write("index.php", "kept\r\n");
   OpenFolders folders(ops_, root_);
   const FolderHandle top = folders.Get("");
-  // What an editor does that holds the file open without sharing it.
-  const ScopedHandle editor(::CreateFileW(LongWidePath(root_ + "/index.php").c_str(),
-                                          GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
-  ASSERT_TRUE(editor.valid());
-  try {
-    ops_.OverwriteAt(top, "index.php", "half written");
-    FAIL() << "the file was written while another program had it open";
-  } catch (const PlatformError& failure) {
-    EXPECT_NE(failure.description().find("open in another program"), std::string::npos)
-        << failure.description();
-    EXPECT_NE(failure.description().find("index.php"), std::string::npos);
+  {
+    // What an editor does that holds the file open without sharing it.
+    const ScopedHandle editor(::CreateFileW(LongWidePath(root_ + "/index.php").c_str(),
+                                            GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(editor.valid());
+    try {
+      ops_.OverwriteAt(top, "index.php", "half written");
+      FAIL() << "the file was written while another program had it open";
+    } catch (const PlatformError& failure) {
+      EXPECT_NE(failure.description().find("open in another program"), std::string::npos)
+          << failure.description();
+      EXPECT_NE(failure.description().find("index.php"), std::string::npos);
+    }
+    EXPECT_NE(ops_.WriteRefusalAt(top, "index.php"), 0);
   }
-  EXPECT_NE(ops_.WriteRefusalAt(top, "index.php"), 0);
   EXPECT_EQ(dir_.Read("index.php"), "kept\r\n");
+  EXPECT_EQ(ops_.WriteRefusalAt(top, "index.php"), 0);
 }
 
 TEST_F(Win32FolderOpsTest, ASecondNameIsAHardLinkOrTheCallerIsToldToCopy) {
@@ -77,15 +80,19 @@ TEST_F(Win32FolderOpsTest, NamesBelowAFolderAndItsListing) {
   ops_.MakeFolderAt(top, "files/admin");
   EXPECT_THROW(ops_.MakeFolderAt(top, "files"), PlatformError);
   ops_.CreateFileAt(top, "files/admin/menu.php", "menu", FileStamp{});
-  const FolderHandle admin = folders.Get("files/admin");
-  const std::vector<FolderItem> items = ops_.ListFolder(admin);
-  ASSERT_EQ(items.size(), 1u);
-  EXPECT_EQ(items[0].name, "menu.php");
-  EXPECT_FALSE(items[0].isFolder);
   EXPECT_THROW(ops_.StampAt(top, "../escape"), PlatformError);
   EXPECT_THROW(folders.Get("files/../.."), PlatformError);
-  ops_.RemoveAt(admin, "menu.php");
-  ops_.RemoveAt(admin, "menu.php");  // nothing there: nothing happens
+  {
+    // A folder that is open goes only when it is closed, as Windows removes what is in use.
+    OpenFolders inner(ops_, root_);
+    const FolderHandle admin = inner.Get("files/admin");
+    const std::vector<FolderItem> items = ops_.ListFolder(admin);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].name, "menu.php");
+    EXPECT_FALSE(items[0].isFolder);
+    ops_.RemoveAt(admin, "menu.php");
+    ops_.RemoveAt(admin, "menu.php");  // nothing there: nothing happens
+  }
   ops_.RemoveFolderAt(top, "files/admin");
   EXPECT_EQ(ops_.StampAt(top, "files/admin"), std::nullopt);
 }

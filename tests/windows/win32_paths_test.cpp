@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "interpreter/DiskFileSystem.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/Win32Files.h"
 #include "support/TempDir.h"
 
@@ -78,25 +80,40 @@ TEST(Win32Paths, TheRealPathOfAFileIsItsFolderInTheOwnFormAndInsideItsRoot) {
   EXPECT_FALSE(fs.IsInsideFolder(dir.str() + "\\Shop2\\a.php", root));
 }
 
-TEST(Win32Paths, AFileBeyondTheOldLengthLimitIsReadAndStamped) {
-  const TempDir dir;
+// A file whose path is longer than MAX_PATH, made through the long form.
+std::string DeepFile(const TempDir& dir) {
   std::string relative;
   for (int i = 0; i < 12; ++i) relative += std::string(24, static_cast<char>('a' + i)) + "/";
   relative += "deep.txt";
-  ASSERT_GT(dir.str().size() + relative.size(), 300u);
+  if (dir.str().size() + relative.size() <= 300) throw std::logic_error("not deep enough");
   const std::filesystem::path file = dir.path() / relative;
   std::filesystem::create_directories(std::filesystem::path(LongWidePath(file.parent_path().string())));
   {
     std::ofstream out(std::filesystem::path(LongWidePath(file.string())), std::ios::binary);
     out << "deep\r\n";
   }
+  return relative;
+}
+
+TEST(Win32Paths, AFileBeyondTheOldLengthLimitIsReadAndStamped) {
+  const TempDir dir;
+  const std::string file = (dir.path() / DeepFile(dir)).string();
   DiskFileSystem fs;
   FileStamp stamp;
-  EXPECT_EQ(fs.KindAndStampOf(file.string(), stamp), FileKind::kRegular);
+  EXPECT_EQ(fs.KindAndStampOf(file, stamp), FileKind::kRegular);
   EXPECT_EQ(stamp.size, 6u);
-  EXPECT_EQ(fs.ReadAll(file.string(), 100), "deep\r\n");
+  EXPECT_EQ(fs.ReadAll(file, 100), "deep\r\n");
+}
+
+TEST(Win32Paths, AFileBeyondTheOldLengthLimitIsReadBeneathItsRoot) {
+  const TempDir dir;
+  const std::string relative = DeepFile(dir);
+  DiskFileSystem fs;
+  FileStamp stamp;
+  ASSERT_EQ(fs.KindAndStampOf((dir.path() / relative).string(), stamp), FileKind::kRegular);
   FileStamp opened;
-  EXPECT_EQ(fs.ReadBeneath(dir.str(), relative, "deep.txt", 100, opened), "deep\r\n");
+  EXPECT_EQ(fs.ReadBeneath(fs.RealPath(dir.str()), relative, "deep.txt", 100, opened),
+            "deep\r\n");
   EXPECT_TRUE(SameFileUnchanged(opened, stamp));
 }
 
