@@ -90,6 +90,8 @@ int main(int argc, char** argv) {
   run.options.For<AddFieldOptions>().existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
+  run.options.maxTargetFiles = options.maxTargetFiles;
+  run.options.maxCommandLines = options.maxCommandLines;
   run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
   if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
