@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -319,10 +319,6 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnNext_, &QPushButton::clicked, this, [this] { StepChange(1); });
   connect(btnPrevious_, &QPushButton::clicked, this, [this] { StepChange(-1); });
-  auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
-  connect(next, &QShortcut::activated, this, [this] { StepChange(1); });
-  auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
-  connect(previous, &QShortcut::activated, this, [this] { StepChange(-1); });
   connect(lvFiles_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ShowDiff(current.isValid() ? current.row() : -1); });
   connect(tbDiff_, &QPlainTextEdit::cursorPositionChanged, this, &ReviewDlg::ShowChangeNumber);
@@ -333,6 +329,15 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
 }
 
 ReviewDlg::~ReviewDlg() = default;
+
+void ReviewDlg::keyPressEvent(QKeyEvent* event) {
+  // F8 comes here from the list and the diff, which take no such key themselves.
+  if (event->key() == Qt::Key_F8) {
+    StepChange((event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   files_->Reset(&files);
