@@ -144,12 +144,16 @@ class ReviewFiles : public QAbstractTableModel {
     if (!index.isValid()) return QVariant();
     const auto at = static_cast<std::size_t>(index.row());
     const WrittenTargetFile& file = (*files_)[at];
-    const bool failed = !file.validationFailure.empty();
-    if (index.column() == kPath && failed) {
-      if (role == Qt::ToolTipRole) return ShownText(file.validationFailure);
-      if (role == Qt::ForegroundRole) return QColor(170, 0, 0);
-    }
+    // A file that failed its validator is marked, with the validator's message as its tip.
+    const bool failed = !file.validationFailure.empty() && index.column() == kPath;
+    if (failed && role == Qt::ForegroundRole) return QColor(170, 0, 0);
+    if (failed && role == Qt::ToolTipRole) return ShownText(file.validationFailure);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return QVariant();
+    if (failed) {
+      const QString path = ShownText(ShownPath(file.name));
+      return QStringLiteral("\u2717 ") + path + (file.created ? QStringLiteral(" (new)") : "") +
+             QStringLiteral(" (fails its validator)");
+    }
     switch (index.column()) {
       case kPath: {
         // A file the commit creates is marked, as the backup list marks it.
@@ -194,7 +198,6 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   row.lineEnds = LineEndKind(file.newContent);
   row.diff =
       UnifiedDiff(file.name, file.oldContent, file.newContent, file.created, DiffNames::kAsText);
-  row.validationFailure = file.validationFailure;
   CountChangedLines(row.diff, row.linesAdded, row.linesRemoved);
   return row;
 }
@@ -343,6 +346,10 @@ bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   files_->Reset(&files);
   counted_ = 0;
   added_ = removed_ = 0;
+  // The run writes nothing when a file failed its validator: only Cancel is left.
+  btnWrite_->setEnabled(std::none_of(files.begin(), files.end(), [](const auto& file) {
+    return !file.validationFailure.empty();
+  }));
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
                             std::none_of(files.begin(), files.end(), [](const auto& file) {

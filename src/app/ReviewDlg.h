@@ -24,7 +24,6 @@ struct ReviewRow {
   long linesRemoved = 0;  // lines the diff takes out
   std::string lineEnds;  // "CR LF", "LF", "CR LF and LF" or "none"
   std::string diff;      // the unified diff, its names as text (DiffNames::kAsText)
-  std::string validationFailure;  // why the file failed its validator; "" when it did not
 };
 
 /// The row for one file of the commit.
