@@ -358,10 +358,6 @@ bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   const std::size_t created = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const auto& file) { return file.created; }));
   lblTotals_->setText(ToQt(ReviewTotalsText(files.size(), created, 0, 0, files.empty())));
-  // The run writes nothing when a file failed: only Cancel is left.
-  btnWrite_->setEnabled(std::none_of(files.begin(), files.end(), [](const auto& file) {
-    return !file.validationFailure.empty();
-  }));
   if (!files.empty()) lvFiles_->setCurrentIndex(files_->index(0, 0));
   setWindowTitle(QStringLiteral("Review Changes: %1 file%2 to write")
                      .arg(files.size())
