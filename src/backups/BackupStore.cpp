@@ -49,6 +49,14 @@ FileStamp PrivateFileStamp() {
   return stamp;
 }
 
+std::string ProjectMarkText(const std::string& backupPath) { return backupPath + "\n"; }
+
+std::string MarkedBackup(const std::string& markText) {
+  if (markText.size() < 2 || markText.back() != '\n' || markText.front() != '/') return "";
+  const std::string path = markText.substr(0, markText.size() - 1);
+  return path.find('\n') == std::string::npos ? path : "";
+}
+
 bool BackupStore::IsBackupName(const std::string& n) {
   // YYYY-MM-DD_HH-MM-SS, then optionally "-" and a number.
   if (n.size() < 19 || !IsDigits(n, 0, 4) || n[4] != '-' || !IsDigits(n, 5, 2) || n[7] != '-' ||

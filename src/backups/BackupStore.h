@@ -83,5 +83,16 @@ inline constexpr const char* kFilesFolder = "files";
 inline constexpr const char* kDoneMark = "done";
 inline constexpr const char* kRolledBackMark = "rolled-back";
 
+// The mark a commit leaves in the root of its project from before its first file is replaced
+// to its end, naming its backup folder by its real path: a program with another store (another
+// user's, say) finds there what it must undo before it writes below that root.
+inline constexpr const char* kProjectMarkName = ".patchloom-unfinished";
+
+/// The text of the project's mark for the backup folder at `backupPath`.
+std::string ProjectMarkText(const std::string& backupPath);
+
+/// The backup folder's real path that the mark's text names; empty when it names none.
+std::string MarkedBackup(const std::string& markText);
+
 /// The permissions and owner of the files of the store: this user's alone.
 FileStamp PrivateFileStamp();

@@ -14,6 +14,7 @@
 #include <string_view>
 
 #include "backups/DiskFolderOps.h"
+#include "backups/FlockHolder.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
@@ -280,6 +281,8 @@ std::vector<FolderItem> DiskFolderOps::ListFolder(FolderHandle folder) {
     Raise("Listing", ".", err);
   }
   std::vector<FolderItem> items;
+  // The end of the list and a failure both come as null; only a failure sets errno.
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -290,8 +293,11 @@ std::vector<FolderItem> DiskFolderOps::ListFolder(FolderHandle folder) {
           ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
     items.push_back(FolderItem{name, isFolder});
+    errno = 0;
   }
+  const int err = errno;
   ::closedir(dir);
+  if (err != 0) Raise("Listing", ".", err);
   return items;
 }
 
@@ -313,21 +319,32 @@ void DiskFolderOps::SyncFileSystem(FolderHandle folder) {
 
 int DiskFolderOps::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
                                bool wait) {
-  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) Raise("Locking", name, errno);
+  // A folder is locked through a description of its own: the lock goes with the last close.
+  const int fd = name.empty() ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : ::openat(folder, name.c_str(),
+                                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) Raise("Locking", name.empty() ? "." : name, errno);
   const int operation = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
   while (::flock(fd, operation) != 0) {
     if (errno == EINTR) continue;
     const int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) return -1;
-    Raise("Locking", name, err);
+    Raise("Locking", name.empty() ? "." : name, err);
   }
   return fd;
 }
 
 void DiskFolderOps::UnlockFile(int lock) noexcept {
   if (lock >= 0) ::close(lock);
+}
+
+std::string DiskFolderOps::LockHolderAt(FolderHandle folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.empty() ? "." : name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return "";
+  }
+  return FlockHolder(st.st_dev, st.st_ino);
 }
 
 void DiskFolderOps::WriteLockNote(int lock, const std::string& text) {

@@ -96,7 +96,8 @@ class FolderOps {
   /// Waits until everything written to the file system that holds the folder is on the disk.
   virtual void SyncFileSystem(FolderHandle folder) = 0;
 
-  /// Takes the lock named by the file (created when missing): shared or exclusive. Returns a
+  /// Takes the lock named by the file (created when missing), or for "" the lock of the folder
+  /// itself (which needs only reading it and puts nothing in it): shared or exclusive. Returns a
   /// handle for UnlockFile, or -1 when `wait` is false and another holder has a conflicting
   /// lock.
   virtual int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
@@ -108,6 +109,14 @@ class FolderOps {
   /// Replaces the content of the file of a lock taken by LockFileAt (who holds it, for those
   /// who wait).
   virtual void WriteLockNote(int lock, const std::string& text) = 0;
+
+  /// Who holds the exclusive lock of the file (or, for "", the folder itself), as far as the
+  /// system tells anyone who asks: "process N of user U"; empty where it does not.
+  virtual std::string LockHolderAt(FolderHandle folder, const std::string& name) {
+    (void)folder;
+    (void)name;
+    return "";
+  }
 
   /// Whether two threads may call these at once, each on files of its own. A file system that
   /// counts or orders its calls says no, and the commit makes them one after another.

@@ -382,6 +382,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
 
   OpenFolders backup(fs, backupPath);
   bool doneMarked = false;
+  bool markWritten = false;
   std::vector<const FolderToMake*> madeFolders;
   try {
     // The originals, under their names below the root.
@@ -519,8 +520,19 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     Step("Writing", backupPath, [&] {
       fs.CreateFileAt(backupTop, kManifestPartName, FormatManifest(manifest), PrivateFileStamp());
     });
+    // The project's mark names the backup for a program with another store; it is on the disk
+    // with the whole manifest, before the first file is replaced.
+    const std::string markShown = JoinPath(request.realRoot, kProjectMarkName);
+    const FolderHandle rootFolder = Step("Writing", markShown, [&] { return project.Get(""); });
+    Step("Writing", markShown, [&] {
+      fs.CreateFileAt(rootFolder, kProjectMarkName, ProjectMarkText(backupPath),
+                      PrivateFileStamp());
+    });
+    markWritten = true;
     SyncTogether(fs, {{backupPath, [&] { fs.SyncFileAt(backupTop, kManifestPartName); }},
-                      {backupPath, [&] { fs.SyncFolder(backupTop); }}});
+                      {backupPath, [&] { fs.SyncFolder(backupTop); }},
+                      {markShown, [&] { fs.SyncFileAt(rootFolder, kProjectMarkName); }},
+                      {markShown, [&] { fs.SyncFolder(rootFolder); }}});
     Step("Writing", backupPath,
          [&] { fs.RenameAt(backupTop, kManifestPartName, backupTop, kManifestName); });
 
@@ -549,6 +561,12 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     SyncTogether(fs, folderFlushes);
     doneMarked = true;
     Step("Writing", backupPath, [&] { store_.Mark(fs, name, BackupState::kDone); });
+    try {
+      fs.RemoveAt(rootFolder, kProjectMarkName);
+    } catch (const RunFailure&) {
+      // The commit is done; a mark left names a finished backup, and the next holder of the
+      // root removes it.
+    }
   } catch (...) {
     // Back to every original before the failure is reported.
     if (doneMarked) {
@@ -597,7 +615,9 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
     }
     if (failed.empty() && !tempLeft) {
       try {
-        // The temporaries are gone for good before the backup that names them is.
+        if (markWritten) fs.RemoveAt(project.Get(""), kProjectMarkName);
+        // The temporaries are gone for good before the backup that names them is, and so is
+        // the mark.
         for (const auto& [relative, folder] : project.all()) {
           if (!removedFolders.contains(relative)) fs.SyncFolder(folder);
         }

@@ -291,7 +291,9 @@ TEST(CreatedFiles, TheRecoveryRemovesACopyThatWasInPlaceAndSaysSo) {
   faulty.crashAt = StepOf(clean, "CreateFileAt done");  // every name in place, not marked done
   const CommitRequest request = r.Request();
   EXPECT_THROW(JournalledCommit(r.store, r.settings, faulty).CommitFiles(request), SimulatedCrash);
-  ASSERT_EQ(Tree(r.project()), r.after);
+  auto cutOff = Tree(r.project());
+  EXPECT_EQ(cutOff.erase(kProjectMarkName), 1u);  // the commit's mark, until its end
+  ASSERT_EQ(cutOff, r.after);
   const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(r.store);
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].removedAgain, std::vector<std::string>{"new/deep/x.php"});
