@@ -15,7 +15,7 @@
 
 #include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
-#include "targets/RemoveBlock.h"
+#include "search/BlockRuns.h"
 
 namespace {
 

@@ -13,15 +13,15 @@
 #include <cstdint>
 #include <string>
 
+#include "search/BlockRunRule.h"
+#include "search/BlockRuns.h"
+#include "search/NormalFormRule.h"
+#include "search/TabPlaces.h"
+#include "search/TextSearch.h"
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
-#include "support/BlockRunRule.h"
-#include "support/NormalFormRule.h"
-#include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
-#include "targets/RemoveBlock.h"
-#include "targets/TabPlaces.h"
-#include "targets/TextSearch.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -29,13 +29,6 @@ std::string Repeated(const std::string& text, int times) {
   std::string repeated;
   for (int i = 0; i < times; ++i) repeated += text;
   return repeated;
-}
-
-bool DuplicateByTheRule(const std::string& text, const std::string& block) {
-  const std::string normalText = NormalFormByTheRule(text);
-  const std::string normalBlock = NormalFormByTheRule(block);
-  return normalBlock.empty() ? !normalText.empty()
-                             : normalText.find(normalBlock) != std::string::npos;
 }
 
 void Change(TargetFileEntry& entry, const std::string& anchor, const std::string& block) {
@@ -74,7 +67,7 @@ void CheckRemove(const std::string& text, const std::string& block) {
 void CheckChanges(const std::string& anchor, const std::string& text, const std::string& block) {
   TargetFileEntry entry;
   entry.content = text;
-  FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(text, block),
+  FUZZ_CHECK(IsDuplicate(entry, block) == ContainsBlockByTheRule(text, block),
              "duplicate test of the entry differs");
   for (int round = 0; round < 4; ++round) {
     if (GrownSizeAtMost(entry.content, anchor, block) > (1 << 16)) return;
@@ -83,10 +76,10 @@ void CheckChanges(const std::string& anchor, const std::string& text, const std:
     Change(entry, anchor, block);
     Change(fresh, anchor, block);
     FUZZ_CHECK(entry.content == fresh.content, "a repeated change differs from a fresh one");
-    if (entry.tabsOf == entry.modCount) {
-      FUZZ_CHECK(entry.tabs == FindTabPlaces(entry.content), "carried tab places differ");
+    if (entry.forms.tabsOf == entry.modCount) {
+      FUZZ_CHECK(entry.forms.tabs == FindTabPlaces(entry.content), "carried tab places differ");
     }
-    FUZZ_CHECK(IsDuplicate(entry, block) == DuplicateByTheRule(entry.content, block),
+    FUZZ_CHECK(IsDuplicate(entry, block) == ContainsBlockByTheRule(entry.content, block),
                "duplicate test after a change differs");
     CheckRemove(entry.content, block);
   }
@@ -100,9 +93,9 @@ void Check(const std::string& pattern, const std::string& text, const std::strin
     }
   }
   FUZZ_CHECK(NormalizeLines(text) == NormalFormByTheRule(text), "normal form differs");
-  FUZZ_CHECK(static_cast<int>(FindTabPlaces(text)) == TabPlacesByTheRule(text),
+  FUZZ_CHECK(FindTabPlaces(text) == TabPlacesByTheRule(text),
              "tab places differ");
-  FUZZ_CHECK(IsDuplicate(text, block) == DuplicateByTheRule(text, block),
+  FUZZ_CHECK(IsDuplicate(text, block) == ContainsBlockByTheRule(text, block),
              "duplicate test differs");
   CheckRemove(text, block);
   CheckChanges(pattern, text, block);

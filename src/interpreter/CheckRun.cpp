@@ -2,7 +2,9 @@
 
 #include <exception>
 #include <new>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "interpreter/CommandTable.h"
 #include "interpreter/Run.h"
@@ -55,26 +57,55 @@ bool HoldsEndText(const std::string& line, const std::string& endText) {
   return endText.empty() ? !line.empty() : line.find(endText) != std::string::npos;
 }
 
-// The end text a statement that did not parse meant: its last argument before the ")" that
-// closes the list, as far as the line can be scanned (or the command's name when it has none),
-// so that the lines of its block are not read as statements, each one a false error.
-std::string MeantEndText(const std::string& line) {
+// The words of a line that did not parse, as far as it can be scanned: its first word and the
+// arguments after it up to the ")" that closes their list.
+std::vector<std::string> ScannedWords(const std::string& line) {
   Scanner scanner;
   scanner.LoadLine(line);
-  std::string endText;
+  std::vector<std::string> words;
   try {
     scanner.ReadChar();
     for (scanner.ScanToken(); scanner.CurTokenKind() != tkEOL && scanner.CurTokenKind() != tkRParen;
          scanner.ScanToken()) {
       const TokenKind kind = scanner.CurTokenKind();
       if (kind == tkIdent || kind == tkString || kind == tkPlaceholder) {
-        endText = scanner.CurTokenText();
+        words.push_back(scanner.CurTokenText());
       }
     }
   } catch (const RunFailure&) {
     // the line is scanned as far as it goes
   }
-  return endText;
+  return words;
+}
+
+// The end text a statement of an unknown command meant: its last argument (or the name itself
+// when it has none), so that the lines of its block are not read as statements.
+std::string GuessedEndText(const std::string& line) {
+  const std::vector<std::string> words = ScannedWords(line);
+  return words.size() > 1 ? words.back() : "";
+}
+
+// The end text of a command that takes a block, from a line that did not parse or whose
+// arguments are wrong: known only when the line holds as many arguments as the command takes,
+// the last of them the end text.
+std::optional<std::string> KnownEndText(const std::string& line, const CommandDef& command) {
+  const std::vector<std::string> words = ScannedWords(line);
+  if (words.empty() || words.size() - 1 != command.args.count) return std::nullopt;
+  return words.back();
+}
+
+// Whether a line that did not parse starts with the name of a command: then it is one of the
+// statements, though a wrong one, and not a line of a block.
+bool StartsWithCommand(const Run& run, const std::string& line) {
+  Scanner scanner;
+  scanner.LoadLine(line);
+  try {
+    scanner.ReadChar();
+    scanner.ScanToken();
+  } catch (const RunFailure&) {
+    return false;
+  }
+  return scanner.CurTokenKind() == tkIdent && run.commands().Find(scanner.CurTokenText()) != nullptr;
 }
 
 // Passes over the lines of a block up to its end line, the line being read first when
@@ -84,6 +115,17 @@ void SkipToEndLine(Run& run, const std::string& endText, bool fromCurrent) {
   do {
     run.srcStack.ReadNextLine(run.scanner, false);
   } while (!HoldsEndText(run.scanner.CurLine(), endText));
+}
+
+// Passes over the block of a statement that failed; when the main file ends first, says which
+// block was open, as the parser does.
+void SkipToEndLine(Run& run, const Statement& failed, const std::string& endText) {
+  try {
+    SkipToEndLine(run, endText, false);
+  } catch (const RunFailure&) {
+    if (!run.srcStack.PastEndOfMainFile()) throw;
+    RaiseScriptError("Gen", UnendedBlockText(failed, endText, run.srcStack.CurSrcFileName()));
+  }
 }
 
 bool IsUnknownCommand(const CheckFinding& failure) {
@@ -169,6 +211,9 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   // After an unknown command (a misspelt Insert, say) the end text its block would have, if it
   // takes one: when the next line is no statement either, it is taken for the block's first.
   std::optional<std::string> unknownEndText;
+  // After a command whose block's end text cannot be known (an Insert without its end text):
+  // the lines after it belong to that block for as long as they are no statements.
+  bool inUnknownBlock = false;
   StatementParser parser(run);
   for (bool first = true;; first = false) {
     if (log.Full()) {
@@ -182,8 +227,13 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
     }
     const std::size_t before = log.findings().size();
     if (const std::optional<CheckFinding> failure =
-            FailureOf(run, log, [&] { parser.ParseStatement(); })) {
+            FailureOf(run, log, [&] { parser.ParseLine(); })) {
       if (run.srcStack.PastEndOfMainFile()) return;
+      if (inUnknownBlock && !StartsWithCommand(run, run.scanner.CurLine())) {
+        log.DropFrom(before);
+        continue;
+      }
+      inUnknownBlock = false;
       if (unknownEndText) {
         log.DropFrom(before);
         const std::string endText = *std::exchange(unknownEndText, std::nullopt);
@@ -198,19 +248,38 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
       const std::string key = KeyOf(*failure);
       if (key == lastFailure) return;
       lastFailure = key;
+      const CommandDef* command = parser.statement().command;
       if (IsUnknownCommand(*failure)) {
-        unknownEndText = MeantEndText(run.scanner.CurLine());
-      } else if (parser.statement().command != nullptr &&
-                 parser.statement().command->capturesBlock) {
+        unknownEndText = GuessedEndText(run.scanner.CurLine());
+      } else if (command != nullptr && command->capturesBlock) {
         // The statement failed before its block was read: the block's lines are no statements.
-        const std::string endText = MeantEndText(run.scanner.CurLine());
-        FailureOf(run, log, [&] { SkipToEndLine(run, endText, false); });
-        if (run.srcStack.PastEndOfMainFile()) return;
+        const Statement failed = parser.statement();
+        if (const std::optional<std::string> endText =
+                KnownEndText(run.scanner.CurLine(), *command)) {
+          FailureOf(run, log, [&] { SkipToEndLine(run, failed, *endText); });
+          if (run.srcStack.PastEndOfMainFile()) return;
+        } else {
+          inUnknownBlock = true;
+        }
       }
       continue;
     }
-    unknownEndText.reset();
     const Statement& stmt = parser.statement();
+    if (inUnknownBlock && stmt.form == StatementForm::kNone) continue;
+    inUnknownBlock = false;
+    unknownEndText.reset();
+    if (parser.NeedsBlock()) {
+      // Arguments that cannot be read are reported at the statement's own line; without them
+      // the end text of its block is not known, and the lines after it are read as they come.
+      if (FailureOf(run, log, [&] { CheckArguments(stmt); })) {
+        inUnknownBlock = true;
+        continue;
+      }
+      if (FailureOf(run, log, [&] { parser.CaptureBlock(); })) {
+        if (run.srcStack.PastEndOfMainFile()) return;
+        continue;
+      }
+    }
     if (first && stmt.form != StatementForm::kProc) {
       log.Add(CheckFinding::Kind::kError, "File", "'Proc' statement Expected");
       log.Place(run);

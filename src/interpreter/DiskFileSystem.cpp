@@ -18,7 +18,7 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
-#include "interpreter/TextRoom.h"
+#include "search/TextRoom.h"
 
 namespace {
 

@@ -52,3 +52,9 @@ bool IsAtOrBelowFolder(std::string_view path, std::string_view folder);
 /// The names of `path` below `folder`, without a separator in front, for a path that
 /// IsBelowFolder.
 std::string PathBelowFolder(std::string_view path, std::string_view folder);
+
+/// A path as reports, notes and windows show it: each backslash written as "/", repeated
+/// separators and "." names left out, and for a path below `root` (written with either slash)
+/// only the names below the root. Nothing is resolved: ".." stays, and a link is not followed.
+/// With an empty `root`, or "?" (the file system's root), no path is cut.
+std::string ShownPath(std::string_view path, std::string_view root = {});

@@ -35,6 +35,16 @@ inline constexpr SettingKey kBackupsMaxSizeSetting{"Backups", "MaxSize"};
 inline constexpr SettingKey kMaxTargetFileLengthSetting{"Limits", "MaxTargetFileLength"};
 inline constexpr SettingKey kMaxPlaceholdersSetting{"Limits", "MaxPlaceholders"};
 
+/// The most target files one run may load and the most lines one command file may hold; 0 or
+/// none for no limit.
+inline constexpr SettingKey kMaxTargetFilesSetting{"Limits", "MaxTargetFiles"};
+inline constexpr SettingKey kMaxCommandLinesSetting{"Limits", "MaxCommandLines"};
+
+/// Whether an Insert at EOF into a file whose last line has no line end ends that line first
+/// with the file's own line end: "1", or "0" (the default: the block follows the last line's
+/// text, and a note says so).
+inline constexpr SettingKey kEndLastLineSetting{"Insert", "EndLastLine"};
+
 /// The section of the values remembered from the variable lists: each key is a variable's name,
 /// "#" included.
 inline constexpr const char* kVariablesSection = "Variables";

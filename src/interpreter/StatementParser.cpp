@@ -19,6 +19,16 @@ bool ContainsEndText(const std::string& line, const std::string& endText) {
 
 }  // namespace
 
+// Only a command that takes a block has one open.
+std::string UnendedBlockText(const Statement& stmt, const std::string& endText,
+                             const std::string& shownFile) {
+  std::string text = "Unexpected end Of file: no line holding \"" + endText +
+                     "\" ended the block of the " + std::string(stmt.command->name) +
+                     " statement on line " + std::to_string(stmt.line);
+  if (stmt.file != shownFile) text += " of " + stmt.file;
+  return text;
+}
+
 Statement ParseStatement(Run& run) {
   StatementParser parser(run);
   parser.ParseStatement();
@@ -54,6 +64,15 @@ void StatementParser::AddToken(const Token& token) {
 }
 
 void StatementParser::ParseStatement() {
+  ParseLine();
+  if (NeedsBlock()) CaptureBlock();
+}
+
+bool StatementParser::NeedsBlock() const {
+  return stmt_.command != nullptr && stmt_.command->capturesBlock && !stmt_.block;
+}
+
+void StatementParser::ParseLine() {
   Scanner& scanner = run_.scanner;
   // Emptied first: a line that fails at its first token leaves no statement of the line before.
   stmt_ = Statement{};
@@ -86,8 +105,6 @@ void StatementParser::ParseStatement() {
 
   if (scanner.CurTokenKind() == tkComment) ScanToken();
   if (scanner.CurTokenKind() != tkEOL) RaiseScan("End of line expected");
-
-  if (stmt_.command != nullptr && stmt_.command->capturesBlock) CaptureBlock();
 }
 
 // include statement: "%" include STRING
@@ -155,7 +172,12 @@ void StatementParser::CaptureBlock() {
   const std::string endText = stmt_.tokens.back().text;
   std::string block;
   for (;;) {
-    run_.srcStack.ReadNextLine(run_.scanner, false);
+    try {
+      run_.srcStack.ReadNextLine(run_.scanner, false);
+    } catch (const RunFailure&) {
+      if (!run_.srcStack.PastEndOfMainFile()) throw;
+      RaiseScriptError("Gen", UnendedBlockText(stmt_, endText, run_.srcStack.CurSrcFileName()));
+    }
     const std::string& line = run_.scanner.CurLine();
     if (ContainsEndText(line, endText)) break;
     block += line;

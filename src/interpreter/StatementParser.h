@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <utility>
 
 #include "interpreter/Statement.h"
@@ -19,6 +20,13 @@ class StatementParser {
   /// a failure statement() holds what was read of the line.
   void ParseStatement();
 
+  /// The first half of ParseStatement: the statement's own line, without the block that a
+  /// command may take after it (see NeedsBlock). A check tests the arguments in between.
+  void ParseLine();
+
+  /// Whether the statement parsed is a command that takes a block and the block is not read yet.
+  bool NeedsBlock() const;
+
   /// The statement of the last ParseStatement, as far as it got.
   const Statement& statement() const { return stmt_; }
   Statement TakeStatement() { return std::move(stmt_); }
@@ -29,7 +37,8 @@ class StatementParser {
 
   /// Reads the raw lines of a command's block up to the line holding the end text (the last
   /// token stored) and stores the block, each line followed by its line end (CR LF where it has
-  /// none). The block counts as one token against the limit.
+  /// none). The block counts as one token against the limit. When the main file ends first,
+  /// raises "Gen" with UnendedBlockText.
   void CaptureBlock();
 
  private:
@@ -51,6 +60,11 @@ class StatementParser {
   Run& run_;
   Statement stmt_;
 };
+
+/// "Unexpected end Of file", and which statement's block was open and for what end text it
+/// waited: its line, and its file when that is not `shownFile`, the file a report names.
+std::string UnendedBlockText(const Statement& stmt, const std::string& endText,
+                             const std::string& shownFile);
 
 /// Parses the next statement of the run (a StatementParser for one call).
 Statement ParseStatement(Run& run);

@@ -6,7 +6,7 @@
 #include "interpreter/Blanks.h"
 #include "interpreter/TextLines.h"
 #include "targets/InsertCommand.h"
-#include "targets/TextSearch.h"
+#include "search/TextSearch.h"
 
 namespace {
 

@@ -11,19 +11,20 @@
 #include "interpreter/FileFailures.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
+#include "interpreter/SettingsKeys.h"
 #include "interpreter/Statement.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/TextLines.h"
-#include "interpreter/TextRoom.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateLocation.h"
 #include "targets/DuplicateQuestion.h"
+#include "search/NormalBlockSearch.h"
+#include "search/TabPlaces.h"
+#include "search/TextRoom.h"
+#include "search/TextSearch.h"
 #include "targets/InsertStatistics.h"
-#include "targets/TabFreeBlockSearch.h"
-#include "targets/TabPlaces.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetFileTable.h"
-#include "targets/TextSearch.h"
 
 namespace {
 
@@ -132,22 +133,6 @@ bool IsLineStart(std::string_view content, std::size_t pos) {
 // being unchanged.
 TabPlaces WithAddedLines(TabPlaces before, TabPlaces added) { return std::max(before, added); }
 
-// Whether the normal form of a block occurs in the content: searched in the content itself
-// where its tabs (if any) stand only at the edges of lines, else in its normal form, made (once)
-// by `normalContent`.
-template <typename NormalContent>
-bool ContainsNormalBlock(std::string_view content, TabPlaces tabs, std::string_view block,
-                         NormalContent normalContent) {
-  const std::string normalBlock = NormalizeLines(block);
-  if (normalBlock.empty()) return !normalContent().empty();
-  if (normalBlock.find_first_not_of('\n') != std::string::npos) {
-    if (const std::optional<bool> found = FindNormalBlockInText(content, normalBlock, tabs)) {
-      return *found;
-    }
-  }
-  return TextSearcher(normalBlock).Find(normalContent()) != TextSearcher::npos;
-}
-
 // A target file is held whole in memory; a block inserted above each of many anchors could
 // otherwise make it larger than any file that may be read.
 void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
@@ -174,13 +159,10 @@ bool IsDuplicate(std::string_view content, std::string_view block) {
 }
 
 bool IsDuplicate(TargetFileEntry& entry, std::string_view block) {
-  return ContainsNormalBlock(entry.content, TabPlacesOf(entry), block,
+  KnownForms& forms = entry.forms;
+  return ContainsNormalBlock(entry.content, forms.TabsOf(entry.content, entry.modCount), block,
                              [&]() -> const std::string& {
-                               if (entry.normalFormOf != entry.modCount) {
-                                 NormalizeLinesInto(entry.content, entry.normalForm);
-                                 entry.normalFormOf = entry.modCount;
-                               }
-                               return entry.normalForm;
+                               return forms.NormalFormOf(entry.content, entry.modCount);
                              });
 }
 
@@ -227,7 +209,8 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
   std::size_t size = content.size();
   // The tab places stay known when the block goes in as whole lines, each before a line that
   // starts with blanks: then no line of the content changes.
-  bool placesKept = entry.tabsOf == entry.modCount && (block.empty() || block.back() == '\n');
+  bool placesKept =
+      entry.forms.TabsKnownAt(entry.modCount) && (block.empty() || block.back() == '\n');
   bool tabInIndent = false;
   for (const Occurrence& o : occurrences) {
     const std::string_view indent = content.substr(o.lineStart, o.pos - o.lineStart);
@@ -239,7 +222,7 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
   }
   CheckGrownSize(entry, size);
   const TabPlaces tabs =
-      placesKept ? WithAddedLines(WithAddedLines(entry.tabs, FindTabPlaces(block)),
+      placesKept ? WithAddedLines(WithAddedLines(entry.forms.tabs, FindTabPlaces(block)),
                                   tabInIndent ? TabPlaces::kLineEdges : TabPlaces::kNone)
                  : TabPlaces::kNone;
 
@@ -279,10 +262,7 @@ AnchorFinds InsertAbove(TargetFileEntry& entry, std::string_view block, std::str
     result.append(content.substr(pieceStart));
     entry.ReplaceContent(std::move(result));
   }
-  if (placesKept) {
-    entry.tabs = tabs;
-    entry.tabsOf = entry.modCount;
-  }
+  if (placesKept) entry.forms.CarryTabs(tabs, entry.modCount);
   return finds;
 }
 
@@ -292,16 +272,44 @@ void AppendAtEnd(TargetFileEntry& entry, std::string_view block) {
   AppendIndentedBlock(ended, block, "", lineEnd);
   CheckGrownSize(entry, entry.content.size() + ended.size());
   // Lines appended after a line end leave the content's lines as they were.
-  const bool placesKept = entry.tabsOf == entry.modCount &&
+  const bool placesKept = entry.forms.TabsKnownAt(entry.modCount) &&
                           (entry.content.empty() || entry.content.back() == '\n');
-  const TabPlaces tabs = placesKept ? WithAddedLines(entry.tabs, FindTabPlaces(ended))
+  const TabPlaces tabs = placesKept ? WithAddedLines(entry.forms.tabs, FindTabPlaces(ended))
                                     : TabPlaces::kNone;
   entry.AppendToContent(ended);
-  if (placesKept) {
-    entry.tabs = tabs;
-    entry.tabsOf = entry.modCount;
-  }
+  if (placesKept) entry.forms.CarryTabs(tabs, entry.modCount);
 }
+
+namespace {
+
+// Whether this run ends a last line without line end before an Insert at EOF.
+bool EndsLastLine(Run& run) {
+  const std::optional<bool> option = run.options.For<TargetFileOptions>().endLastLine;
+  if (option) return *option;
+  return ReadSetting(run.settings(), kEndLastLineSetting, "0") == "1";
+}
+
+// A block appended to a last line without line end would go on that line's text. Either the
+// line gets the file's own line end first (the line end of the block's first line in a file
+// without any), or a note says where the block went.
+void MeetUnendedLastLine(Run& run, const Statement& stmt, TargetFileEntry& entry,
+                         const std::string& fileName, std::string_view block) {
+  if (entry.content.empty() || entry.content.back() == '\n' || block.empty()) return;
+  if (EndsLastLine(run)) {
+    std::string_view lineEnd = LastLineEnd(entry.content);
+    if (lineEnd.empty()) {
+      const std::size_t lf = block.find('\n');
+      lineEnd = lf == std::string_view::npos ? kLf : LineEndAt(block, lf);
+    }
+    entry.AppendToContent(lineEnd);
+    return;
+  }
+  run.ui().Note(StatementPlace(stmt) + "the last line of " + fileName +
+                " has no line end, so the block went on after its text (--end-last-line or the "
+                "setting Insert/EndLastLine=1 ends that line first)");
+}
+
+}  // namespace
 
 void CheckInsertArgs(Run& run, const Statement& stmt) {
   const std::string position = run.placeholders.SubstitutePlaceholders(stmt.Arg(kPositionArg).text);
@@ -343,6 +351,7 @@ void ExecInsert(Run& run, const Statement& stmt) {
   }
 
   if (atEnd) {
+    MeetUnendedLastLine(run, stmt, entry, fileName, block);
     AppendAtEnd(entry, block);
     ++stats.ForTarget(index).inserted;
     return;

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "search/NormalForm.h"
+
 class Run;
 struct Statement;
 struct TargetFileEntry;
@@ -28,13 +30,6 @@ bool IsDuplicate(std::string_view content, std::string_view block);
 /// lines) and, only where a tab stands inside a line, its normal form, made once for each
 /// version of the entry (its modification count).
 bool IsDuplicate(TargetFileEntry& entry, std::string_view block);
-
-/// The lines of the text (TextLines.h), each without the spaces at its start and end and
-/// without any tab, each line end made one LF.
-std::string NormalizeLines(std::string_view text);
-
-/// NormalizeLines into `normal`, whose memory is used again.
-void NormalizeLinesInto(std::string_view text, std::string& normal);
 
 /// The block with `indent` in front of each line that holds anything but spaces and tabs, and
 /// `lineEnd` in place of each line end; with an empty `lineEnd` the lines keep their own.

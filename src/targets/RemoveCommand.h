@@ -3,7 +3,7 @@
 #include <string_view>
 #include <vector>
 
-#include "targets/RemoveBlock.h"
+#include "search/BlockRuns.h"
 
 class Run;
 struct Statement;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "targets/TargetFileTable.h"
@@ -14,6 +15,9 @@ struct TargetFileOptions {
   // Asks the ReviewQuestion with the files to be written before the commit; a review answered
   // No cancels the run with nothing written.
   bool reviewBeforeWriting = false;
+  // An Insert at EOF into a file whose last line has no line end ends that line first, with the
+  // file's own line end; none: the setting Insert/EndLastLine decides.
+  std::optional<bool> endLastLine;
   // Called after a successful commit, or in place of it when the run writes no target files,
   // with every file written or that would have been (for instance to print a diff).
   std::function<void(const std::vector<WrittenTargetFile>&)> onTargetFilesWritten;

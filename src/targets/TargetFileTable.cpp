@@ -109,8 +109,7 @@ void TargetFileEntry::RevertToOriginal() {
   content = std::move(originalContent_);
   originalContent_.clear();
   modCount = 0;
-  tabsOf = -1;
-  normalFormOf = -1;
+  forms.Forget();
 }
 
 void TargetFileEntry::ReplaceContent(std::string changed) {

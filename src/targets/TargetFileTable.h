@@ -11,20 +11,12 @@
 #include <vector>
 
 #include "interpreter/RunFileSystem.h"
+#include "search/KnownForms.h"
 
 class Run;
 
 /// The most target files one run can hold (the table's indexes are 16-bit).
 inline constexpr std::size_t kMaxTargetFiles = 32767;
-
-/// Where the tabs of a text stand, from the duplicate test's point of view: only in the blanks
-/// at the start and end of lines, such a text's normal form keeps each line's other characters
-/// as they are.
-enum class TabPlaces : std::uint8_t {
-  kNone,         // the text holds no tab
-  kLineEdges,    // every tab has only spaces and tabs before it or after it on its line
-  kInsideLines,  // some line holds a tab between two other characters
-};
 
 /// One target file held in memory during a run.
 struct TargetFileEntry {
@@ -56,15 +48,8 @@ struct TargetFileEntry {
   /// the text as read.
   std::string& ChangeInPlace();
 
-  // What the duplicate test learns of the content, kept because the file would otherwise be
-  // examined again for each statement: where its tabs stand, and, where a line holds one
-  // between other characters, its normal form. Each is valid while modCount equals the number
-  // beside it; every change raises modCount, and an insertion that knows what it adds carries
-  // the tab places over to the new count.
-  TabPlaces tabs = TabPlaces::kNone;
-  std::int32_t tabsOf = -1;
-  std::string normalForm;
-  std::int32_t normalFormOf = -1;
+  // What the duplicate test learns of the content, by modCount as the version.
+  KnownForms forms;
 
  private:
   std::string originalContent_;  // once modCount is above 0; until then the content is that text

@@ -84,4 +84,33 @@ TEST(PathNames, BelowAFolderIsComparedNameByName) {
   EXPECT_EQ(PathBelowFolder("/etc/hosts", "/"), "etc/hosts");
 }
 
+// What reports show: a path of a command file or a target joined with backslashes, written
+// with "/", and below the root only what lies below it.
+TEST(PathNames, ShownPathWritesSlashesAndCutsTheRoot) {
+  const struct {
+    const char* path;
+    const char* root;
+    const char* shown;
+  } cases[] = {
+      {"/srv/shop\\admin\\menu.php", "", "/srv/shop/admin/menu.php"},
+      {"/srv/shop\\admin\\menu.php", "/srv/shop", "admin/menu.php"},
+      {"/srv/shop\\admin\\menu.php", "/srv/shop/", "admin/menu.php"},
+      {"/srv/shop/\\admin//menu.php", "/srv\\shop", "admin/menu.php"},
+      {"/srv/shop2\\menu.php", "/srv/shop", "/srv/shop2/menu.php"},
+      {"/srv/shop", "/srv/shop", "/srv/shop"},
+      {"site\\inc\\.\\a.php", "site", "inc/a.php"},
+      {"./site\\a.php", "site", "a.php"},
+      {"/srv/shop\\..\\x.php", "/srv/shop", "../x.php"},
+      {"cmd/parts\\menu.tbt", "/srv/shop", "cmd/parts/menu.tbt"},
+      {"\\srv\\shop\\a.php", "?", "/srv/shop/a.php"},
+      {"C:\\proj\\a.php", "", "C:/proj/a.php"},
+      {"/", "", "/"},
+      {".", "", "."},
+      {"", "", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ShownPath(c.path, c.root), c.shown) << c.path << " below " << c.root;
+  }
+}
+
 }  // namespace

@@ -106,8 +106,16 @@ class DiffPatch : public ::testing::Test {
 TEST_F(DiffPatch, PatchAndGitApplyReproduceTheRunByteForByte) {
   const ProgramResult run = Patchloom({}, "ran");
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  // untouched.php has no anchor, and the run says so.
-  ASSERT_EQ(run.err, "patchloom-run: Insert at line 32 of " + dir_.str() +
+  // tail.txt and onlycr.txt end without a line end, and untouched.php has no anchor: the run
+  // says so.
+  const std::string unended =
+      " has no line end, so the block went on after its text (--end-last-line or the setting "
+      "Insert/EndLastLine=1 ends that line first)\n";
+  ASSERT_EQ(run.err, "patchloom-run: Insert at line 14 of " + dir_.str() +
+                         "/cmd.tbt: the last line of tail.txt" + unended +
+                         "patchloom-run: Insert at line 20 of " + dir_.str() +
+                         "/cmd.tbt: the last line of onlycr.txt" + unended +
+                         "patchloom-run: Insert at line 32 of " + dir_.str() +
                          "/cmd.tbt: the anchor \"//MENU\" occurs nowhere in untouched.php; "
                          "nothing was inserted\n");
   const auto ran = Snapshot(dir_.path() / "ran");

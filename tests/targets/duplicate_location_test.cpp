@@ -6,7 +6,7 @@
 #include <string>
 
 #include "TargetTestSupport.h"
-#include "support/NormalFormRule.h"
+#include "search/NormalFormRule.h"
 #include "targets/DuplicateLocation.h"
 #include "targets/InsertCommand.h"
 

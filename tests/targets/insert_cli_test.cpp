@@ -13,7 +13,7 @@ class InsertCli : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_.Write("project/a.php", "<?php\r\n  //MENU\r\n");
-    dir_.Write("project/inc/b.php", "x\r\ny");
+    dir_.Write("project/inc/b.php", "x\r\ny\r\n");
     cmd_ = dir_.Write("cmd.tbt",
                       "Proc Menu\r\n"
                       "Insert(Above, \"//MENU\", \"a.php\", \"//END\")\r\n"
@@ -41,7 +41,7 @@ class InsertCli : public ::testing::Test {
   std::string cmd_;
 };
 
-const char* kChanged[] = {"<?php\r\n  item();\r\n  //MENU\r\n", "x\r\nyz\r\n"};
+const char* kChanged[] = {"<?php\r\n  item();\r\n  //MENU\r\n", "x\r\ny\r\nz\r\n"};
 
 TEST_F(InsertCli, RunChangesTheFilesAndReports) {
   const ProgramResult r = Run({});
@@ -81,7 +81,8 @@ TEST_F(InsertCli, DuplicateAnswersFromTheCommandLine) {
     EXPECT_EQ(r.err, c.err) << name;
     EXPECT_EQ(dir_.Read("project/a.php"), c.a) << name;
     // A quit run writes no file at all, also not the one changed before the warning.
-    EXPECT_EQ(dir_.Read("project/inc/b.php"), c.exitCode == 0 ? "x\r\nyz\r\n" : "x\r\ny") << name;
+    EXPECT_EQ(dir_.Read("project/inc/b.php"), c.exitCode == 0 ? "x\r\ny\r\nz\r\n" : "x\r\ny\r\n")
+        << name;
   }
 }
 
@@ -157,7 +158,7 @@ TEST_F(InsertCli, DryRunWritesNothing) {
   EXPECT_EQ(r.exitCode, 0);
   EXPECT_EQ(r.out, "'Menu' has been processed successfully.\n");
   EXPECT_EQ(dir_.Read("project/a.php"), "<?php\r\n  //MENU\r\n");
-  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny\r\n");
 }
 
 // Faithful to the bytes: each CR stays in its line, so that patch reproduces the file.
@@ -170,11 +171,10 @@ const char* kDiff =
     "   //MENU\r\n"
     "--- a/inc/b.php\n"
     "+++ b/inc/b.php\n"
-    "@@ -1,2 +1,2 @@\n"
+    "@@ -1,2 +1,3 @@\n"
     " x\r\n"
-    "-y\n"
-    "\\ No newline at end of file\n"
-    "+yz\r\n";
+    " y\r\n"
+    "+z\r\n";
 
 TEST_F(InsertCli, DiffIsAloneOnStandardOutputWithOrWithoutWriting) {
   for (const bool dryRun : {true, false}) {
@@ -313,7 +313,7 @@ TEST_F(InsertCli, MisspeltAnchorIsNotedOrFailsWithRequireAnchors) {
   EXPECT_EQ(noted.exitCode, 0);
   EXPECT_EQ(noted.err, note + "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns "
                               "added\n");
-  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\nyz\r\n");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny\r\nz\r\n");
 
   SetUp();
   dir_.Write("cmd.tbt", "Proc Menu\r\nInsert(Above, EOF, \"inc\\b.php\", \"//END\")\r\nz\r\n//END\r\n"
@@ -325,7 +325,7 @@ TEST_F(InsertCli, MisspeltAnchorIsNotedOrFailsWithRequireAnchors) {
   EXPECT_EQ(failed.err, "The anchor \"//MNEU\" occurs nowhere in a.php\n\n>>> //END\n\n" + cmd_ +
                             ", line 7\n0 files changed, 0 blocks inserted, 0 skipped as "
                             "duplicates, 0 columns added\n");
-  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny");
+  EXPECT_EQ(dir_.Read("project/inc/b.php"), "x\r\ny\r\n");
 }
 
 TEST_F(InsertCli, MissingRootPathFailsBeforeAnyList) {
@@ -354,6 +354,68 @@ TEST_F(InsertCli, NewAnswersAndLimitsAreCheckedAsUsage) {
     EXPECT_EQ(r.exitCode, 2) << c.option;
     EXPECT_EQ(r.err.substr(0, r.err.find('\n')), c.first) << c.option;
   }
+}
+
+// An Insert at EOF into a file whose last line has no line end: by default the block goes on
+// after that line's text and a note names the file (a check names it too); --end-last-line, or
+// the setting, ends the line first with the file's own line end, so that the block stands on
+// lines of its own, a rerun finds it and a Remove takes it out again.
+TEST_F(InsertCli, AnEofInsertAfterALastLineWithoutLineEnd) {
+  const std::string note =
+      "patchloom-run: Insert at line 2 of " + dir_.str() +
+      "/eof.tbt: the last line of styles.css has no line end, so the block went on after its "
+      "text (--end-last-line or the setting Insert/EndLastLine=1 ends that line first)\n";
+  const std::string eof = dir_.Write(
+      "eof.tbt", "Proc Eof\r\nInsert(Above, EOF, \"styles.css\", \"END\")\r\n.banner {\r\n}\r\n"
+                 "END\r\nEnd Proc\r\n");
+  const std::string remove = dir_.Write(
+      "remove.tbt", "Proc Rm\r\nRemove(\"styles.css\", \"END\")\r\n.banner {\r\n}\r\n"
+                    "END\r\nEnd Proc\r\n");
+  const struct {
+    const char* name;
+    std::string before;
+    std::vector<std::string> options;
+    std::string setting;  // the settings file's text
+    std::string after;
+    bool noted;
+  } cases[] = {
+      {"glued, with a note", "a {}\n/*# map */", {}, "", "a {}\n/*# map */.banner {\n}\n", true},
+      {"--end-last-line, the file's LF", "a {}\n/*# map */", {"--end-last-line"}, "",
+       "a {}\n/*# map */\n.banner {\n}\n", false},
+      {"the setting, the file's CR LF", "a {}\r\n/*# map */", {}, "[Insert]\nEndLastLine=1\n",
+       "a {}\r\n/*# map */\r\n.banner {\r\n}\r\n", false},
+      {"no line end at all: the block's", "/*# map */", {"--end-last-line"}, "",
+       "/*# map */\r\n.banner {\r\n}\r\n", false},
+      {"a last line with its end needs none", "a {}\n", {"--end-last-line"}, "",
+       "a {}\n.banner {\n}\n", false},
+  };
+  for (const auto& c : cases) {
+    dir_.Write("project/styles.css", c.before);
+    program_.configHome().Write("Patchloom/Patchloom.conf", c.setting);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {eof, root()});
+    const ProgramResult r = program_.Run(args);
+    EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.err;
+    EXPECT_EQ(dir_.Read("project/styles.css"), c.after) << c.name;
+    EXPECT_EQ(r.err, c.noted ? note : "") << c.name;
+    if (c.noted) continue;
+    // The block stands on its own lines: found again by a rerun, and taken out by a Remove.
+    const ProgramResult again = program_.Run({"--on-duplicate=skip", eof, root()});
+    EXPECT_EQ(dir_.Read("project/styles.css"), c.after) << c.name << ": " << again.err;
+    ASSERT_EQ(program_.Run({remove, root()}).exitCode, 0) << c.name;
+    const std::string ended = c.after.substr(0, c.after.find(".banner"));
+    EXPECT_EQ(dir_.Read("project/styles.css"), ended) << c.name;
+  }
+
+  program_.configHome().Write("Patchloom/Patchloom.conf", "");
+  dir_.Write("project/styles.css", "/*# map */");
+  const ProgramResult check = program_.Run({"--check", eof, root()});
+  EXPECT_EQ(check.exitCode, 1);
+  EXPECT_NE(check.out.find(eof + ", line 5: note: Insert at line 2 of " + eof +
+                           ": the last line of styles.css has no line end"),
+            std::string::npos)
+      << check.out;
+  EXPECT_EQ(program_.Run({"--check", "--end-last-line", eof, root()}).exitCode, 0);
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "TargetTestSupport.h"
-#include "support/NormalFormRule.h"
+#include "search/NormalFormRule.h"
 #include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
-#include "targets/TabPlaces.h"
+#include "search/TabPlaces.h"
 
 namespace {
 
@@ -335,13 +335,13 @@ TEST(IsDuplicate, EntryKeepsItsNormalFormUntilItChanges) {
   // A tab inside a line: the normal form is made, and kept for this version of the content.
   TargetFileEntry entry = EntryOf(T("x→a↵MARK↵"));
   EXPECT_FALSE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("xa↵MARK↵"));
-  EXPECT_EQ(entry.normalFormOf, 0);
+  EXPECT_EQ(entry.forms.normalForm, T("xa↵MARK↵"));
+  EXPECT_EQ(entry.forms.normalFormOf, 0);
   InsertAbove(entry, kBlock, "MARK");
   // The insertion makes the kept form stale; the next test sees the block.
   EXPECT_TRUE(IsDuplicate(entry, kBlock));
-  EXPECT_EQ(entry.normalForm, T("xa↵p↵q↵MARK↵"));
-  EXPECT_EQ(entry.normalFormOf, 1);
+  EXPECT_EQ(entry.forms.normalForm, T("xa↵p↵q↵MARK↵"));
+  EXPECT_EQ(entry.forms.normalFormOf, 1);
   AppendAtEnd(entry, T("r¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r¶")));
   EXPECT_TRUE(IsDuplicate(entry, T("xa¶p¶")));
@@ -360,11 +360,11 @@ TEST(IsDuplicate, EntryWithTabsOnlyAtLineEdgesIsSearchedAsItIs) {
   EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r¶")));
   EXPECT_TRUE(IsDuplicate(entry, T("MARK¶r··→¶→·s¶")));
   EXPECT_FALSE(IsDuplicate(entry, T("MARK¶r··→¶s¶")));
-  EXPECT_EQ(entry.normalFormOf, -1);
+  EXPECT_EQ(entry.forms.normalFormOf, -1);
   // A tab between the other characters of a line brings the normal form in.
   AppendAtEnd(entry, T("t→u¶"));
   EXPECT_TRUE(IsDuplicate(entry, T("·s¶tu¶")));
-  EXPECT_EQ(entry.normalFormOf, 3);
+  EXPECT_EQ(entry.forms.normalFormOf, 3);
 }
 
 // The tab places that an insertion carries over to the new content are those that a pass over
@@ -393,8 +393,8 @@ TEST(IsDuplicate, TabPlacesCarriedOverAgreeWithAFreshLook) {
     } else {
       InsertAbove(entry, T(c.block), c.anchor);
     }
-    if (entry.tabsOf == entry.modCount) {
-      EXPECT_EQ(entry.tabs, FindTabPlaces(entry.content)) << c.content << " " << c.block;
+    if (entry.forms.tabsOf == entry.modCount) {
+      EXPECT_EQ(entry.forms.tabs, FindTabPlaces(entry.content)) << c.content << " " << c.block;
     }
   }
 }
@@ -418,9 +418,9 @@ TEST(FindTabPlaces, AgreesWithTheRuleOnLongTexts) {
     }
     text.resize(size);
     if (round % 4 != 0 && !text.empty()) text.insert(random() % text.size(), "\t");
-    const int expected = TabPlacesByTheRule(text);
-    inside += expected == 2 ? 1 : 0;
-    ASSERT_EQ(static_cast<int>(FindTabPlaces(text)), expected) << "round " << round;
+    const TabPlaces expected = TabPlacesByTheRule(text);
+    inside += expected == TabPlaces::kInsideLines ? 1 : 0;
+    ASSERT_EQ(FindTabPlaces(text), expected) << "round " << round;
   }
   EXPECT_GT(inside, 1000);
 }

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "TargetTestSupport.h"
-#include "support/BlockRunRule.h"
+#include "search/BlockRunRule.h"
 #include "targets/TargetFileTable.h"
 #include "targets/InsertCommand.h"
-#include "targets/RemoveBlock.h"
+#include "search/BlockRuns.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ TEST(RemoveLineKey, LeavesAsideEveryTabAndTheSpacesAtTheEdges) {
   EXPECT_EQ(RemoveLineKey(T("··→"), scratch), "");
 }
 
-// Beside the plain way (support/BlockRunRule.h), over small alphabets, so that equal lines,
+// Beside the plain way (search/BlockRunRule.h), over small alphabets, so that equal lines,
 // partial runs and overlaps abound; one block in two is cut from the text's own lines.
 TEST(FindBlockRuns, AgreesWithThePlainWay) {
   std::mt19937 random(5);

@@ -156,7 +156,8 @@ TEST_F(RemoveCli, CheckReportsEachBlockFoundNowhere) {
   }
 
   // After the install nothing is left to report; without a root path only the statements are
-  // checked, and one with a missing argument is found.
+  // checked, and one with a missing argument is found, at its own line: without its end text
+  // the check cannot know where its block ends.
   ASSERT_EQ(Run(install_).exitCode, 0);
   const ProgramResult clean = Run(uninstall_, {"--check"});
   EXPECT_EQ(clean.exitCode, 0) << clean.out;
@@ -164,7 +165,7 @@ TEST_F(RemoveCli, CheckReportsEachBlockFoundNowhere) {
       "broken.tbt", "Proc P\r\n" + Statement("Remove(\"//END\")") + "End Proc\r\n");
   const ProgramResult args = program_.Run({"--check", broken});
   EXPECT_EQ(args.exitCode, 1);
-  EXPECT_NE(args.out.find(broken + ", line 6: Wrong Number of Argument in Remove\n"),
+  EXPECT_NE(args.out.find(broken + ", line 2: Wrong Number of Argument in Remove\n"),
             std::string::npos)
       << args.out;
 }

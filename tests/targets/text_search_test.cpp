@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "targets/TextSearch.h"
+#include "search/TextSearch.h"
 
 namespace {
 

@@ -21,6 +21,7 @@
 #include "interpreter/UserInteraction.h"
 #include "targets/DuplicateQuestion.h"
 #include "targets/ExistingFileQuestion.h"
+#include "targets/TargetFileOptions.h"
 #include "variables/MemorySettingsStore.h"
 #include "variables/VariableList.h"
 #include "variables/VariableListQuestion.h"
@@ -185,6 +186,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
   run.Provide<DbConnector>(db);
   run.options.maxPlaceholders = options.maxPlaceholders;
+  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
   CheckCmdFile(run, options.cmdFilePath, rootPath, log);

@@ -115,6 +115,11 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "require-anchors",
       "Fail the run at an Insert whose anchor, or a Remove whose block, occurs nowhere in its "
       "file.");
+  const QCommandLineOption endLastLine(
+      "end-last-line",
+      "Before an Insert at EOF into a file whose last line has no line end, end that line with "
+      "the file's own line end (default: the setting Insert/EndLastLine, else the block goes on "
+      "after the line's text, with a note).");
   const QCommandLineOption maxPlaceholders(
       "max-placeholders",
       "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "
@@ -175,7 +180,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "missing target files, anchors, blocks already present and Config.inc, without carrying "
       "anything out; exit 1 when anything was found.");
   parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, onExistingFile, set, useDefaults,
-                     useRemembered, cancelEdit, dryRun, diff, review, requireAnchors,
+                     useRemembered, cancelEdit, dryRun, diff, review, requireAnchors, endLastLine,
                      maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
                      listBackups, restore, undo, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
@@ -318,6 +323,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.useDefaults = parser.isSet(useDefaults);
   options.useRemembered = parser.isSet(useRemembered);
   options.requireAnchors = parser.isSet(requireAnchors);
+  options.endLastLine = parser.isSet(endLastLine);
   options.cancelEdit = parser.isSet(cancelEdit);
   options.dryRun = parser.isSet(dryRun);
   options.diff = parser.isSet(diff);

@@ -37,6 +37,7 @@ struct CliOptions {
   std::optional<std::size_t> maxFileLength;    // --max-file-length; 0 for no limit
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
   bool requireAnchors = false;                 // --require-anchors
+  bool endLastLine = false;                    // --end-last-line
   bool skipExistingColumn = false;  // --existing-column=skip
   bool jsonReport = false;          // --report=json
   bool summary = false;             // --summary

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
+  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 

@@ -158,6 +158,99 @@ TEST_F(CheckTest, AStatementThatFailsIsSkippedWithItsBlock) {
       << r.out;
 }
 
+// A block command whose arguments are wrong is reported at its own line: without its end text
+// nobody knows where its block ends, so the lines after it are taken for the block only for as
+// long as they are no statements, and the statements after it are found as they come.
+TEST_F(CheckTest, AfterABlockWhoseEndIsUnknownTheCheckGoesOnAtTheNextLine) {
+  const struct {
+    const char* name;
+    std::string body;  // from line 2 on, before "End Proc"
+    std::vector<std::string> findings;
+  } cases[] = {
+      {"errors on lines 3, 5 and 7, the Insert on 5 without its end text",
+       "#A# = \"a\"\r\n"
+       "#B# = b\r\n"                                        // 3: not a string
+       "Edit(\"List\", \"#A#\")\r\n"
+       "Insert(Above, \"</head>\", \"index.php\")\r\n"      // 5: no end text
+       "<meta name=\"robots\" content=\"noindex\">\r\n"
+       "AddField(\"T\", \"F\")\r\n",                        // 7: no data type
+       {"3 error: A string expected", "5 error: Wrong Number of Argument in Insert",
+        "7 error: Wrong Number of Argument in AddField"}},
+      {"the block and its end line are no statements; a misspelt position after them is found",
+       "Remove(\"a.php\")\r\n"                                // 2: no end text
+       "<?php echo 1; ?>\r\n"
+       "\r\n"
+       "// a comment in the block\r\n"
+       "END\r\n"
+       "Insert(Abov, EOF, \"a.php\", \"END\")\r\n"            // 7: its block ends on 9
+       "x\r\n"
+       "END\r\n",
+       {"2 error: Wrong Number of Argument in Remove", "9 error: Invalid Position Specifier (Abov)"}},
+      {"one argument too many",
+       "Insert(Above, EOF, \"a.php\", \"x\", \"END\")\r\n"    // 2
+       "y\r\n"
+       "END\r\n"
+       "Edit(\"a\")\r\n",                                      // 5
+       {"2 error: Wrong Number of Argument in Insert", "5 error: Wrong Number of Argument in Edit"}},
+      {"a statement that does not parse but names a command is one",
+       "Insert(Above, EOF)\r\n"                                // 2
+       "function f() {\r\n"
+       "AddField(\"T\" \"F\")\r\n",                            // 4
+       {"2 error: Wrong Number of Argument in Insert", "4 error: ')' Expected"}},
+      {"a broken list whose end text is not known either",
+       "Insert(Above, EOF, \"a.php\",\r\n"                     // 2
+       "a.php\r\n"
+       "Edit(\"a\")\r\n",                                      // 4
+       {"2 error: A parameter Expected", "4 error: Wrong Number of Argument in Edit"}},
+  };
+  for (const auto& c : cases) {
+    WriteCmd("Proc P\r\n" + c.body + "End Proc\r\n");
+    const ProgramResult r = Check({"--report=json"}, false);
+    EXPECT_EQ(r.exitCode, 1) << c.name;
+    EXPECT_EQ(Findings(r), c.findings) << c.name << ": " << r.out;
+  }
+}
+
+// A block whose end line never comes: the failure names the statement whose block was open and
+// the end text it waited for, in a check and in a run alike.
+TEST_F(CheckTest, AnUnendedBlockNamesItsStatementAndEndText) {
+  dir_.Write("site/a.php", "x\r\n");
+  dir_.Write("cmd/part.tbt", "Remove(\"a.php\", \"//END\")\r\n");
+  const struct {
+    const char* name;
+    std::string text;
+    std::string description;
+    int lineNumber;  // where the report stands: one past the main file's last (empty) line
+  } cases[] = {
+      {"in the main file",
+       "Proc P\r\nEdit(\"a\", \"#A#\")\r\nInsert(Above, EOF, \"a.php\", \"END\")\r\nx\r\n",
+       "Unexpected end Of file: no line holding \"END\" ended the block of the Insert statement "
+       "on line 3",
+       6},
+      {"in an included file",
+       "Proc P\r\n% include \"part.tbt\"\r\nx\r\n",
+       "Unexpected end Of file: no line holding \"//END\" ended the block of the Remove statement "
+       "on line 1 of " + dir_.str() + "/cmd\\part.tbt",
+       5},
+  };
+  for (const auto& c : cases) {
+    WriteCmd(c.text);
+    const ProgramResult check = Check({"--report=json"});
+    EXPECT_EQ(Findings(check), (std::vector<std::string>{std::to_string(c.lineNumber) +
+                                                         " error: " + c.description}))
+        << c.name;
+    const ProgramResult run = program_.Run({"--report=json", cmd_, Root()});
+    EXPECT_EQ(run.exitCode, 1) << c.name;
+    const QJsonObject error = Json(run)["error"].toObject();
+    EXPECT_EQ(error["description"].toString().toStdString(), c.description) << c.name;
+    EXPECT_EQ(error["lineNumber"].toInt(), c.lineNumber) << c.name;
+  }
+  // The end of the main file outside any block is reported as it always was.
+  WriteCmd("Proc P\r\n");
+  EXPECT_EQ(Findings(Check({"--report=json"})),
+            (std::vector<std::string>{"3 error: Unexpected end Of file"}));
+}
+
 // A part included twice holds its fault once, however often the check reads it; a part that
 // includes itself under ever new names stops at the depth a run can open.
 TEST_F(CheckTest, AFaultOfAPartIncludedTwiceIsReportedOnce) {

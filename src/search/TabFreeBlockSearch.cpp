@@ -1,4 +1,4 @@
-#include "targets/TabFreeBlockSearch.h"
+#include "search/TabFreeBlockSearch.h"
 
 #include <string.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/Blanks.h"
-#include "targets/TextSearch.h"
+#include "search/LineBlanks.h"
+#include "search/TextSearch.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // must cost no more than a pass over the file at memory speed: a file indented with tabs has
 // some on nearly every line. So tabs and line ends are found 64 bytes at a time, and each line
 // that holds a tab is looked at once, at its edges, whatever number of tabs it holds.
-#include "targets/TabPlaces.h"
+#include "search/TabPlaces.h"
 
 #include <string.h>
 
@@ -13,7 +13,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "interpreter/Blanks.h"
+#include "search/LineBlanks.h"
 
 namespace {
 
@@ -145,12 +145,4 @@ TabPlaces FindTabPlaces(std::string_view text) {
     scanned = pos + 1;
   }
   return anyTab ? TabPlaces::kLineEdges : TabPlaces::kNone;
-}
-
-TabPlaces TabPlacesOf(TargetFileEntry& entry) {
-  if (entry.tabsOf != entry.modCount) {
-    entry.tabs = FindTabPlaces(entry.content);
-    entry.tabsOf = entry.modCount;
-  }
-  return entry.tabs;
 }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "targets/InsertCommand.h"
+#include "search/NormalForm.h"
 
 #if defined(__x86_64__)
 #include <emmintrin.h>

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "targets/TargetFileTable.h"
+#include "search/TabPlaces.h"
 
 /// Whether `normalBlock`, a block in normal form (NormalizeLines) that holds a character other
 /// than LF, occurs in the normal form of `content`, found without making that normal form.

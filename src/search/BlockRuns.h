@@ -21,7 +21,7 @@ struct BlockRun {
 };
 
 /// Every run of whole lines of `text` that equals the lines of `block` one for one, compared in
-/// the form of RemoveLineKey. Lines are cut as everywhere (TextLines.h); the empty rest after a
+/// the form of RemoveLineKey. Lines are cut as everywhere: at LF, a CR right before it belonging to the line end; the empty rest after a
 /// last line end is no line, and a last line without a line end is a whole line. Runs are
 /// found from the top down and never overlap: where two would, the upper one is taken and the
 /// search goes on below it, so that a block inserted above a line that equals the block's last

@@ -1,4 +1,4 @@
-#include "interpreter/TextRoom.h"
+#include "search/TextRoom.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,12 +1,11 @@
-#include "targets/RemoveBlock.h"
+#include "search/BlockRuns.h"
 
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
-#include "interpreter/Blanks.h"
-#include "interpreter/TextLines.h"
-#include "targets/TabPlaces.h"
+#include "search/LineBlanks.h"
+#include "search/TabPlaces.h"
 
 namespace {
 
@@ -30,11 +29,13 @@ std::string_view KeyOfCore(std::string_view core, std::string& scratch) {
 class BlockLines {
  public:
   explicit BlockLines(std::string_view block) {
-    LineSplitter splitter(block);
     std::string scratch;
-    for (TextLine line; splitter.Next(line);) {
-      if (IsEmptyTail(line)) break;
-      keys_.emplace_back(RemoveLineKey(line.text, scratch));
+    for (std::size_t start = 0; start < block.size();) {
+      const std::size_t lf = block.find('\n', start);
+      std::size_t end = lf == npos ? block.size() : lf;
+      if (lf != npos && end > start && block[end - 1] == '\r') --end;  // CR LF is the line end
+      keys_.emplace_back(RemoveLineKey(block.substr(start, end - start), scratch));
+      start = lf == npos ? block.size() : lf + 1;
     }
     // The keys stay where they are from here on, so the map may point into them.
     for (const std::string& key : keys_) {

@@ -1,4 +1,4 @@
-#include "targets/TextSearch.h"
+#include "search/TextSearch.h"
 
 #include <string.h>
 
