@@ -7,8 +7,10 @@
 // and again, in place once it has room, ends up as one changed each time from a fresh copy, the
 // tab places it carries over are those a fresh look finds, and the duplicate test of the
 // changed file still agrees with the rule. Remove's search takes out of the text, and of each
-// changed text, exactly the runs of lines that the plain way does. Each input is also tried
-// repeated, so that the 64-byte steps of the searches and of the normal form take part.
+// changed text, exactly the runs of lines that the plain way does, by its search and by reading
+// every line, and the tab places it carries over a removal are those a fresh look finds. Each
+// input is also tried repeated, so that the 64-byte steps of the searches and of the normal
+// form take part.
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -21,6 +23,7 @@
 #include "support/FuzzCheck.h"
 #include "support/FuzzInput.h"
 #include "targets/InsertCommand.h"
+#include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
 
 namespace {
@@ -57,8 +60,12 @@ void CheckRemove(const std::string& text, const std::string& block) {
   const BlockRunsByTheRule rule = RemoveByTheRule(text, block);
   FUZZ_CHECK(runs.size() == rule.firstLines.size(), "number of runs to remove differs");
   for (std::size_t i = 0; i < runs.size() && i < rule.firstLines.size(); ++i) {
-    FUZZ_CHECK(runs[i].firstLine == rule.firstLines[i], "a run to remove differs");
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(runs[i].begin);
+    const auto linesBefore = static_cast<std::size_t>(std::count(text.begin(), end, '\n'));
+    FUZZ_CHECK(linesBefore + 1 == rule.firstLines[i], "a run to remove differs");
   }
+  const std::vector<BlockRun> byLines = FindBlockRuns(text, block, TabPlaces::kInsideLines);
+  FUZZ_CHECK(byLines.size() == runs.size(), "the reading of every line finds other runs");
   std::string rest = text;
   EraseRuns(rest, runs);
   FUZZ_CHECK(rest == rule.rest, "text after removal differs");
@@ -82,6 +89,14 @@ void CheckChanges(const std::string& anchor, const std::string& text, const std:
     FUZZ_CHECK(IsDuplicate(entry, block) == ContainsBlockByTheRule(entry.content, block),
                "duplicate test after a change differs");
     CheckRemove(entry.content, block);
+    TargetFileEntry removed = entry;
+    RemoveBlock(removed, block);
+    FUZZ_CHECK(removed.content == RemoveByTheRule(entry.content, block).rest,
+               "Remove of a changed entry differs");
+    if (removed.forms.TabsKnownAt(removed.modCount)) {
+      FUZZ_CHECK(removed.forms.tabs == FindTabPlaces(removed.content),
+                 "tab places carried over a removal differ");
+    }
   }
 }
 
@@ -93,8 +108,7 @@ void Check(const std::string& pattern, const std::string& text, const std::strin
     }
   }
   FUZZ_CHECK(NormalizeLines(text) == NormalFormByTheRule(text), "normal form differs");
-  FUZZ_CHECK(FindTabPlaces(text) == TabPlacesByTheRule(text),
-             "tab places differ");
+  FUZZ_CHECK(FindTabPlaces(text) == TabPlacesByTheRule(text), "tab places differ");
   FUZZ_CHECK(IsDuplicate(text, block) == ContainsBlockByTheRule(text, block),
              "duplicate test differs");
   CheckRemove(text, block);

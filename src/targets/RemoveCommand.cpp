@@ -1,5 +1,6 @@
 #include "targets/RemoveCommand.h"
 
+#include <algorithm>
 #include <string>
 
 #include "interpreter/PlaceholderTable.h"
@@ -7,6 +8,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
 #include "interpreter/UserInteraction.h"
+#include "search/TabPlaces.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetFileTable.h"
@@ -25,8 +27,16 @@ std::string StatementPlace(const Statement& stmt) {
 }  // namespace
 
 std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block) {
-  std::vector<BlockRun> runs = FindBlockRuns(entry.content, block);
+  const TabPlaces tabs = entry.forms.TabsOf(entry.content, entry.modCount);
+  std::vector<BlockRun> runs = FindBlockRuns(entry.content, block, tabs);
   if (runs.empty()) return runs;
+  // The lines that stay are as they were: where no tab is taken out with the runs, the tabs
+  // stand where they stood.
+  const std::string_view content = entry.content;
+  const bool tabTakenOut =
+      tabs != TabPlaces::kNone && std::any_of(runs.begin(), runs.end(), [&](const BlockRun& run) {
+        return HasTab(content.substr(run.begin, run.end - run.begin));
+      });
   // A file's first change keeps the text as read: what stays is built beside it rather than
   // moved inside a copy of it.
   if (entry.modCount == 0) {
@@ -34,6 +44,7 @@ std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block
   } else {
     EraseRuns(entry.ChangeInPlace(), runs);
   }
+  if (!tabTakenOut) entry.forms.CarryTabs(tabs, entry.modCount);
   return runs;
 }
 

@@ -22,5 +22,6 @@ void ExecRemove(Run& run, const Statement& stmt);
 void CheckRemoveArgs(Run& run, const Statement& stmt);
 
 /// Takes the block's runs out of the entry's content, raising its modification count once
-/// when there is any, and returns them, placed in the content as it was.
+/// when there is any, and returns them, placed in the content as it was. The tab places of the
+/// content are found once and carried over the removal where no tab was taken out.
 std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block);

@@ -8,9 +8,11 @@
 
 #include "TargetTestSupport.h"
 #include "search/BlockRunRule.h"
-#include "targets/TargetFileTable.h"
-#include "targets/InsertCommand.h"
 #include "search/BlockRuns.h"
+#include "search/TabPlaces.h"
+#include "targets/InsertCommand.h"
+#include "targets/RemoveCommand.h"
+#include "targets/TargetFileTable.h"
 
 namespace {
 
@@ -20,13 +22,29 @@ struct Removal {
   std::vector<std::size_t> firstLines;
 };
 
+// The number of the line, from 1, that starts at `pos`.
+std::size_t LineNumberAt(const std::string& text, std::size_t pos) {
+  const auto before =
+      std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n');
+  return 1 + static_cast<std::size_t>(before);
+}
+
+// The removal found by the search for the block's longest line where the text allows it,
+// checked against the one found by reading every line, which a text with a tab inside a line
+// gets.
 Removal Remove(const std::string& text, const std::string& block) {
   Removal removal{text, {}};
   const std::vector<BlockRun> runs = FindBlockRuns(text, block);
-  for (const BlockRun& run : runs) removal.firstLines.push_back(run.firstLine);
+  for (const BlockRun& run : runs) removal.firstLines.push_back(LineNumberAt(text, run.begin));
   EraseRuns(removal.text, runs);
   // Both ways of taking the runs out give the same text.
   EXPECT_EQ(WithoutRuns(text, runs), removal.text) << text;
+  const std::vector<BlockRun> byLines = FindBlockRuns(text, block, TabPlaces::kInsideLines);
+  EXPECT_EQ(byLines.size(), runs.size()) << text;
+  for (std::size_t i = 0; i < byLines.size() && i < runs.size(); ++i) {
+    EXPECT_EQ(byLines[i].begin, runs[i].begin) << text;
+    EXPECT_EQ(byLines[i].end, runs[i].end) << text;
+  }
   return removal;
 }
 
@@ -120,6 +138,69 @@ TEST(FindBlockRuns, AgreesWithThePlainWay) {
     ASSERT_EQ(removal.firstLines, rule.firstLines)
         << "content \"" << content << "\" block \"" << block << "\"";
     ASSERT_EQ(removal.text, rule.rest) << "content \"" << content << "\" block \"" << block << "\"";
+  }
+}
+
+// Texts where the block's longest line stands alone on many lines that are in no run, so that
+// the search turns to its other line, or where both are so, so that the places found cost more
+// to check than a pass over the text and the search hands over to the reading of every line;
+// runs before, at and after those points are all found once.
+TEST(FindBlockRuns, AgreesWithThePlainWayWhereTheSearchedLineIsEverywhere) {
+  const auto times = [](const std::string& s, int n) {
+    std::string repeated;
+    for (int i = 0; i < n; ++i) repeated += s;
+    return repeated;
+  };
+  const std::string block = times("ab¶", 40) + "ac¶";
+  const struct {
+    const char* name;
+    std::string content;
+  } cases[] = {
+      {"a run at the end", times("ab¶", 3000) + "ac¶"},
+      {"runs at the start, the end and in between",
+       block + times("ab¶", 2000) + "ac¶" + times("ab↵", 2000) + "ac¶x¶" + block},
+      {"nearly a run everywhere, none at all", times("··ab¶", 3000)},
+      {"each line of the block nearly everywhere",
+       block + times(times("ab¶", 39) + "ac¶", 100) + block},
+      {"the searched line after other text", times("ab·ab¶", 3000) + block},
+  };
+  for (const auto& c : cases) {
+    const std::string content = T(c.content);
+    const Removal removal = Remove(content, T(block));
+    const BlockRunsByTheRule rule = RemoveByTheRule(content, T(block));
+    EXPECT_EQ(removal.firstLines, rule.firstLines) << c.name;
+    EXPECT_EQ(removal.text, rule.rest) << c.name;
+  }
+}
+
+// The tab places that RemoveBlock carries over to the changed entry are those a fresh look at
+// it finds, whether the lines taken out held tabs or not.
+TEST(RemoveBlock, CarriesTheTabPlacesOnlyWhereTheyStayTrue) {
+  const struct {
+    const char* content;
+    const char* block;
+    bool carried;  // over the first removal
+  } cases[] = {
+      {"→a¶p¶b¶", "p¶", true},     // the tab stays, at a line's edge
+      {"a¶→p¶b¶", "p¶", false},    // the only tab goes with the run
+      {"a→b¶p→q¶", "pq¶", false},  // the tab inside a line goes with it, another stays
+      {"x¶p→q¶", "pq¶", false},    // the only tab inside a line goes
+      {"a→b¶p¶", "p¶", true},      // the tab inside a line stays
+      {"a¶p¶", "p¶", true},        // no tab at all
+      {"→a¶p¶→p¶", "p¶", false},   // one run with a tab, one without
+  };
+  for (const auto& c : cases) {
+    TargetFileEntry entry = EntryOf(T(c.content));
+    for (int change = 0; change < 2; ++change) {  // the first change, then one in place
+      ASSERT_FALSE(RemoveBlock(entry, T(c.block)).empty()) << c.content;
+      if (change == 0) {
+        EXPECT_EQ(entry.forms.TabsKnownAt(entry.modCount), c.carried) << c.content;
+      }
+      if (entry.forms.TabsKnownAt(entry.modCount)) {
+        EXPECT_EQ(entry.forms.tabs, FindTabPlaces(entry.content)) << c.content;
+      }
+      entry.AppendToContent(T(c.block));
+    }
   }
 }
 
