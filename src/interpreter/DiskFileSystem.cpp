@@ -334,10 +334,10 @@ std::unique_ptr<BeneathReader> DiskFileSystem::ReaderBeneath(const std::string& 
   return std::make_unique<DiskBeneathReader>(rootFd, useOpenat2);
 }
 
-std::optional<std::string> DiskFileSystem::ReadBeneath(const std::string& base,
-                                                       const std::string& relative,
-                                                       const std::string& shown,
-                                                       std::uint64_t maxBytes, FileStamp& opened) {
+std::string DiskFileSystem::ReadBeneath(const std::string& base,
+                                        const std::string& relative,
+                                        const std::string& shown,
+                                        std::uint64_t maxBytes, FileStamp& opened) {
   const int baseFd = ::open(base.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (baseFd < 0) RaiseFileError("Reading", shown, errno);
   // The name was resolved once, so a link anywhere on the way now is one put there since.

@@ -16,9 +16,9 @@ class DiskFileSystem : public RunFileSystem {
   bool IsInsideFolder(const std::string& path, const std::string& folder) override;
   std::string RealPath(const std::string& path) override;
   std::optional<std::string> TryRealPath(const std::string& path) override;
-  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
-                                         const std::string& shown, std::uint64_t maxBytes,
-                                         FileStamp& opened) override;
+  std::string ReadBeneath(const std::string& base, const std::string& relative,
+                          const std::string& shown, std::uint64_t maxBytes,
+                          FileStamp& opened) override;
   std::unique_ptr<BeneathReader> ReaderBeneath(const std::string& base) override;
 
   /// False makes ReadBeneath and the readers walk name by name, as on kernels without openat2

@@ -4,8 +4,26 @@
 
 #include "interpreter/ScriptError.h"
 
-void RaiseNotRegularFile(const std::string& path) {
-  throw PlatformError("FileSystem", "File is not a regular file (" + path + ")", EINVAL);
+namespace {
+
+// A failure of the source of `by`, with the error number for the file system's.
+[[noreturn]] void RaiseFileFailure(FileRefusedBy by, const std::string& description, int err) {
+  switch (by) {
+    case FileRefusedBy::kFileSystem: throw PlatformError("FileSystem", description, err);
+    case FileRefusedBy::kStatement: RaiseScriptError("Cmd", description);
+    case FileRefusedBy::kCommandFile: RaiseScriptError("Gen", description);
+  }
+  throw PlatformError("FileSystem", description, err);
+}
+
+}  // namespace
+
+void RaiseNotRegularFile(const std::string& path, FileRefusedBy by) {
+  RaiseFileFailure(by, "File is not a regular file (" + path + ")", EINVAL);
+}
+
+void RaiseChangedSinceRead(const std::string& path) {
+  RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
 }
 
 void RaiseFileTooLarge(const std::string& path, std::uint64_t maxBytes) {

@@ -3,9 +3,21 @@
 #include <cstdint>
 #include <string>
 
-/// Raises PlatformError ("FileSystem"): "File is not a regular file (" + path + ")", for a
-/// folder, a FIFO, a device or a loop of links where a file is wanted.
-[[noreturn]] void RaiseNotRegularFile(const std::string& path);
+/// Who refuses a file, which is the source its failure is shown with.
+enum class FileRefusedBy {
+  kFileSystem,   // the file system's read: PlatformError, "FileSystem"
+  kStatement,    // a statement, of a file it names: "Cmd"
+  kCommandFile,  // the run, of a command file or an included one: "Gen"
+};
+
+/// Raises "File is not a regular file (" + path + ")", for a folder, a FIFO, a device or a loop
+/// of links where a file is wanted, with the source of `by`.
+[[noreturn]] void RaiseNotRegularFile(const std::string& path,
+                                      FileRefusedBy by = FileRefusedBy::kFileSystem);
+
+/// Raises "Cmd": "File changed on disk since it was read (" + path + ")": what was read, or what
+/// the commit would replace, is no longer the file that was looked at.
+[[noreturn]] void RaiseChangedSinceRead(const std::string& path);
 
 /// Raises PlatformError ("FileSystem"): "File is larger than 16 MiB (" + path + ")", with the
 /// limit as ByteCountText gives it.

@@ -11,10 +11,4 @@ std::optional<std::string> RunFileSystem::TryRealPath(const std::string& path) {
   }
 }
 
-std::optional<std::string> RunFileSystem::ReadBeneath(const std::string&, const std::string&,
-                                                      const std::string&, std::uint64_t,
-                                                      FileStamp&) {
-  return std::nullopt;
-}
-
 std::unique_ptr<BeneathReader> RunFileSystem::ReaderBeneath(const std::string&) { return nullptr; }

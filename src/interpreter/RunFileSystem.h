@@ -10,7 +10,7 @@
 /// Reads files below one real folder by plain names ("/" between them, no "." or ".."), at the
 /// cost of one look and one read each: what it opened on the way stays open for the next file
 /// until the reader goes. It never follows a link; where one stands, the caller takes the long
-/// way, which resolves links and names every failure.
+/// way, which resolves links and names every failure, and reads with ReadBeneath.
 class BeneathReader {
  public:
   virtual ~BeneathReader() = default;
@@ -68,12 +68,10 @@ class RunFileSystem {
   /// beneath the folder `base` (a real path), opened without leaving `base` and never through a
   /// link, and in `opened` the stamp of the file that was read. Failures name `shown`: those of
   /// ReadAll, and the system's error (ELOOP, EXDEV, ENOENT) when a name on the way is no longer
-  /// what it was. nullopt where the file system cannot open beneath a folder (the default): the
-  /// caller then reads the path with ReadAll.
-  virtual std::optional<std::string> ReadBeneath(const std::string& base,
-                                                 const std::string& relative,
-                                                 const std::string& shown, std::uint64_t maxBytes,
-                                                 FileStamp& opened);
+  /// what it was. Target files are read only so: there is no read of them by path.
+  virtual std::string ReadBeneath(const std::string& base, const std::string& relative,
+                                  const std::string& shown, std::uint64_t maxBytes,
+                                  FileStamp& opened) = 0;
 
   /// A reader below the folder `base` (a real path), or nullptr where the file system has none
   /// (the default).

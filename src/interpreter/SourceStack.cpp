@@ -1,5 +1,6 @@
 #include "interpreter/SourceStack.h"
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/RunFileSystem.h"
 #include "interpreter/Scanner.h"
@@ -25,9 +26,7 @@ void SourceStack::PushSrcFile(RunFileSystem& fs, const std::string& name) {
   }
   const FileKind kind = fs.KindOf(path);
   if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
-  if (kind == FileKind::kOther) {
-    RaiseScriptError("Gen", "File is not a regular file (" + path + ")");
-  }
+  if (kind == FileKind::kOther) RaiseNotRegularFile(path, FileRefusedBy::kCommandFile);
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
   const std::string content = ReadTextFile(fs, path);

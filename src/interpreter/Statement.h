@@ -40,3 +40,10 @@ struct Statement {
   /// The argument at `n`, from 1, as written.
   const Token& Arg(std::size_t n) const { return tokens[n]; }
 };
+
+/// "Insert at line 3 of cmd.tbt: ", for a note on a command statement: its name and its first
+/// line, which stands before the lines of its block and the end line.
+inline std::string StatementPlace(const Statement& stmt) {
+  const std::string name = stmt.tokens.empty() ? std::string() : stmt.tokens[0].text;
+  return name + " at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
+}

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "interpreter/FileFailures.h"
 #include "interpreter/RunFileSystem.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
@@ -33,10 +34,6 @@ struct SourceFile {
   std::uint32_t mode = 0;
 };
 
-std::string StatementPlace(const Statement& stmt) {
-  return "CopyFile at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
-}
-
 // The source as %include names its file: beside the command file that holds the statement,
 // whatever separator ("/", "\" or ":") that file's path uses.
 SourceFile ReadSource(Run& run, const Statement& stmt) {
@@ -51,7 +48,7 @@ SourceFile ReadSource(Run& run, const Statement& stmt) {
     RaiseScriptError("Cmd", "File does not exist (" + source.path + ")");
   }
   if (kind == FileKind::kOther) {
-    RaiseScriptError("Cmd", "File is not a regular file (" + source.path + ")");
+    RaiseNotRegularFile(source.path, FileRefusedBy::kStatement);
   }
   source.content = ReadTextFile(fs, source.path);
   // Its own permissions (a script stays executable), and always the user's to read and
@@ -83,13 +80,7 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
   const bool namedBefore = index >= 0;
   if (!namedBefore) {
     const std::size_t entries = targets.size();
-    // Whether it exists says nothing of a file outside the root: both kinds of entry refuse
-    // such a name with the same failure before they look at it.
-    if (run.fs().KindOf(run.GetRootPath() + "\\" + target) == FileKind::kMissing) {
-      index = targets.CreateTargetFile(run, target, source.content, source.mode);
-    } else {
-      index = targets.LoadTargetFile(run, target);
-    }
+    index = targets.LoadOrCreateTargetFile(run, target, source.content, source.mode);
     if (targets.size() > entries && targets[index].created) {
       stats.copies.push_back(CopyAction{source.path, target, index, CopyAction::Result::kCreated});
       return;

@@ -142,12 +142,6 @@ void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
   }
 }
 
-// "Insert at line 3 of cmd.tbt: ", for a note on the statement that is running: its first line,
-// which stands before the lines of its block and the end line.
-std::string StatementPlace(const Statement& stmt) {
-  return "Insert at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
-}
-
 }  // namespace
 
 bool IsDuplicate(std::string_view content, std::string_view block) {

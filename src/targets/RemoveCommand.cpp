@@ -18,12 +18,6 @@ namespace {
 // The arguments of a Remove statement, from 1: the target file, then the end text.
 constexpr std::size_t kFileArg = 1;
 
-// "Remove at line 3 of cmd.tbt: ", for a note on the statement: its first line, which stands
-// before the lines of its block and the end line, the line being read.
-std::string StatementPlace(const Statement& stmt) {
-  return "Remove at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
-}
-
 }  // namespace
 
 std::vector<BlockRun> RemoveBlock(TargetFileEntry& entry, std::string_view block) {

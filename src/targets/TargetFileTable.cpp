@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "interpreter/CommitService.h"
+#include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
@@ -78,14 +79,14 @@ std::optional<std::string> PlainRelativeName(const std::string& fileName) {
   return relative;
 }
 
-[[noreturn]] void RaiseChangedSinceRead(const std::string& path) {
-  RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
+[[noreturn]] void RaiseOutsideRoot(const std::string& path) {
+  RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
 }
 
 // Reads a file beneath the root; a name on the way that is no longer what it was when the file
 // was looked at means the file changed meanwhile.
 template <class Read>
-std::optional<std::string> ReadLookedAtFile(const std::string& path, Read&& read) {
+std::string ReadLookedAtFile(const std::string& path, Read&& read) {
   try {
     return read();
   } catch (const PlatformError& failure) {
@@ -163,7 +164,7 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   // as not a regular file.
   if (!realPath || realRoot_.empty() || !IsAtOrBelowFolder(*realPath, realRoot_)) {
     if (!fs.IsInsideFolder(path, rootFolder)) {
-      RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+      RaiseOutsideRoot(path);
     }
   }
   // From the first file read to the end of the commit no other program writes below the root,
@@ -173,42 +174,6 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
     if (!realRoot_.empty()) run.commit().HoldRoot(realRoot_);
   }
   return realPath;
-}
-
-std::optional<std::int16_t> TargetFileTable::LoadByPlainNames(Run& run,
-                                                              const std::string& fileName,
-                                                              const std::string& path) {
-  const std::optional<std::string> relative = PlainRelativeName(fileName);
-  if (!relative) return std::nullopt;
-  if (!readerTried_) {
-    readerTried_ = true;
-    if (realRoot_.empty()) {
-      realRoot_ = run.fs().TryRealPath(JoinCommandPath(run.GetRootPath(), "")).value_or("");
-    }
-    if (!realRoot_.empty()) reader_ = run.fs().ReaderBeneath(realRoot_);
-  }
-  if (!reader_) return std::nullopt;
-  // From the first file read to the end of the commit no other program writes below the root.
-  if (run.options.writeTargetFiles) run.commit().HoldRoot(realRoot_);
-  // No link and no ".." on the way: the file is below the real root, and its real path is the
-  // root's and its names.
-  FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
-  const std::optional<FileKind> kind = reader_->Look(*relative, stamp);
-  if (!kind) return std::nullopt;
-  if (*kind == FileKind::kOther) {
-    RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
-  }
-  if (const auto it = indexByFile_.find(stamp.identity); it != indexByFile_.end()) {
-    indexByName_.emplace(fileName, it->second);
-    return it->second;
-  }
-  CheckRoomForAnotherFile(entries_.size());
-  FileStamp opened;
-  std::optional<std::string> content = ReadLookedAtFile(
-      path, [&] { return reader_->Read(*relative, path, kMaxTextFileBytes, opened); });
-  if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
-  stamp.attributes = opened.attributes;
-  return AddLoadedFile(run, fileName, std::move(*content), stamp, JoinPath(realRoot_, *relative));
 }
 
 std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
@@ -225,64 +190,103 @@ std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileNam
   return index;
 }
 
-std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
-  RunFileSystem& fs = run.fs();
-  const std::string rootPath = run.GetRootPath();
-  const std::string path = JoinCommandPath(rootPath, fileName);
-  if (const std::optional<std::int16_t> loaded = LoadByPlainNames(run, fileName, path)) {
-    return *loaded;
-  }
-  const std::string rootFolder = JoinCommandPath(rootPath, "");  // an empty root path means "\"
-  std::optional<std::string> realPath = CheckInsideRoot(run, path);
-  FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
-  const FileKind kind = fs.KindAndStampOf(path, stamp);
-  if (kind == FileKind::kMissing) {
-    // A file the run creates is known by the real path it will have.
-    if (!indexByNewPath_.empty()) {
-      if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
-      std::string blocked;
-      const auto newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
-      const auto it = newPath ? indexByNewPath_.find(*newPath) : indexByNewPath_.end();
-      if (it != indexByNewPath_.end()) {
-        indexByName_.emplace(fileName, it->second);
-        return it->second;
-      }
+bool TargetFileTable::OpenReader(Run& run) {
+  if (!readerTried_) {
+    readerTried_ = true;
+    if (realRoot_.empty()) {
+      realRoot_ = run.fs().TryRealPath(JoinCommandPath(run.GetRootPath(), "")).value_or("");
     }
+    if (!realRoot_.empty()) reader_ = run.fs().ReaderBeneath(realRoot_);
+  }
+  return reader_ != nullptr;
+}
+
+FileKind TargetFileTable::LookAt(Run& run, const std::string& fileName, const std::string& path,
+                                 FileStamp& stamp, std::string& relative) {
+  // The short way, for names with no "." or ".." and no link on the way: one look by the
+  // reader kept open below the real root, whose names then are the file's.
+  if (const std::optional<std::string> plain = PlainRelativeName(fileName);
+      plain && OpenReader(run)) {
+    // From the first file read to the end of the commit no other program writes below the root.
+    if (run.options.writeTargetFiles) run.commit().HoldRoot(realRoot_);
+    if (const std::optional<FileKind> kind = reader_->Look(*plain, stamp)) {
+      relative = *plain;
+      return *kind;
+    }
+  }
+  // The long way resolves every link, "." and "..", and judges a missing file by its names.
+  RunFileSystem& fs = run.fs();
+  std::optional<std::string> realPath = CheckInsideRoot(run, path);
+  const FileKind kind = fs.KindAndStampOf(path, stamp);
+  if (kind != FileKind::kRegular) return kind;
+  // Each real path is resolved once; the commit works below the real root with it.
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(JoinCommandPath(run.GetRootPath(), ""));
+  if (!realPath) realPath = fs.RealPath(path);
+  // Resolved outside the root although judged inside: a link on the way changed in between.
+  // Nothing outside is read, whatever the name leads to now.
+  if (!IsBelowFolder(*realPath, realRoot_)) RaiseOutsideRoot(path);
+  relative = PathBelowFolder(*realPath, realRoot_);
+  return kind;
+}
+
+std::string TargetFileTable::ReadBelowRoot(Run& run, const std::string& relative,
+                                           const std::string& path, FileStamp& stamp) {
+  // Read beneath the root as the commit writes there: a name swapped for a link since it was
+  // looked at is not followed out of it, and what was read is the file that was checked. There
+  // is no other way to read a target file, so a dry run shows the bytes a run would change.
+  FileStamp opened;
+  std::string content = ReadLookedAtFile(path, [&] {
+    return reader_ ? reader_->Read(relative, path, kMaxTextFileBytes, opened)
+                   : run.fs().ReadBeneath(realRoot_, relative, path, kMaxTextFileBytes, opened);
+  });
+  if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
+  stamp.attributes = opened.attributes;
+  return content;
+}
+
+std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+  return Load(run, fileName, nullptr);
+}
+
+std::int16_t TargetFileTable::LoadOrCreateTargetFile(Run& run, const std::string& fileName,
+                                                     std::string content, std::uint32_t mode) {
+  NewFile file{std::move(content), mode};
+  return Load(run, fileName, &file);
+}
+
+std::int16_t TargetFileTable::Load(Run& run, const std::string& fileName, NewFile* create) {
+  const std::string path = JoinCommandPath(run.GetRootPath(), fileName);
+  FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
+  std::string relative;
+  const FileKind kind = LookAt(run, fileName, path, stamp, relative);
+  if (kind == FileKind::kMissing) {
+    const std::int16_t created = FindCreatedFile(run, fileName);
+    if (created >= 0) {
+      indexByName_.emplace(fileName, created);
+      return created;
+    }
+    if (create) return CreateTargetFile(run, fileName, std::move(create->content), create->mode);
     RaiseScriptError("Cmd", "File does not exist (" + path + ")");
   }
-  if (kind == FileKind::kOther) {
-    RaiseScriptError("Cmd", "File is not a regular file (" + path + ")");
-  }
-  // Each real path is resolved once; the commit works below the real root with it.
-  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
-  if (!realPath) realPath = fs.RealPath(path);
-
-  const FileIdentity file = stamp.identity;
-  if (const auto it = indexByFile_.find(file); it != indexByFile_.end()) {
+  if (kind == FileKind::kOther) RaiseNotRegularFile(path, FileRefusedBy::kStatement);
+  if (const auto it = indexByFile_.find(stamp.identity); it != indexByFile_.end()) {
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
   CheckRoomForAnotherFile(entries_.size());
+  std::string content = ReadBelowRoot(run, relative, path, stamp);
+  return AddLoadedFile(run, fileName, std::move(content), stamp, JoinPath(realRoot_, relative));
+}
 
-  std::string content;
-  bool read = false;
-  // Read beneath the root as the commit writes there: a name swapped for a link since it was
-  // resolved is not followed out of it, and what was read is the file that was checked.
-  if (IsBelowFolder(*realPath, realRoot_)) {
-    FileStamp opened;
-    std::optional<std::string> beneath = ReadLookedAtFile(path, [&] {
-      return fs.ReadBeneath(realRoot_, PathBelowFolder(*realPath, realRoot_), path,
-                            kMaxTextFileBytes, opened);
-    });
-    if (beneath) {
-      if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
-      stamp.attributes = opened.attributes;
-      content = std::move(*beneath);
-      read = true;
-    }
-  }
-  if (!read) content = ReadTextFile(fs, path);
-  return AddLoadedFile(run, fileName, std::move(content), stamp, std::move(*realPath));
+std::int16_t TargetFileTable::FindCreatedFile(Run& run, const std::string& fileName) {
+  if (indexByNewPath_.empty()) return -1;
+  RunFileSystem& fs = run.fs();
+  const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
+  if (realRoot_.empty()) realRoot_ = fs.RealPath(rootFolder);
+  std::string blocked;
+  const auto newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
+  const auto it = newPath ? indexByNewPath_.find(*newPath) : indexByNewPath_.end();
+  return it == indexByNewPath_.end() ? std::int16_t{-1} : it->second;
 }
 
 std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
@@ -298,7 +302,7 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
   }
   std::string realPath = std::move(*newPath);
   if (!IsBelowFolder(realPath, realRoot_)) {
-    RaiseScriptError("Cmd", "File is outside the root path (" + rootFolder + fileName + ")");
+    RaiseOutsideRoot(rootFolder + fileName);
   }
   // Another spelling of a file this run creates already.
   if (const auto it = indexByNewPath_.find(realPath); it != indexByNewPath_.end()) {
@@ -371,9 +375,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
       const TargetFileEntry* entry = changed[i];
       const LoadedFile& file = *changedFiles[i];
       const std::string path = JoinCommandPath(request.rootPath, entry->name);
-      if (!IsBelowFolder(file.realPath, realRoot_)) {
-        RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
-      }
+      if (!IsBelowFolder(file.realPath, realRoot_)) RaiseOutsideRoot(path);
       PathParts relative = SplitPath(PathBelowFolder(file.realPath, realRoot_));
       FileChange change;
       change.path = path;

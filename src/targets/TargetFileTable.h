@@ -20,8 +20,10 @@ inline constexpr std::size_t kMaxTargetFiles = 32767;
 
 /// One target file held in memory during a run.
 struct TargetFileEntry {
-  std::int32_t modCount = 0;  // insertions performed; the commit writes entries above 0
-  std::string name;           // relative to the root path, as the Insert statement gave it
+  std::int32_t modCount = 0;  // changes made by the run's statements; the commit writes entries
+                              // above 0
+  std::string name;           // relative to the root path, as the statement that first named
+                              // the file gave it
   std::string content;        // the whole text with every change of the run applied
 
   /// The text as read, so that the commit and a front end can show the changes.
@@ -89,6 +91,11 @@ class TargetFileTable {
   /// larger than 1 GiB (%s)". A missing file that an entry creates is that entry.
   std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
 
+  /// LoadTargetFile, except that a file that does not exist (and that no entry creates) becomes
+  /// the entry CreateTargetFile makes of `content` and `mode`: whether it exists is asked once.
+  std::int16_t LoadOrCreateTargetFile(Run& run, const std::string& fileName, std::string content,
+                                      std::uint32_t mode);
+
   /// Makes the file root path + "\" + fileName, which does not exist, known under `fileName`
   /// with `content` as its text, and returns its index: the commit creates it, and the folders
   /// on its way, with `mode` less the umask. Later statements that name the same file, in any
@@ -127,10 +134,24 @@ class TargetFileTable {
   std::unique_ptr<BeneathReader> reader_;  // below realRoot_, while the run reads files
   bool readerTried_ = false;
 
-  // Loads a file named by plain names (no "." or ".." or link on the way) below the real root
-  // with one look and one read; nullopt where it takes the long way of LoadTargetFile.
-  std::optional<std::int16_t> LoadByPlainNames(Run& run, const std::string& fileName,
-                                               const std::string& path);
+  // What LoadOrCreateTargetFile makes of a file that does not exist.
+  struct NewFile {
+    std::string content;
+    std::uint32_t mode;
+  };
+  // The load of both, `create` null for LoadTargetFile.
+  std::int16_t Load(Run& run, const std::string& fileName, NewFile* create);
+  // Opens the reader below the real root once per run; false where the file system has none.
+  bool OpenReader(Run& run);
+  // What the path names, and for a regular file its stamp and its names below the real root
+  // ("/" between them): by the reader where the names are plain, else the long way.
+  FileKind LookAt(Run& run, const std::string& fileName, const std::string& path,
+                  FileStamp& stamp, std::string& relative);
+  // The one read of a target file, beneath the real root; `stamp` must still be the file's.
+  std::string ReadBelowRoot(Run& run, const std::string& relative, const std::string& path,
+                            FileStamp& stamp);
+  // The entry of a file this run creates that `fileName` names too, or -1.
+  std::int16_t FindCreatedFile(Run& run, const std::string& fileName);
   // A new entry for a file that was read.
   std::int16_t AddLoadedFile(Run& run, const std::string& fileName, std::string content,
                              const FileStamp& stamp, std::string realPath);

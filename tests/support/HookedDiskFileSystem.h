@@ -27,9 +27,9 @@ class HookedDiskFileSystem : public DiskFileSystem {
     return content;
   }
 
-  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
-                                         const std::string& shown, std::uint64_t maxBytes,
-                                         FileStamp& opened) override {
+  std::string ReadBeneath(const std::string& base, const std::string& relative,
+                          const std::string& shown, std::uint64_t maxBytes,
+                          FileStamp& opened) override {
     return Hooked([&] {
       return DiskFileSystem::ReadBeneath(base, relative, shown, maxBytes, opened);
     });

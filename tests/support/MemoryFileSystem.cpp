@@ -182,11 +182,11 @@ std::string MemoryFileSystem::RealPath(const std::string& path) {
   return normal;
 }
 
-std::optional<std::string> MemoryFileSystem::ReadBeneath(const std::string& base,
-                                                         const std::string& relative,
-                                                         const std::string& shown,
-                                                         std::uint64_t maxBytes,
-                                                         FileStamp& opened) {
+std::string MemoryFileSystem::ReadBeneath(const std::string& base,
+                                          const std::string& relative,
+                                          const std::string& shown,
+                                          std::uint64_t maxBytes,
+                                          FileStamp& opened) {
   // A ".." may go back up inside the base, never out of it.
   int depth = 0;
   for (std::size_t start = 0; start <= relative.size();) {

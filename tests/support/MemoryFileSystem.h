@@ -53,9 +53,9 @@ class MemoryFileSystem : public RunFileSystem, public FolderOps {
   std::string ReadAll(const std::string& path, std::uint64_t maxBytes) override;
   bool IsInsideFolder(const std::string& path, const std::string& folder) override;
   std::string RealPath(const std::string& path) override;
-  std::optional<std::string> ReadBeneath(const std::string& base, const std::string& relative,
-                                         const std::string& shown, std::uint64_t maxBytes,
-                                         FileStamp& opened) override;
+  std::string ReadBeneath(const std::string& base, const std::string& relative,
+                          const std::string& shown, std::uint64_t maxBytes,
+                          FileStamp& opened) override;
 
   // What a commit does.
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;

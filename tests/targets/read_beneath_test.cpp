@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "TargetTestSupport.h"
@@ -96,6 +99,140 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
           << ui.boxes.back().text;
       EXPECT_EQ(dir.Read("outside/a.php"), "SECRET\r\n") << where;
     }
+  }
+}
+
+// The real file system, with a link put in place of the target file for exactly as long as the
+// load resolves its name, and again whenever the file is read by path: what a race of link
+// swaps can do at the worst moments.
+class SwappedWhileResolved : public HookedDiskFileSystem {
+ public:
+  SwappedWhileResolved(fs::path file, fs::path outside)
+      : file_(std::move(file)), outside_(std::move(outside)) {}
+
+  std::optional<std::string> TryRealPath(const std::string& path) override {
+    if (!IsTheFile(path)) return DiskFileSystem::TryRealPath(path);
+    PutLink();
+    std::optional<std::string> real = DiskFileSystem::TryRealPath(path);
+    PutFileBack();
+    return real;
+  }
+
+  std::string ReadAll(const std::string& path, std::uint64_t maxBytes) override {
+    if (IsTheFile(path)) PutLink();
+    return DiskFileSystem::ReadAll(path, maxBytes);
+  }
+
+ private:
+  bool IsTheFile(const std::string& path) const {
+    return path.size() >= 5 && path.compare(path.size() - 5, 5, "a.php") == 0;
+  }
+  void PutLink() {
+    fs::rename(file_, fs::path(file_).replace_filename("a-was.php"));
+    fs::create_symlink(outside_, file_);
+  }
+  void PutFileBack() {
+    fs::remove(file_);
+    fs::rename(fs::path(file_).replace_filename("a-was.php"), file_);
+  }
+
+  fs::path file_;
+  fs::path outside_;
+};
+
+// A file system whose read beneath the root fails, and which counts the reads of target files by
+// path (the command file is read by path).
+class FailingBeneath : public HookedDiskFileSystem {
+ public:
+  std::string ReadBeneath(const std::string&, const std::string&, const std::string& shown,
+                          std::uint64_t, FileStamp&) override {
+    RaiseFileError("Reading", shown, EIO);
+  }
+  std::string ReadAll(const std::string& path, std::uint64_t maxBytes) override {
+    if (path.find("project") != std::string::npos) ++readsByPath;
+    return DiskFileSystem::ReadAll(path, maxBytes);
+  }
+  int readsByPath = 0;
+};
+
+// The outcome of one Insert at the end of the file, and the texts the commit was handed.
+struct InsertSeen {
+  RunOutcome outcome;
+  std::string report;
+  std::vector<std::string> texts;  // as read and as it would be written, for every file
+};
+
+InsertSeen InsertInto(RunFileSystem& disk, const TempDir& dir, const std::string& target,
+                      bool write) {
+  ScriptedInteraction ui;
+  MemorySettingsStore settings;
+  UnavailableDbConnector db;
+  const BackupStore store((dir.path() / "backups").string());
+  DiskFolderOps folders;
+  JournalledCommit commit(store, settings, folders);
+  ::Run run(RunServices{ui, disk, settings, commit, StandardCommands()});
+  run.Provide<DbConnector>(db);
+  run.options.writeTargetFiles = write;
+  InsertSeen seen;
+  run.options.For<TargetFileOptions>().onTargetFilesWritten =
+      [&](const std::vector<WrittenTargetFile>& files) {
+        for (const WrittenTargetFile& file : files) {
+          seen.texts.emplace_back(file.oldContent);
+          seen.texts.emplace_back(file.newContent);
+        }
+      };
+  const std::string cmd = dir.Write(
+      "cmd.tbt", "Proc P\r\nInsert(Above, EOF, \"" + target + "\", \"//END\")\r\nx\r\n//END\r\n"
+                 "End Proc\r\n");
+  seen.outcome = ProcessCmdFile(run, cmd, (dir.path() / "project").string());
+  seen.report = ui.boxes.empty() ? "" : ui.boxes.back().text;
+  return seen;
+}
+
+// A name that resolves outside the root while it is looked at, and back inside when it is judged,
+// never leads to a read of what lies outside: not in a run, not in a dry run's diff.
+TEST(ReadBeneath, ALinkThereOnlyWhileTheNameIsResolvedFailsTheLoad) {
+  for (const bool reader : {true, false}) {
+    for (const bool write : {true, false}) {
+      // With the reader, a name with ".." takes the long way that resolves links.
+      const std::string target = reader ? "sub\\..\\a.php" : "a.php";
+      const std::string where =
+          target + (reader ? "" : ", the long way") + (write ? "" : ", dry run");
+      TempDir dir;
+      dir.Write("project/a.php", "a\r\n");
+      dir.Write("project/sub/b.php", "b\r\n");
+      dir.Write("outside/a.php", "SECRET\r\n");
+      SwappedWhileResolved disk(dir.path() / "project/a.php", dir.path() / "outside/a.php");
+      disk.useReader = reader;
+      const InsertSeen seen = InsertInto(disk, dir, target, write);
+      EXPECT_EQ(seen.outcome, RunOutcome::kFailed) << where;
+      const std::string report = "File is outside the root path (" +
+                                 (dir.path() / "project").string() + "\\" + target + ")";
+      EXPECT_EQ(seen.report.substr(0, report.size()), report) << where << "\n" << seen.report;
+      for (const std::string& text : seen.texts) {
+        EXPECT_EQ(text.find("SECRET"), std::string::npos) << where;
+      }
+      EXPECT_EQ(dir.Read("outside/a.php"), "SECRET\r\n") << where;
+      EXPECT_EQ(dir.Read("project/a.php"), "a\r\n") << where;
+    }
+  }
+}
+
+// When the read beneath the root fails, the load fails with that reason: the file is not read
+// another way.
+TEST(ReadBeneath, AFailedReadBeneathTheRootFailsTheLoadWithItsReason) {
+  for (const bool write : {true, false}) {
+    TempDir dir;
+    dir.Write("project/a.php", "a\r\n");
+    FailingBeneath disk;
+    disk.useReader = false;
+    const InsertSeen seen = InsertInto(disk, dir, "a.php", write);
+    EXPECT_EQ(seen.outcome, RunOutcome::kFailed);
+    const std::string report = "Reading failed (" + (dir.path() / "project").string() +
+                               "\\a.php): " + std::strerror(EIO);
+    EXPECT_EQ(seen.report.substr(0, report.size()), report) << seen.report;
+    EXPECT_TRUE(seen.texts.empty());
+    EXPECT_EQ(disk.readsByPath, 0);
   }
 }
 

@@ -14,10 +14,15 @@ namespace {
 class EveryFileExists : public RunFileSystem {
  public:
   FileKind KindAndStampOf(const std::string& path, FileStamp& stamp) override {
-    stamp.identity = FileIdentity{1, ids_.emplace(path, ids_.size()).first->second};
+    StampOf(RealPath(path), stamp);
     return FileKind::kRegular;
   }
   std::string ReadAll(const std::string&, std::uint64_t) override { return ""; }
+  std::string ReadBeneath(const std::string& base, const std::string& relative,
+                          const std::string&, std::uint64_t, FileStamp& opened) override {
+    StampOf(base + "/" + relative, opened);
+    return "";
+  }
   bool IsInsideFolder(const std::string&, const std::string&) override { return true; }
   std::string RealPath(const std::string& path) override {
     std::string real = "/" + path;
@@ -27,6 +32,9 @@ class EveryFileExists : public RunFileSystem {
   }
 
  private:
+  void StampOf(const std::string& realPath, FileStamp& stamp) {
+    stamp.identity = FileIdentity{1, ids_.emplace(realPath, ids_.size()).first->second};
+  }
   std::map<std::string, std::uint64_t> ids_;
 };
 
