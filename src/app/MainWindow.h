@@ -15,7 +15,7 @@ class DbConnector;
 class FolderOps;
 class PathPickers;
 class QCheckBox;
-class QGroupBox;
+class FieldGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,9 +77,6 @@ class MainWindow : public QWidget {
   /// The run-wide state of the last run.
   const Run& LastRun() const { return run_; }
 
-  /// Whether a run or a restore is under way.
-  bool Busy() const { return busy_; }
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -112,10 +109,10 @@ class MainWindow : public QWidget {
   BackupListDlg* backupList_ = nullptr;  // made on first use
   bool busy_ = false;
 
-  QGroupBox* grpCmdFilePath_;
+  FieldGroupBox* grpCmdFilePath_;
   QLineEdit* tbCmdFilePath_;
   QPushButton* selectCmdFilePath_;
-  QGroupBox* grpRootPath_;
+  FieldGroupBox* grpRootPath_;
   QLineEdit* tbRootPath_;
   QPushButton* selectRootPath_;
   QPushButton* btnRunCmdFile_;

@@ -16,12 +16,20 @@
 #include <algorithm>
 
 #include "app/cli/UnifiedDiff.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/TextLines.h"
 #include "qt/QtText.h"
 #include "ui/Centering.h"
+#include "ui/DialogSize.h"
+#include "ui/OnScreen.h"
+#include "ui/Twips.h"
 #include "ui/WindowFlags.h"
 
 namespace {
+
+// The default size in twips (ui/Twips.h): about 9 by 6 inches.
+constexpr int kDefaultWidth = 13500;
+constexpr int kDefaultHeight = 9000;
 
 enum Column { kPath, kBlocks, kBlocksRemoved, kLines, kLineEnds, kColumns };
 
@@ -80,7 +88,7 @@ std::string LineEndKind(std::string_view text) {
 
 ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   ReviewRow row;
-  row.path = std::string(file.name);
+  row.path = ShownPath(file.name);
   row.blocksInserted = file.blocksInserted;
   row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);
@@ -134,7 +142,7 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   auto* buttons = new QDialogButtonBox(this);
   btnWrite_ = buttons->addButton("&Write Files", QDialogButtonBox::AcceptRole);
   btnWrite_->setObjectName("btnWrite");
-  btnCancel_ = buttons->addButton("Cancel", QDialogButtonBox::RejectRole);
+  btnCancel_ = buttons->addButton("&Cancel", QDialogButtonBox::RejectRole);
   btnCancel_->setObjectName("btnCancel");
   // Writing is the step that cannot be taken back: Enter does not take it by itself.
   btnWrite_->setAutoDefault(false);
@@ -151,11 +159,8 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   });
 
   // As large as a review needs, but never larger than the screen.
-  QSize size(900, 600);
-  if (const QScreen* shown = screen()) {
-    size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
-  }
-  resize(size);
+  resize(TwipsSize(kDefaultWidth, kDefaultHeight, this).boundedTo(ClientRoomOnScreen(this)));
+  KeepOnScreen(this);
 }
 
 bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {

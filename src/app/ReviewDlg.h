@@ -13,7 +13,7 @@ class QTreeWidget;
 
 /// What the review list says of one file to be written.
 struct ReviewRow {
-  std::string path;      // as the Insert statement named the file
+  std::string path;      // the name the statements gave the file, with "/" (ShownPath)
   int blocksInserted = 0;
   int blocksRemoved = 0;
   long linesAdded = 0;    // lines the diff adds

@@ -3,6 +3,7 @@
 // before writing, drops, the keyboard, accessible names, and the program's command line.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QUrl>
+#include <map>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -256,6 +258,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   // While the run goes on, the window takes its events: it shows the progress, a busy cursor
   // and Cancel; Escape asks the cancel question.
   QString progress;
+  QString spoken;  // what a screen reader reads of the progress line
   bool cancelShown = false;
   Qt::CursorShape cursor = Qt::ArrowCursor;
   SeenBox question;
@@ -266,6 +269,8 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
       QTimer::singleShot(5, whenRunning);
       return;
     }
+    spoken = QAccessible::queryAccessibleInterface(Child<QLabel>(window.get(), "lblProgress"))
+                 ->text(QAccessible::Name);
     cancelShown = Button("btnCancel")->isVisible();
     cursor = window->cursor().shape();
     WhenModalOpens([&](QWidget* box) {
@@ -278,6 +283,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton);
 
   EXPECT_TRUE(progress.contains(QStringLiteral("statement"))) << progress.toStdString();
+  EXPECT_EQ(spoken, progress);
   EXPECT_TRUE(cancelShown);
   EXPECT_EQ(cursor, Qt::BusyCursor);
   EXPECT_EQ(question, kCancelQuestion);
@@ -506,15 +512,31 @@ TEST_F(WindowRunTest, EnterPressesTheFocusedButtonAndAltKeysReachTheButtons) {
   EXPECT_EQ(seen, (SeenBox{"Root Path is empty.", "Error", QMessageBox::Critical}));
   window->activateWindow();  // the offscreen platform has no window manager to give it back
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
-  EXPECT_EQ(FocusName(), QStringLiteral("tb_RootPath"));
+  // Alt+C and Alt+O reach the fields, also from the Select button beside them, which a frame's
+  // access key would otherwise give the focus back to; what is typed then goes into the field.
+  const struct {
+    Qt::Key key;
+    const char* from;
+    const char* field;
+  } keys[] = {{Qt::Key_O, "SelectRootPath", "tb_RootPath"},
+              {Qt::Key_C, "SelectCmdFilePath", "tb_CmdFilePath"},
+              {Qt::Key_O, "SelectRootPath", "tb_RootPath"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.field);
+    Button(k.from)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.get(), k.key, Qt::AltModifier);
+    EXPECT_EQ(FocusName(), QString::fromLatin1(k.field));
+    QTest::keyClicks(QApplication::focusWidget(), "/typed");
+    EXPECT_EQ(Child<QLineEdit>(window.get(), k.field)->text(), QStringLiteral("/typed"));
+  }
 
   // Ctrl+Q closes the window.
   QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window->isVisible());
 }
 
-// Every control a user can reach has a name that a screen reader can say.
+// Every control a user can reach has a name that a screen reader can say, every text shown is
+// exposed, and every button has an access key of its own in its window.
 TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   dir.Write("site/page.php", "x\r\n");
   const std::string cmd = dir.Write("all.tbt",
@@ -528,11 +550,39 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   Child<QCheckBox>(window.get(), "cbReview")->setChecked(true);
 
   std::vector<std::string> unnamed;
+  std::vector<std::string> unread;
+  std::vector<std::string> keyless;
   std::vector<std::string> checked;
   const auto check = [&](QWidget* top) {
     checked.push_back(FromQt(top->objectName()));
+    std::map<QChar, QString> keys;  // access key -> the control that has it
     for (QWidget* w : top->findChildren<QWidget*>()) {
-      if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(top)) continue;
+      if (!w->isVisibleTo(top)) continue;
+      const QString where = top->objectName() + "/" + w->objectName();
+      // A label's text reaches a screen reader as the label's name or description.
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().trimmed().isEmpty() &&
+                                                   label->textFormat() == Qt::PlainText) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString exposed = a ? a->text(QAccessible::Name) + a->text(QAccessible::Description)
+                                  : QString();
+        if (!exposed.contains(label->text().trimmed())) unread.push_back(FromQt(where));
+      }
+      QString caption;
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) caption = button->text();
+      if (auto* group = qobject_cast<QGroupBox*>(w)) caption = group->title();
+      if (!caption.isEmpty()) {
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= caption.size()) {
+          keyless.push_back(FromQt(where));
+        } else {
+          const QChar key = caption[amp + 1].toLower();
+          if (keys.count(key) != 0) {
+            keyless.push_back(FromQt(where + " shares Alt+" + key + " with " + keys[key]));
+          }
+          keys[key] = w->objectName();
+        }
+      }
+      if (w->focusPolicy() == Qt::NoFocus) continue;
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
       if (a == nullptr || a->text(QAccessible::Name).trimmed().isEmpty()) {
         unnamed.push_back(FromQt(top->objectName() + "/" + w->objectName() + " (" +
@@ -541,6 +591,10 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
     }
   };
   check(window.get());
+  // The main window's Cancel is shown during a run alone, and needs a key apart from the rest.
+  Button("btnCancel")->setVisible(true);
+  check(window.get());
+  Button("btnCancel")->setVisible(false);
   const std::vector<std::string> selects = {
       FromQt(QAccessible::queryAccessibleInterface(Button("SelectCmdFilePath"))
                  ->text(QAccessible::Name)),
@@ -572,9 +626,11 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   });
   QTest::mouseClick(Button("btnBackups"), Qt::LeftButton);
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "EditVar", "Prompt", "WarnDup",
-                                               "ReviewDlg", "BackupListDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "MainWindow", "EditVar", "Prompt",
+                                               "WarnDup", "ReviewDlg", "BackupListDlg"}));
   EXPECT_EQ(unnamed, std::vector<std::string>{});
+  EXPECT_EQ(unread, std::vector<std::string>{});
+  EXPECT_EQ(keyless, std::vector<std::string>{});
 }
 
 TEST(PatchloomProgram, HelpAndVersionPrintAndExit) {
