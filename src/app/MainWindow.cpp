@@ -92,6 +92,7 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
       commit_(services.backups, services.settings, services.folders),
       run_(RunServices{ui_, services.fs, services.settings, commit_, StandardCommands()}) {
   run_.Provide<DbConnector>(services.db);
+  run_.Provide<FileValidator>(validator_);
   setObjectName("MainWindow");
   // A run waits for another program on the same project as long as it takes; the title says
   // what it waits for. The run is off the window's thread: the title is set on it.

@@ -7,6 +7,7 @@
 #include "app/QtInteraction.h"
 #include "backups/JournalledCommit.h"
 #include "interpreter/Run.h"
+#include "validators/ProcessFileValidator.h"
 
 class BackupListDlg;
 class BackupStore;
@@ -105,6 +106,7 @@ class MainWindow : public QWidget {
   MainServices services_;
   QtInteraction ui_;
   JournalledCommit commit_;
+  ProcessFileValidator validator_;  // the validators of Validate/EXT in the settings
   Run run_;
   BackupListDlg* backupList_ = nullptr;  // made on first use
   bool busy_ = false;

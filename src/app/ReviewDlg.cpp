@@ -93,6 +93,7 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);
   row.diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
+  row.validationFailure = file.validationFailure;
   CountChangedLines(row.diff, row.linesAdded, row.linesRemoved);
   return row;
 }
@@ -174,7 +175,17 @@ bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
     item->setText(kBlocksRemoved, QString::number(row.blocksRemoved));
     item->setText(kLines, ToQt(LinesChangedText(row)));
     item->setText(kLineEnds, ToQt(row.lineEnds));
+    if (!row.validationFailure.empty()) {
+      item->setText(kPath, QStringLiteral("\u2717 ") + ShownText(row.path) +
+                               QStringLiteral(" (fails its validator)"));
+      item->setToolTip(kPath, ShownText(row.validationFailure));
+      item->setForeground(kPath, QColor(170, 0, 0));
+    }
   }
+  // The run writes nothing when a file failed: only Cancel is left.
+  btnWrite_->setEnabled(std::none_of(rows_.begin(), rows_.end(), [](const ReviewRow& row) {
+    return row.validationFailure.empty() == false;
+  }));
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
                             std::none_of(rows_.begin(), rows_.end(),

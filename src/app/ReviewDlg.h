@@ -20,6 +20,7 @@ struct ReviewRow {
   long linesRemoved = 0;  // lines the diff takes out
   std::string lineEnds;  // "CR LF", "LF", "CR LF and LF" or "none"
   std::string diff;      // the unified diff, as patchloom-run --diff prints it
+  std::string validationFailure;  // why the file failed its validator; "" when it did not
 };
 
 /// The row for one file of the commit.
@@ -34,7 +35,8 @@ std::string LineEndKind(std::string_view text);
 
 /// The review before writing: the files the commit is about to write, and the selected file's
 /// change as a coloured unified diff. "Write Files" lets the commit go on; "Cancel", Escape and
-/// the frame's close cancel the run with nothing written.
+/// the frame's close cancel the run with nothing written. A file that failed its validator is
+/// marked, and then nothing can be written.
 class ReviewDlg : public QDialog {
   Q_OBJECT
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +22,8 @@ struct CliOptions {
   // --on-existing-file, for a CopyFile target that holds other bytes; none for ask
   std::optional<ExistingFileAnswer> onExistingFile;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
+  // --validate EXT=COMMAND by extension (lower case), the last one given for each; "" for off
+  std::map<std::string, std::string> validators;
   bool useDefaults = false;
   bool useRemembered = false;  // --use-remembered: a list without a terminal shows them too
   bool cancelEdit = false;
