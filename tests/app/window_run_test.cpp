@@ -16,7 +16,9 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
 #include <map>
@@ -109,18 +111,21 @@ using WindowRunOnDiskTest = WindowRunOn<FilesOnDisk>;
 // separated by "|".
 std::vector<std::string> ReviewList(QWidget* review) {
   std::vector<std::string> rows;
-  auto* files = Child<QTreeWidget>(review, "lvFiles");
+  auto* files = Child<QTreeView>(review, "lvFiles");
   if (!files) return rows;
-  const auto line = [files](const QTreeWidgetItem* item) {
-    std::string row;
-    for (int c = 0; c < files->columnCount(); ++c) {
+  const QAbstractItemModel* model = files->model();
+  const auto line = [&](int row) {
+    std::string text;
+    for (int c = 0; c < model->columnCount(); ++c) {
       if (files->isColumnHidden(c)) continue;
-      row += (row.empty() ? "" : "|") + FromQt(item->text(c));
+      const QVariant cell = row < 0 ? model->headerData(c, Qt::Horizontal)
+                                    : model->data(model->index(row, c));
+      text += (text.empty() ? "" : "|") + FromQt(cell.toString());
     }
-    return row;
+    return text;
   };
-  rows.push_back(line(files->headerItem()));
-  for (int i = 0; i < files->topLevelItemCount(); ++i) rows.push_back(line(files->topLevelItem(i)));
+  rows.push_back(line(-1));
+  for (int i = 0; i < model->rowCount(); ++i) rows.push_back(line(i));
   return rows;
 }
 
@@ -407,6 +412,70 @@ TEST_F(WindowRunTest, TheReviewListsTheFilesAndWritesOnlyOnWriteFiles) {
   // The box is remembered.
   Start();
   EXPECT_TRUE(Child<QCheckBox>(window.get(), "cbReview")->isChecked());
+}
+
+// What helps to decide: the totals of the run, a mark and /dev/null for a file the run creates,
+// UTF-8 names as text, and stepping from change to change, on into the next file and back.
+TEST_F(WindowRunTest, TheReviewStepsThroughTheChangesAndTotalsThem) {
+  const std::string name = "docs\\\xe6\x97\xa5\xe8\xa8\x98.txt";  // docs\日記.txt
+  std::string lines;
+  for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir.Write("site/docs/\xe6\x97\xa5\xe8\xa8\x98.txt", lines);
+  dir.Write("files/new.php", "n\r\n");
+  const std::string cmd = dir.Write(
+      "review.tbt",
+      "Proc Review\r\n"
+      "Insert(Above, \"line 3\", \"" + name + "\", \"END\")\r\nfirst\r\nEND\r\n"
+      "Insert(Above, \"line 18\", \"" + name + "\", \"END\")\r\nsecond\r\nEND\r\n"
+      "CopyFile(\"files\\new.php\", \"inc\\new.php\")\r\n"
+      "End Proc\r\n");
+  Start();
+  CmdField()->setText(ToQt(cmd));
+  RootField()->setText(ToQt(dir.str() + "/site"));
+  Child<QCheckBox>(window.get(), "cbReview")->setChecked(true);
+
+  std::vector<std::string> rows;
+  std::string totals;
+  std::string note;
+  std::vector<std::string> steps;  // the file, the change line and the number after each step
+  Report report;
+  Run([&](QWidget* review) {
+    rows = ReviewList(review);
+    auto* label = Child<QLabel>(review, "lblTotals");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !label->text().contains("counting"); }, 5000));
+    totals = FromQt(label->text());
+    note = FromQt(Child<QLabel>(review, "lblNote")->text());
+    auto* diff = Child<QPlainTextEdit>(review, "tbDiff");
+    auto* files = Child<QTreeView>(review, "lvFiles");
+    const auto step = [&](Qt::KeyboardModifiers modifiers) {
+      QTest::keyClick(review, Qt::Key_F8, modifiers);
+      steps.push_back(std::to_string(files->currentIndex().row()) + " " +
+                      FromQt(diff->textCursor().block().text()) + " | " +
+                      FromQt(Child<QLabel>(review, "lblChange")->text()));
+    };
+    steps.push_back(FromQt(diff->toPlainText().section('\n', 0, 1)));
+    for (int i = 0; i < 3; ++i) step(Qt::NoModifier);
+    steps.push_back(FromQt(diff->toPlainText().section('\n', 0, 1)));
+    for (int i = 0; i < 2; ++i) step(Qt::ShiftModifier);
+    WhenModalOpens([&](QWidget* box) { report = ReadReport(box); });
+    QTest::mouseClick(Child<QPushButton>(review, "btnCancel"), Qt::LeftButton);
+  });
+  const std::string shown = "docs/\xe6\x97\xa5\xe8\xa8\x98.txt";
+  EXPECT_EQ(rows, (std::vector<std::string>{"File|Blocks Inserted|Lines|Line Ends",
+                                            shown + "|2|+2|CR LF", "inc/new.php (new)|0|+1|CR LF"}));
+  EXPECT_EQ(totals, "2 files to write, 1 of them new: +3 lines");
+  EXPECT_EQ(note, "Cancel writes none of these files. A column that the run added to the "
+                  "database stays.");
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "--- a/" + shown + "\n+++ b/" + shown,
+                       "0 @@ -1,5 +1,6 @@ | Change 1 of 2 in this file",
+                       "0 @@ -15,6 +16,7 @@ | Change 2 of 2 in this file",
+                       "1 @@ -0,0 +1 @@ | Change 1 of 1 in this file",
+                       "--- /dev/null\n+++ b/inc/new.php",
+                       "0 @@ -15,6 +16,7 @@ | Change 2 of 2 in this file",
+                       "0 @@ -1,5 +1,6 @@ | Change 1 of 2 in this file"}));
+  EXPECT_EQ(report.box, (SeenBox{"Canceled By User", "Error", QMessageBox::Warning}));
+  EXPECT_EQ(dir.Read("site/docs/\xe6\x97\xa5\xe8\xa8\x98.txt"), lines);
 }
 
 TEST_F(WindowRunTest, TheReviewCountsRemovedBlocksAndLinesTakenOut) {

@@ -9,8 +9,8 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "app/cli/UnifiedDiff.h"
 #include "targets/TargetFileTable.h"
+#include "targets/UnifiedDiff.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ bool CliInteraction::ReviewTargetFiles(const std::vector<WrittenTargetFile>& fil
   const bool terminal = ::isatty(::fileno(out_)) != 0;
   std::string diffs;
   for (const WrittenTargetFile& file : files) {
-    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent);
+    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent, file.created);
   }
   std::string shown = ReadableDiff(diffs, terminal);
   // A file that failed its validator is not written whatever the answer: the diff shows what
