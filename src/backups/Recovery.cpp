@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "backups/BackupIndex.h"
 #include "backups/OpenFolders.h"
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
@@ -363,6 +364,11 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
   } catch (const RunFailure& failure) {
     recovered.push_back(StoreProblem(store, failure));
     return recovered;
+  }
+  try {
+    RemoveIndexTemporaries(fs, store);
+  } catch (const RunFailure&) {
+    // In the way of nothing: the index is renamed over, never read from them.
   }
   try {
     lock = store.Lock(fs, true);
