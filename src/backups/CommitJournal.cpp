@@ -294,7 +294,8 @@ void CommitJournal::WriteWholeManifest() {
   const std::string markShown = JoinPath(request_.realRoot, kProjectMarkName);
   const FolderHandle root = Step("Writing", markShown, [&] { return project_.Get(""); });
   Step("Writing", markShown, [&] {
-    fs_.CreateFileAt(root, kProjectMarkName, ProjectMarkText(backupPath_), PrivateFileStamp());
+    fs_.CreateFileAt(root, kProjectMarkName,
+                     ProjectMarkText(backupPath_, request_.foldersToRemove), PrivateFileStamp());
   });
   markWritten_ = true;
   SyncTogether(fs_, {{backupPath_, [&] { fs_.SyncFileAt(backupTop_, kManifestPartName); }},
@@ -341,12 +342,6 @@ void CommitJournal::FlushFolders() {
 void CommitJournal::MarkDone() {
   reached_ = JournalPhase::kMarkDone;
   Step("Writing", backupPath_, [&] { store_.Mark(fs_, name_, BackupState::kDone); });
-  // The commit has happened; a mark left names a finished backup, and the next holder of the
-  // root (or the next start) removes it.
-  try {
-    fs_.RemoveAt(project_.Get(""), kProjectMarkName);
-  } catch (const RunFailure&) {
-  }
 }
 
 std::vector<std::string> CommitJournal::RollBack() {

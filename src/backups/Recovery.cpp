@@ -34,18 +34,51 @@ void RemoveMadeFolder(FolderOps& fs, OpenFolders& project, const std::string& re
 
 }  // namespace
 
-void RemoveProjectMark(FolderOps& fs, OpenFolders& project, const std::string& backupPath) {
-  const FolderHandle root = project.Get("");
-  std::string text;
+namespace {
+
+// Whether the mark's text is that of the backup at `backupPath`, or was on its way to it when a
+// power cut came.
+bool MarksBackup(const std::string& text, const std::string& backupPath) {
+  const std::size_t firstEnd = text.find('\n');
+  if (firstEnd == std::string::npos) return (backupPath + "\n").starts_with(text);
+  return text.compare(0, firstEnd, backupPath) == 0 && firstEnd == backupPath.size();
+}
+
+// The mark's text, or nullopt when there is none.
+std::optional<std::string> ReadMark(FolderOps& fs, OpenFolders& project) {
   try {
-    text = fs.ReadAt(root, kProjectMarkName);
+    return fs.ReadAt(project.Get(""), kProjectMarkName);
   } catch (const RunFailure& failure) {
-    if (failure.code() == ENOENT) return;
+    if (failure.code() == ENOENT) return std::nullopt;
     throw;
   }
-  // The mark of a later commit stays for that one; one cut short by a power cut was on its way
-  // to naming this backup.
-  if (ProjectMarkText(backupPath).starts_with(text)) fs.RemoveAt(root, kProjectMarkName);
+}
+
+}  // namespace
+
+void RemoveProjectMark(FolderOps& fs, OpenFolders& project, const std::string& backupPath) {
+  const std::optional<std::string> text = ReadMark(fs, project);
+  // The mark of a later commit stays for that one.
+  if (text && MarksBackup(*text, backupPath)) fs.RemoveAt(project.Get(""), kProjectMarkName);
+}
+
+void FinishMarkedCommit(FolderOps& fs, OpenFolders& project, const std::string& backupPath) {
+  const std::optional<std::string> text = ReadMark(fs, project);
+  if (!text || !MarksBackup(*text, backupPath)) return;
+  for (const std::string& relative : ParseProjectMark(*text).foldersToRemove) {
+    const auto [parent, folderName] = SplitPath(relative);
+    try {
+      const FolderHandle folder = project.Get(parent);
+      fs.RemoveFolderAt(folder, folderName);
+      fs.SyncFolder(folder);
+    } catch (const RunFailure& failure) {
+      // Not empty (a file put there since), or gone already: it stays as it is.
+      const int err = failure.code();
+      if (err != ENOENT && err != ENOTDIR && err != ENOTEMPTY && err != EEXIST) throw;
+    }
+  }
+  fs.RemoveAt(project.Get(""), kProjectMarkName);
+  fs.SyncFolder(project.Get(""));
 }
 
 namespace {
@@ -424,8 +457,7 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
       const std::string root = store.ReadManifest(fs, names[0], false).realRoot;
       if (rootLock.TryTake(fs, root)) {
         OpenFolders project(fs, root);
-        RemoveProjectMark(fs, project, JoinPath(store.folder(), names[0]));
-        fs.SyncFolder(project.Get(""));
+        FinishMarkedCommit(fs, project, JoinPath(store.folder(), names[0]));
       }
     } catch (const RunFailure&) {
       // A mark of a finished commit is in the way of nothing; the next holder of its root
@@ -503,8 +535,8 @@ std::vector<RecoveredCommit> RecoverRoot(FolderOps& fs, const BackupStore& store
       state = BackupState::kDone;
     }
     if (state != BackupState::kUnderWay) {
-      RemoveProjectMark(fs, project, marked);
-      fs.SyncFolder(project.Get(""));
+      // Done, but cut off before its end: what it had left to do is done now.
+      FinishMarkedCommit(fs, project, marked);
       return recovered;
     }
     std::optional<RecoveredCommit> r = RecoverBackup(fs, other, name, nullptr);

@@ -44,6 +44,11 @@ class OpenFolders;
 /// Removes the project's mark where it names the backup folder `backupPath`.
 void RemoveProjectMark(FolderOps& fs, OpenFolders& project, const std::string& backupPath);
 
+/// What a commit does once its backup is marked done, where the project's mark names that
+/// backup: the folders the mark names are removed where they are empty, then the mark. Raises
+/// what else fails; the mark then stays for the next holder of the root, which finishes it.
+void FinishMarkedCommit(FolderOps& fs, OpenFolders& project, const std::string& backupPath);
+
 /// The report of one recovery for the user, lines separated by CR LF.
 std::string DescribeRecovery(const RecoveredCommit& recovered);
 
