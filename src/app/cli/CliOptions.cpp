@@ -134,6 +134,16 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "
       "setting Limits/MaxPlaceholders, else no limit).",
       "N");
+  const QCommandLineOption maxTargetFiles(
+      "max-target-files",
+      "The most target files one run may hold; 0 for no limit (default: the setting "
+      "Limits/MaxTargetFiles, else no limit).",
+      "N");
+  const QCommandLineOption maxCommandLines(
+      "max-command-lines",
+      "The most lines one command file may have; 0 for no limit (default: the setting "
+      "Limits/MaxCommandLines, else no limit).",
+      "N");
   const QCommandLineOption cancelEdit("cancel-edit", "Cancel every variable list.");
   const QCommandLineOption dryRun(
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL.");
@@ -190,7 +200,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "anything out; exit 1 when anything was found.");
   parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, onExistingFile, set, validate, useDefaults,
                      useRemembered, cancelEdit, dryRun, diff, review, requireAnchors, endLastLine,
-                     maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
+                     maxFileLength, maxPlaceholders, maxTargetFiles, maxCommandLines, existingColumn, report, summary, recover,
                      listBackups, restore, undo, force, wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
@@ -330,7 +340,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
 
   for (const auto& [option, limit, unit] :
        {std::tuple{&maxFileLength, &options.maxFileLength, "characters"},
-        std::tuple{&maxPlaceholders, &options.maxPlaceholders, "placeholders"}}) {
+        std::tuple{&maxPlaceholders, &options.maxPlaceholders, "placeholders"},
+        std::tuple{&maxTargetFiles, &options.maxTargetFiles, "target files"},
+        std::tuple{&maxCommandLines, &options.maxCommandLines, "lines"}}) {
     if (!parser.isSet(*option)) continue;
     const std::string text = FromQt(parser.value(*option));
     *limit = ParseLengthLimit(text);
