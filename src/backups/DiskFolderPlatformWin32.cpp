@@ -94,3 +94,8 @@ void DiskFolderOps::WriteLockNote(int lock, const std::string& text) {
     Raise("Locking", ".", ::GetLastError());
   }
 }
+
+std::string DiskFolderOps::LockHolderAt(FolderHandle, const std::string&) {
+  // Windows names no holder of a range lock; the note in the lock file tells who it is.
+  return "";
+}
