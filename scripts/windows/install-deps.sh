@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools
   wine64
   nsis
-  zip unzip
+  zip unzip librsvg2-bin
   xvfb xauth imagemagick
   qt6-base-dev-tools
   googletest

@@ -58,8 +58,31 @@ constexpr DWORD kLockOffsetHigh = 0x7fffffff;
 
 }  // namespace
 
+namespace {
+
+// The lock of a folder itself (the project's root): a folder takes no range lock, so its holder
+// keeps a handle whose sharing keeps out every other holder: the exclusive one has write access
+// and shares none, a shared one shares reading alone. Opening the folder for anything else, and
+// every file in it, stays free. The system closes the handle when the process ends.
+int LockFolderItself(const std::wstring& path, bool exclusive, bool wait) {
+  const DWORD access = exclusive ? FILE_WRITE_DATA | FILE_READ_ATTRIBUTES : FILE_READ_DATA;
+  for (;;) {
+    const HANDLE handle =
+        ::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return Locks().Add(handle, path, true);
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION) Raise("Locking", OwnFormOfWide(path), error);
+    if (!wait) return -1;
+    ::Sleep(20);
+  }
+}
+
+}  // namespace
+
 int DiskFolderOps::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
                               bool wait) {
+  if (name.empty()) return LockFolderItself(FolderPath(folder, "."), exclusive, wait);
   const std::wstring path = PathAt(folder, name);
   ScopedHandle handle(OpenAt(path, GENERIC_READ | GENERIC_WRITE, OPEN_ALWAYS));
   if (!handle.valid()) Raise("Locking", name, ::GetLastError());
@@ -78,6 +101,10 @@ int DiskFolderOps::LockFileAt(FolderHandle folder, const std::string& name, bool
 
 void DiskFolderOps::UnlockFile(int lock) noexcept {
   if (const std::optional<OpenFolderEntry> entry = Locks().Take(lock)) {
+    if (entry->isFolder) {
+      ::CloseHandle(entry->handle);
+      return;
+    }
     OVERLAPPED where{};
     where.OffsetHigh = kLockOffsetHigh;
     ::UnlockFileEx(entry->handle, 0, 1, 0, &where);
@@ -88,6 +115,7 @@ void DiskFolderOps::UnlockFile(int lock) noexcept {
 void DiskFolderOps::WriteLockNote(int lock, const std::string& text) {
   const std::optional<OpenFolderEntry> entry = Locks().Find(lock);
   if (!entry) Raise("Locking", ".", EBADF);
+  if (entry->isFolder) return;  // a folder holds no note: its holder is not named
   LARGE_INTEGER start{};
   if (!::SetFilePointerEx(entry->handle, start, nullptr, FILE_BEGIN) ||
       !WriteFully(entry->handle, text) || !::SetEndOfFile(entry->handle)) {

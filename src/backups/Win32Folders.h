@@ -30,16 +30,17 @@ namespace win32_folders {
 struct OpenFolderEntry {
   HANDLE handle;
   std::wstring path;  // the final path, as LongWidePath gives it
+  bool isFolder = false;  // a lock of a folder itself, held by its handle's sharing
 };
 
 // The folders and locks now open, by the numbers handed out for them. Several threads of one
 // commit call at once.
 class HandleTable {
  public:
-  int Add(HANDLE handle, std::wstring path) {
+  int Add(HANDLE handle, std::wstring path, bool isFolder = false) {
     const std::lock_guard<std::mutex> hold(mutex_);
     const int id = next_++;
-    entries_.emplace(id, OpenFolderEntry{handle, std::move(path)});
+    entries_.emplace(id, OpenFolderEntry{handle, std::move(path), isFolder});
     return id;
   }
   std::optional<OpenFolderEntry> Find(int id) {

@@ -31,7 +31,7 @@ std::string NewConnectionName() {
   }
 }
 
-bool HasDriveLetter(const std::string& path) {
+[[maybe_unused]] bool HasDriveLetter(const std::string& path) {  // not on Windows
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }

@@ -126,4 +126,28 @@ TEST_F(Win32FolderOpsTest, TheLockIsHeldUntilGivenUpAndItsNoteCanBeReadMeanwhile
   ops_.UnlockFile(next);
 }
 
+TEST_F(Win32FolderOpsTest, TheLockOfAFolderItselfKeepsOutOtherHoldersButNotItsFiles) {
+  OpenFolders folders(ops_, root_);
+  const FolderHandle top = folders.Get("");
+  const int held = ops_.LockFileAt(top, "", true, false);
+  ASSERT_GE(held, 0);
+  EXPECT_EQ(ops_.LockFileAt(top, "", true, false), -1);
+  EXPECT_EQ(ops_.LockFileAt(top, "", false, false), -1);
+  // The holder's own work below the root goes on.
+  OpenFolders again(ops_, root_);
+  ops_.CreateFileAt(again.Get(""), "new.php", "new", FileStamp{});
+  EXPECT_EQ(ops_.ReadAt(top, "new.php"), "new");
+  ops_.UnlockFile(held);
+  const int reader = ops_.LockFileAt(top, "", false, false);
+  ASSERT_GE(reader, 0);
+  const int otherReader = ops_.LockFileAt(top, "", false, false);
+  EXPECT_GE(otherReader, 0);
+  EXPECT_EQ(ops_.LockFileAt(top, "", true, false), -1);
+  ops_.UnlockFile(otherReader);
+  ops_.UnlockFile(reader);
+  const int next = ops_.LockFileAt(top, "", true, false);
+  EXPECT_GE(next, 0);
+  ops_.UnlockFile(next);
+}
+
 }  // namespace
