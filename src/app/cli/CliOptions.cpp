@@ -3,9 +3,11 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QStringList>
+#include <algorithm>
 #include <span>
 #include <string_view>
 #include <tuple>
+#include <vector>
 #include <utility>
 
 #include "app/cli/AnswerWords.h"
@@ -34,73 +36,53 @@ CliParseResult Refusal(const std::string& message, const std::string& usage) {
   return result;
 }
 
-// An --on-... option, which answers a question of the run before it is asked: the words it
-// takes besides "ask" (which leaves the question to the terminal), where the answer goes, and
-// the refusal of any other word, which names the same words.
-template <typename Answer>
+// An --on-... option of the table's questions, which answers a question of the run before it
+// is asked: the question that declares it and its declaration.
 struct AnswerOption {
-  const QCommandLineOption& option;
-  std::span<const AnswerWord<Answer>> words;
-  std::optional<Answer>& answer;
-  const char* refusal;
+  QCommandLineOption option;
+  const AnsweredQuestion* question;
+  std::string_view name;
 };
 
-// Sets the answer of `row` from its word, or from "ask" on a terminal and "quit" elsewhere when
-// the option is not given; "ask" leaves it unset. False for a word the option does not take.
-template <typename Answer>
-bool ReadAnswer(const QCommandLineParser& parser, const AnswerOption<Answer>& row,
-                bool interactive) {
-  const std::string given = parser.isSet(row.option) ? FromQt(parser.value(row.option))
-                                                     : (interactive ? "ask" : "quit");
-  if (given == "ask") return true;
-  for (const AnswerWord<Answer>& w : row.words) {
-    if (given == w.word) {
-      row.answer = w.answer;
-      return true;
+std::vector<AnswerOption> AnswerOptionsOf(const CommandTable& commands) {
+  std::vector<AnswerOption> options;
+  for (const AnsweredQuestion* question : commands.questions()) {
+    for (const AnswerOptionDef& def : question->options) {
+      options.push_back(AnswerOption{
+          QCommandLineOption(ToQt(std::string(def.name)), ToQt(std::string(def.help)), "answer"),
+          question, def.name});
     }
   }
-  return false;
+  return options;
 }
 
-// Reads the answer of each row in turn; the refusal of the first option that does not take
-// its word, or nullptr when every option took its word.
-template <typename... Answers>
-const char* ReadAnswers(const QCommandLineParser& parser, bool interactive,
-                        const AnswerOption<Answers>&... rows) {
-  const char* refusal = nullptr;
-  const auto read = [&](const auto& row) {
-    if (ReadAnswer(parser, row, interactive)) return true;
-    refusal = row.refusal;
-    return false;
-  };
-  (void)(read(rows) && ...);  // in the order given, up to the first refusal
-  return refusal;
+// Sets the answer of each option from its word, or from "ask" on a terminal and "quit"
+// elsewhere when the option is not given; "ask" leaves it unset. The refusal of the first
+// option given a word it does not take, or "" when every option took its word.
+std::string ReadAnswers(const QCommandLineParser& parser, bool interactive,
+                        const std::vector<AnswerOption>& rows, CliOptions& options) {
+  for (const AnswerOption& row : rows) {
+    const std::string given = parser.isSet(row.option) ? FromQt(parser.value(row.option))
+                                                       : (interactive ? "ask" : "quit");
+    if (given == "ask") continue;
+    const std::span<const std::string_view> words = row.question->words;
+    const auto word = std::find(words.begin(), words.end(), given);
+    if (word == words.end()) return AnswerOptionRefusal(row.name, words);
+    options.answers[std::string(row.name)] = static_cast<std::size_t>(word - words.begin());
+  }
+  return "";
 }
 
 }  // namespace
 
-CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
+CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
+                               const CommandTable& commands) {
   QCommandLineParser parser;
   parser.setApplicationDescription(QString::fromLatin1(kSummary));
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
   const QCommandLineOption help({"h", "help"}, "Show this help and exit.");
   const QCommandLineOption version("version", "Show the version and exit.");
-  const QCommandLineOption onDuplicate(
-      "on-duplicate",
-      "Answer to the duplicate warning for a block found as whole lines: ask, proceed, skip or "
-      "quit (default: ask on a terminal, quit otherwise).",
-      "answer");
-  const QCommandLineOption onPartialDuplicate(
-      "on-partial-duplicate",
-      "Answer to the duplicate warning for a block whose first line was found only at the end "
-      "of a longer line (a commented-out copy, say): ask, proceed, skip or quit (default: ask "
-      "on a terminal, quit otherwise).",
-      "answer");
-  const QCommandLineOption onExistingFile(
-      "on-existing-file",
-      "Answer to a CopyFile whose target exists with other content than the run makes of the "
-      "copy: ask, replace, skip or quit (default: ask on a terminal, quit otherwise).",
-      "answer");
+  const std::vector<AnswerOption> answerOptions = AnswerOptionsOf(commands);
   const QCommandLineOption set("set",
                                "Set a listed variable as if typed in its prompt; NAME with "
                                "both #, e.g. --set '#DBName#=shop'. Repeatable.",
@@ -179,10 +161,12 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
       "Report every error of the command file and its includes, and with ROOT_PATH also "
       "missing target files, anchors, blocks already present and Config.inc, without carrying "
       "anything out; exit 1 when anything was found.");
-  parser.addOptions({help, version, check, onDuplicate, onPartialDuplicate, onExistingFile, set, useDefaults,
-                     useRemembered, cancelEdit, dryRun, diff, review, requireAnchors, endLastLine,
-                     maxFileLength, maxPlaceholders, existingColumn, report, summary, recover,
-                     listBackups, restore, undo, force, wait, hardLinks});
+  parser.addOptions({help, version, check});
+  for (const AnswerOption& answer : answerOptions) parser.addOption(answer.option);
+  parser.addOptions({set, useDefaults, useRemembered, cancelEdit, dryRun, diff, review,
+                     requireAnchors, endLastLine, maxFileLength, maxPlaceholders, existingColumn,
+                     report, summary, recover, listBackups, restore, undo, force, wait,
+                     hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -203,6 +187,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
 
   CliOptions options;
   options.interactive = interactive;
+  options.commands = &commands;
   if (parser.isSet(wait)) {
     const std::string text = FromQt(parser.value(wait));
     char* end = nullptr;
@@ -271,17 +256,8 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
   options.cmdFilePath = FromQt(positional[0]);
   if (options.hasRootPath) options.rootPath = FromQt(positional[1]);
 
-  const char* answerRefusal = ReadAnswers(
-      parser, interactive,
-      AnswerOption<DupAnswer>{onDuplicate, kDupWords, options.onDuplicate,
-                              "patchloom-run: --on-duplicate takes ask, proceed, skip or quit"},
-      AnswerOption<DupAnswer>{
-          onPartialDuplicate, kDupWords, options.onPartialDuplicate,
-          "patchloom-run: --on-partial-duplicate takes ask, proceed, skip or quit"},
-      AnswerOption<ExistingFileAnswer>{
-          onExistingFile, kExistingFileWords, options.onExistingFile,
-          "patchloom-run: --on-existing-file takes ask, replace, skip or quit"});
-  if (answerRefusal) return Refusal(answerRefusal, usage);
+  const std::string answerRefusal = ReadAnswers(parser, interactive, answerOptions, options);
+  if (!answerRefusal.empty()) return Refusal(answerRefusal, usage);
 
   for (const QString& item : parser.values(set)) {
     const std::string text = FromQt(item);
