@@ -22,6 +22,7 @@ packages=(
   strace
   acl attr
   libkf5syntaxhighlighting-tools
+  php-cli nodejs libxml2-utils
 )
 
 missing=()

@@ -18,7 +18,7 @@ class NoDb : public DbConnector {
 
 class NoPickers : public PathPickers {
  public:
-  bool OpenFile(QWidget*, std::string&, const std::string&, const std::string&) override {
+  bool OpenFile(QWidget*, std::string&, const std::string&, const QStringList&) override {
     return false;
   }
   void SetFolderCaption(const std::string&) override {}

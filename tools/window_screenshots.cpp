@@ -134,8 +134,7 @@ int main(int argc, char** argv) {
     GrabModal("sel-folder-dlg.png", [&] { folder.OpenDlg(PathBytes(example + "/project")); });
     GrabModal("open-file-dialog.png", [&] {
       std::string path = PathBytes(example + "/cmd");
-      OpenFileDialog().OpenFile(&window, path, "Command File",
-                                std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0');
+      OpenFileDialog().OpenFile(&window, path, "Command File", {"Command Files (*.tbt)"});
     });
     GrabModal("warn-dup.png", [] {
       ShowWarnDup("admin\\menu.php", "<li><a href=\"newsletter.php\">Newsletter</a></li>\r\n",

@@ -8,7 +8,6 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,14 +34,16 @@
 #include "commands/StandardCommands.h"
 #include "database/AddFieldState.h"
 #include "database/Database.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsKeys.h"
 #include "qt/QtText.h"
 #include "targets/TargetFileOptions.h"
-#include "targets/TargetFileTable.h"
+#include "ui/FieldGroupBox.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OnScreen.h"
 #include "ui/Twips.h"
 
 namespace {
@@ -58,9 +59,8 @@ Qt::WindowFlags MainWindowFlags() {
          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint;
 }
 
-// The file picker's one filter, as PathPickers::OpenFile takes its list: the display text, then
-// the pattern, each ended by NUL.
-const std::string kCmdFileFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+// The file picker's one filter.
+const QStringList kCmdFileFilters = {QStringLiteral("Command Files (*.tbt)")};
 
 }  // namespace
 
@@ -92,6 +92,7 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
       commit_(services.backups, services.settings, services.folders),
       run_(RunServices{ui_, services.fs, services.settings, commit_, StandardCommands()}) {
   run_.Provide<DbConnector>(services.db);
+  run_.Provide<FileValidator>(validator_);
   setObjectName("MainWindow");
   // A run waits for another program on the same project as long as it takes; the title says
   // what it waits for. The run is off the window's thread: the title is set on it.
@@ -108,24 +109,26 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
   // Two group boxes, one above the other, each a path field with its Select button, and the Run
   // button centred below; built with layouts, so that the desktop's font and scale are honoured
   // and the fields grow with the window's width.
-  grpCmdFilePath_ = new QGroupBox("&Command File Path :", this);
+  grpCmdFilePath_ = new FieldGroupBox("&Command File Path :", this);
   grpCmdFilePath_->setObjectName("grpCmdFilePath");
   tbCmdFilePath_ = new QLineEdit(grpCmdFilePath_);
   tbCmdFilePath_->setObjectName("tb_CmdFilePath");
   tbCmdFilePath_->setAccessibleName("Command file path");
-  selectCmdFilePath_ = new QPushButton("Select", grpCmdFilePath_);
+  grpCmdFilePath_->SetField(tbCmdFilePath_);
+  selectCmdFilePath_ = new QPushButton("&Select", grpCmdFilePath_);
   selectCmdFilePath_->setObjectName("SelectCmdFilePath");
   selectCmdFilePath_->setAccessibleName("Select command file");
   auto* cmdRow = new QHBoxLayout(grpCmdFilePath_);
   cmdRow->addWidget(tbCmdFilePath_, 1);
   cmdRow->addWidget(selectCmdFilePath_);
 
-  grpRootPath_ = new QGroupBox("R&oot Path : ", this);
+  grpRootPath_ = new FieldGroupBox("R&oot Path : ", this);
   grpRootPath_->setObjectName("grpRootPath");
   tbRootPath_ = new QLineEdit(grpRootPath_);
   tbRootPath_->setObjectName("tb_RootPath");
   tbRootPath_->setAccessibleName("Root path");
-  selectRootPath_ = new QPushButton("Select", grpRootPath_);
+  grpRootPath_->SetField(tbRootPath_);
+  selectRootPath_ = new QPushButton("Se&lect", grpRootPath_);
   selectRootPath_->setObjectName("SelectRootPath");
   selectRootPath_->setAccessibleName("Select root path");
   auto* rootRow = new QHBoxLayout(grpRootPath_);
@@ -149,9 +152,9 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
 
   lblProgress_ = new QLabel(this);
   lblProgress_->setObjectName("lblProgress");
-  lblProgress_->setAccessibleName("Progress");
+  // No accessible name of its own: a screen reader reads the line's text, and hears it change.
   lblProgress_->setTextFormat(Qt::PlainText);
-  btnCancel_ = new QPushButton("Cancel", this);
+  btnCancel_ = new QPushButton("C&ancel", this);
   btnCancel_->setObjectName("btnCancel");
   btnCancel_->setAccessibleName("Cancel the run");
   btnCancel_->setVisible(false);
@@ -193,6 +196,7 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
       std::max(TwipsToPixels(kMinWidthTwips, this), layout->totalMinimumSize().width()));
   setFixedHeight(layout->totalSizeHint().height());
   resize(minimumWidth(), height());
+  KeepOnScreen(this);
 
   progressTimer_ = new QTimer(this);
   progressTimer_->setInterval(100);
@@ -237,14 +241,14 @@ void MainWindow::FillFields(const MainStartup& startup) {
     tbCmdFilePath_->setText(ToQt(LocalPathOfFileUrl(StripDoubleQuotes(startup.commandLine))));
   } else {
     tbCmdFilePath_->setText(ToQt(ReadSetting(services_.settings, kCmdFilePathSetting,
-                                             startup.programFolder + "\\CmdFiles")));
+                                             JoinPath(startup.programFolder, "CmdFiles"))));
   }
   tbRootPath_->setText(ToQt(ReadSetting(services_.settings, kRootPathSetting, "")));
 }
 
 void MainWindow::SelectCmdFilePathClicked() {
   std::string path = FromQt(tbCmdFilePath_->text());
-  if (!services_.pickers.OpenFile(this, path, "Command File", kCmdFileFilter)) return;
+  if (!services_.pickers.OpenFile(this, path, "Command File", kCmdFileFilters)) return;
   tbCmdFilePath_->setText(ToQt(path));
   WriteSetting(services_.settings, kCmdFilePathSetting, FromQt(tbCmdFilePath_->text()));
 }
@@ -302,7 +306,7 @@ void MainWindow::RunCmdFile() {
   });
   setWindowTitle(title);  // after a wait for another program
   // The files a run held can be large; nothing of them is needed once the report is closed.
-  run_.Get<TargetFileTable>().ResetTargetFiles();
+  run_.ClearCommandState();
 #if defined(__GLIBC__)
   malloc_trim(0);
 #endif

@@ -7,6 +7,7 @@
 #include "app/QtInteraction.h"
 #include "backups/JournalledCommit.h"
 #include "interpreter/Run.h"
+#include "validators/ProcessFileValidator.h"
 
 class BackupListDlg;
 class BackupStore;
@@ -15,7 +16,7 @@ class DbConnector;
 class FolderOps;
 class PathPickers;
 class QCheckBox;
-class QGroupBox;
+class FieldGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -77,9 +78,6 @@ class MainWindow : public QWidget {
   /// The run-wide state of the last run.
   const Run& LastRun() const { return run_; }
 
-  /// Whether a run or a restore is under way.
-  bool Busy() const { return busy_; }
-
  protected:
   void closeEvent(QCloseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
@@ -108,14 +106,15 @@ class MainWindow : public QWidget {
   MainServices services_;
   QtInteraction ui_;
   JournalledCommit commit_;
+  ProcessFileValidator validator_;  // the validators of Validate/EXT in the settings
   Run run_;
   BackupListDlg* backupList_ = nullptr;  // made on first use
   bool busy_ = false;
 
-  QGroupBox* grpCmdFilePath_;
+  FieldGroupBox* grpCmdFilePath_;
   QLineEdit* tbCmdFilePath_;
   QPushButton* selectCmdFilePath_;
-  QGroupBox* grpRootPath_;
+  FieldGroupBox* grpRootPath_;
   QLineEdit* tbRootPath_;
   QPushButton* selectRootPath_;
   QPushButton* btnRunCmdFile_;

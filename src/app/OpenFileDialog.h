@@ -9,17 +9,11 @@ class QWidget;
 /// every use.
 class OpenFileDialog {
  public:
-  /// Shows the dialog modal to `parent` with the title `title`, the filters of `filter` (the
-  /// first one selected) and `path` as the initial folder; a path that names a file opens its
-  /// folder. Returns true and sets `path` to the chosen file's full path, whatever its length;
+  /// Shows the dialog modal to `parent` with the title `title`, the name filters `filters` as
+  /// Qt writes them, "Command Files (*.tbt)" (the first one selected), and `path` as the initial
+  /// folder; a path that names a file opens its folder with that file selected. Returns true and sets `path` to the chosen file's full path, whatever its length;
   /// returns false and leaves `path` unchanged when the user cancels. A typed name that does not
   /// exist is accepted.
   bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
-                const std::string& filter);
+                const QStringList& filters);
 };
-
-/// The filters of a filter list made of display texts and patterns, each ended by one NUL, in
-/// the format Qt's file dialog takes, "Display (patterns)". A display text that already ends
-/// with its pattern in parentheses is taken as it is; patterns separated by ";" are separated by
-/// blanks.
-QStringList NameFiltersOf(const std::string& filter);

@@ -8,9 +8,9 @@ DialogPathPickers::DialogPathPickers() = default;
 DialogPathPickers::~DialogPathPickers() = default;
 
 bool DialogPathPickers::OpenFile(QWidget* parent, std::string& path, const std::string& title,
-                                 const std::string& filter) {
+                                 const QStringList& filters) {
   OpenFileDialog dialog;
-  return dialog.OpenFile(parent, path, title, filter);
+  return dialog.OpenFile(parent, path, title, filters);
 }
 
 void DialogPathPickers::SetFolderCaption(const std::string& caption) {

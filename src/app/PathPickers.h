@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <memory>
 #include <string>
 
@@ -15,7 +16,7 @@ class PathPickers {
   /// OpenFileDialog::OpenFile on a new OpenFileDialog: true with `path` set to the chosen file,
   /// false with `path` unchanged.
   virtual bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
-                        const std::string& filter) = 0;
+                        const QStringList& filters) = 0;
 
   /// The caption of the folder window for its next use.
   virtual void SetFolderCaption(const std::string& caption) = 0;
@@ -35,7 +36,7 @@ class DialogPathPickers : public PathPickers {
   ~DialogPathPickers() override;
 
   bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
-                const std::string& filter) override;
+                const QStringList& filters) override;
   void SetFolderCaption(const std::string& caption) override;
   bool OpenFolderDlg(const std::string& path) override;
   std::string GetFolderPath() override;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/ReviewDlg.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsKeys.h"
@@ -119,7 +120,7 @@ DupAnswer QtInteraction::WarnDup(const std::string& path, const std::string& ins
   if (answerForTheRest_) return *answerForTheRest_;
   const int found = duplicatesFound_;
   const DupWarningAnswer answer =
-      OnWindowThread([&] { return ShowRunWarnDup(path, insTxt, find.Describe(), found); });
+      OnWindowThread([&] { return ShowRunWarnDup(ShownPath(path), insTxt, find.Describe(), found); });
   if (answer.forTheRest) answerForTheRest_ = answer.answer;
   return answer.answer;
 }

@@ -23,6 +23,7 @@
 #include "qt/QtText.h"
 #include "ui/DialogSize.h"
 #include "ui/MessageBoxes.h"
+#include "ui/OnScreen.h"
 #include "ui/Twips.h"
 #include "ui/WindowFlags.h"
 
@@ -76,6 +77,7 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
       volumes_(std::move(volumes)) {
   setObjectName("SelFolderDlg");
   setWindowTitle("Select Folder");
+  KeepOnScreen(this);
 
   tbPath_ = new QLineEdit(this);
   tbPath_->setObjectName("tbPath");
@@ -99,11 +101,11 @@ SelFolderDlg::SelFolderDlg(VolumeLister volumes)
 
   // Neither button is the default: a dialog would otherwise make the first of them after the
   // focus (Cancel) answer Enter, and Enter in the list would close the window.
-  okButton_ = new QPushButton("OK", this);
+  okButton_ = new QPushButton("&OK", this);
   okButton_->setObjectName("OKButton");
   okButton_->setAutoDefault(false);
 
-  cancelButton_ = new QPushButton("Cancel", this);
+  cancelButton_ = new QPushButton("&Cancel", this);
   cancelButton_->setObjectName("CancelButton");
   cancelButton_->setAutoDefault(false);
 

@@ -9,12 +9,20 @@
 #include <QVBoxLayout>
 
 #include "backups/Undo.h"
+#include "interpreter/PathNames.h"
 #include "qt/QtText.h"
+#include "ui/DialogSize.h"
+#include "ui/OnScreen.h"
+#include "ui/Twips.h"
 
 namespace {
 
 // The columns of the list; the name column holds the backup's name as its key.
 enum Column { kName, kTime, kProcedure, kFiles, kRoot, kColumns };
+
+// The default size in twips (ui/Twips.h): about 8.3 by 4.4 inches.
+constexpr int kDefaultWidth = 12000;
+constexpr int kDefaultHeight = 6300;
 
 // What a restore calls the backup it makes of the files it puts back.
 constexpr const char* kRestoreOf = "Restore of ";
@@ -75,7 +83,7 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
       "Take the changes of the run back out of its files, keeping what was changed since");
   btnDelete_ = new QPushButton("&Delete", this);
   btnDelete_->setObjectName("btnDelete");
-  btnClose_ = new QPushButton("Close", this);
+  btnClose_ = new QPushButton("&Close", this);
   btnClose_->setObjectName("btnClose");
   btnClose_->setDefault(true);
 
@@ -105,11 +113,8 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   });
 
   // Wide enough for the usual names and paths, but never beyond the screen.
-  QSize size(800, 420);
-  if (const QScreen* shown = screen()) {
-    size = size.boundedTo(shown->availableGeometry().size() * 9 / 10);
-  }
-  resize(size);
+  resize(TwipsSize(kDefaultWidth, kDefaultHeight, this).boundedTo(ClientRoomOnScreen(this)));
+  KeepOnScreen(this);
 }
 
 std::string BackupListDlg::OpenDlg(const std::vector<BackupSummary>& backups) {
@@ -126,8 +131,8 @@ BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
     item->setData(kName, Qt::UserRole, ToQt(b.name));
     item->setText(kTime, ShownText(b.manifest.time));
     item->setText(kProcedure, ShownText(b.manifest.procName));
-    item->setText(kRoot, ShownText(b.manifest.rootPath));
-    item->setToolTip(kRoot, ShownText(b.manifest.rootPath));
+    item->setText(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
+    item->setToolTip(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
     item->setText(kFiles, QString::number(b.fileCount));
   }
   if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
@@ -154,7 +159,7 @@ void BackupListDlg::ShowFiles() {
   if (files.empty() && fileLister_) files = fileLister_(backup.name);
   for (const std::string& file : files) {
     auto* item = new QTreeWidgetItem(lvFiles_);
-    item->setText(0, ShownText(file));
+    item->setText(0, ShownText(ShownPath(file)));
   }
 }
 

@@ -9,6 +9,7 @@
 #include "interpreter/CommitService.h"
 #include "interpreter/ScriptError.h"
 
+class OpenFolders;
 class SettingsStore;
 
 /// What every failure of a commit (and of a restore) adds to its description when it left every
@@ -69,6 +70,12 @@ class JournalledCommit : public CommitService {
   void SetMostWriters(std::optional<std::size_t> writers) { mostWriters_ = writers; }
 
  private:
+  /// Takes the root for the commit where the caller does not hold it; true when taken here.
+  bool HoldRootForCommit(const std::string& realRoot);
+  /// The store's lock, shared with other commits and waited for while a recovery holds it.
+  int LockStore();
+  void RemoveRestoredFolders(OpenFolders& project, const std::vector<std::string>& folders);
+
   const BackupStore& store_;
   SettingsStore& settings_;
   FolderOps& fs_;

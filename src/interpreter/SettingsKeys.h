@@ -45,6 +45,12 @@ inline constexpr SettingKey kMaxCommandLinesSetting{"Limits", "MaxCommandLines"}
 /// text, and a note says so).
 inline constexpr SettingKey kEndLastLineSetting{"Insert", "EndLastLine"};
 
+/// The validators of the files a run is about to write: each key of the section a file
+/// extension in lower case ("php"), its value the command ("php -l %s"); and how long each may
+/// run, in seconds (30 when not set).
+inline constexpr const char* kValidateSection = "Validate";
+inline constexpr SettingKey kValidateTimeoutSetting{"Validate", "TimeoutSeconds"};
+
 /// The section of the values remembered from the variable lists: each key is a variable's name,
 /// "#" included.
 inline constexpr const char* kVariablesSection = "Variables";

@@ -3,14 +3,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "interpreter/PathNames.h"
 #include "qt/QtText.h"
 #include "ui/MessageBoxes.h"
 
 ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuestion& question) {
   QMessageBox box(QMessageBox::Warning, QStringLiteral("File Exists"),
-                  ShownText("The file " + question.path +
+                  ShownText("The file " + ShownPath(question.path) +
                             " exists already, with other content than the copy of " +
-                            question.source + " that this run makes of it."),
+                            ShownPath(question.source) + " that this run makes of it."),
                   QMessageBox::NoButton, parent);
   box.setObjectName("existingFileBox");
   box.setInformativeText(QStringLiteral(

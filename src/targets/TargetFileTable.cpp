@@ -14,6 +14,7 @@
 #include "targets/RemoveStatistics.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileOptions.h"
+#include "targets/TargetValidation.h"
 
 namespace {
 
@@ -345,6 +346,10 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     }
   }
 
+  // The validators check the files as the commit would write them, in a dry run too; a file
+  // that fails is shown marked in the review, and nothing is written whatever its answer.
+  const std::string invalid = ValidateTargetFiles(run, changed);
+
   // The review sees the files exactly as the commit would write them; No writes none of them.
   const TargetFileOptions& options = run.options.For<TargetFileOptions>();
   if (run.options.writeTargetFiles && options.reviewBeforeWriting && !changed.empty()) {
@@ -359,9 +364,16 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
                                           stats.CountsOf(i).inserted, entry.created});
       toWrite.back().blocksRemoved = removals.CountsOf(i).removed;
     }
+    for (const FileValidation& check : run.Get<ValidationReport>().files) {
+      for (WrittenTargetFile& file : toWrite) {
+        if (file.name == check.name) file.validationFailure = ValidationFailureText(check);
+      }
+    }
     ReviewQuestion review(toWrite);
-    if (!AskUser(run.ui(), review)) RaiseCanceledByUser();
+    const bool approved = AskUser(run.ui(), review);
+    if (!approved && invalid.empty()) RaiseCanceledByUser();
   }
+  if (!invalid.empty()) RaiseScriptError("Validate", invalid);
 
   if (run.options.writeTargetFiles && !changed.empty()) {
     CommitRequest request;

@@ -66,6 +66,7 @@ struct WrittenTargetFile {
   int blocksInserted = 0;       // blocks the run's Insert statements put into it
   bool created = false;         // not on disk before: the commit creates it (oldContent is "")
   int blocksRemoved = 0;        // blocks the run's Remove statements took out of it
+  std::string validationFailure = {};  // why its validator did not pass; "" when it did or had none
 };
 
 /// The target files of a run, in the order in which they were first named: run.Get<

@@ -58,14 +58,14 @@ WarnDup::WarnDup(QWidget* parent)
   tbInsTxt_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   tbInsTxt_->setTabChangesFocus(true);
 
-  btnProceed_ = new QPushButton("Proceed", this);
+  btnProceed_ = new QPushButton("&Proceed", this);
   btnProceed_->setObjectName("btnProceed");
   btnProceed_->setDefault(true);
 
-  btnSkip_ = new QPushButton("Skip", this);
+  btnSkip_ = new QPushButton("&Skip", this);
   btnSkip_->setObjectName("btnSkip");
 
-  btnQuit_ = new QPushButton("Quit", this);
+  btnQuit_ = new QPushButton("&Quit", this);
   btnQuit_->setObjectName("btnQuit");
 
   // Beside the code box's caption, on a row that has room to spare, so that the count costs the
@@ -75,11 +75,10 @@ WarnDup::WarnDup(QWidget* parent)
   lblFound_->setTextFormat(Qt::PlainText);
   lblFound_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-  cbForTheRest_ = new QCheckBox("Do the same for the rest of this run", this);
+  cbForTheRest_ = new QCheckBox("&Do the same for the rest of this run", this);
   cbForTheRest_->setObjectName("cbForTheRest");
 
   tbInsTxt_->setAccessibleName("Duplicated code");
-  lblInstruction_->setAccessibleName("Instruction");
   // The instruction breaks a path anywhere it must, so its width is the window's.
   lblInstruction_->setMinimumWidth(1);
 

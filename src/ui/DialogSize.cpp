@@ -6,11 +6,14 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "ui/Twips.h"
+
 namespace {
 
-// Room left on the screen for the window manager's frame: the title bar and the borders.
-constexpr int kFrameRoomWidth = 16;
-constexpr int kFrameRoomHeight = 64;
+// Room left on the screen for the window manager's frame, in twips (ui/Twips.h): the borders
+// and the title bar.
+constexpr int kFrameRoomWidth = 240;
+constexpr int kFrameRoomHeight = 960;
 
 }  // namespace
 
@@ -18,7 +21,8 @@ QSize ClientRoomOnScreen(const QWidget* window) {
   const QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
   if (!screen) return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   const QSize area = screen->availableGeometry().size();
-  return QSize(area.width() - kFrameRoomWidth, area.height() - kFrameRoomHeight);
+  const QSize frame = TwipsSize(kFrameRoomWidth, kFrameRoomHeight, window);
+  return QSize(area.width() - frame.width(), area.height() - frame.height());
 }
 
 QSize FixDialogSize(QWidget* dialog, QSize defaultSize) {

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 #include <QWidget>
 
@@ -51,6 +52,8 @@ bool ShowMessageBox(QWidget* parent, const std::string& text, const std::string&
     return box.exec() == QMessageBox::Yes;
   }
   box.setStandardButtons(QMessageBox::Ok);
+  // Yes and No carry their access keys already.
+  box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
   box.exec();
   return true;
 }

@@ -18,11 +18,3 @@ inline Qt::WindowFlags CaptionOnlyDialogFlags() {
   return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
          Qt::MSWindowsFixedSizeDialogHint;
 }
-
-/// A fixed single-line border with a window menu, a minimize and a close button but no maximize
-/// button: the main window.
-inline Qt::WindowFlags FixedMainWindowFlags() {
-  return Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-         Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-         Qt::MSWindowsFixedSizeDialogHint;
-}

@@ -28,6 +28,15 @@
 
 namespace {
 
+// A caption as it is drawn: the "&" that marks the access key takes no room ("&&" is one "&").
+QString Drawn(const QString& caption) {
+  QString drawn = caption;
+  drawn.replace(QLatin1String("&&"), QLatin1String("\x01"));
+  drawn.remove(QLatin1Char('&'));
+  drawn.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+  return drawn;
+}
+
 // A check box whose caption wraps onto further lines when it is wider than the box; the text
 // itself stays as given. It asks only for the width of its longest word, so that it wraps at
 // the width of the column it stands in, and for the height of its lines at its width.
@@ -41,7 +50,7 @@ class WrappingCheckBox : public QCheckBox {
   QSize minimumSizeHint() const override {
     int widest = 0;
     for (const QString& word : text().split(QLatin1Char(' '))) {
-      widest = std::max(widest, fontMetrics().horizontalAdvance(word));
+      widest = std::max(widest, fontMetrics().horizontalAdvance(Drawn(word)));
     }
     const int width = IndicatorWidth() + widest;
     return QSize(width, heightForWidth(std::max(width, this->width())));
@@ -79,7 +88,7 @@ class WrappingCheckBox : public QCheckBox {
     QString line;
     for (const QString& word : text.split(QLatin1Char(' '))) {
       const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (!line.isEmpty() && metrics.horizontalAdvance(longer) > width) {
+      if (!line.isEmpty() && metrics.horizontalAdvance(Drawn(longer)) > width) {
         wrapped += line + QLatin1Char('\n');
         line = word;
       } else {
@@ -127,11 +136,11 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
 
   btnEdit_ = MakeButton("&Edit", "btnEdit", this);
   btnEdit_->setDefault(true);
-  btnOK_ = MakeButton("OK", "btnOK", this);
-  btnCancel_ = MakeButton("Cancel", "btnCancel", this);
+  btnOK_ = MakeButton("&OK", "btnOK", this);
+  btnCancel_ = MakeButton("&Cancel", "btnCancel", this);
 
   // Its caption wraps at the buttons' width, on two lines in most fonts.
-  cbDefaults_ = new WrappingCheckBox("Use Default Values", this);
+  cbDefaults_ = new WrappingCheckBox("Use &Default Values", this);
   cbDefaults_->setObjectName("cbDefaults");
 
   // The list on the left, taking what the buttons leave; down the right the buttons, a line's gap

@@ -55,11 +55,11 @@ Prompt::Prompt() : QDialog(nullptr, FixedDialogFlags()) {
   // Qt's default limit of 32767 characters would cut a longer value short without a word.
   tbVal_->setMaxLength(std::numeric_limits<int>::max());
 
-  btnOK_ = new QPushButton("OK", this);
+  btnOK_ = new QPushButton("&OK", this);
   btnOK_->setObjectName("btnOK");
   btnOK_->setDefault(true);
 
-  btnCancel_ = new QPushButton("Cancel", this);
+  btnCancel_ = new QPushButton("&Cancel", this);
   btnCancel_->setObjectName("btnCancel");
 
   // The frame with the message, the field under it, the two buttons centred below.

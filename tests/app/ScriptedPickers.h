@@ -13,7 +13,7 @@ class ScriptedPickers : public PathPickers {
     QWidget* parent;
     std::string path;
     std::string title;
-    std::string filter;
+    QStringList filters;
   };
   struct FolderCall {
     std::string path;
@@ -21,8 +21,8 @@ class ScriptedPickers : public PathPickers {
   };
 
   bool OpenFile(QWidget* parent, std::string& path, const std::string& title,
-                const std::string& filter) override {
-    fileCalls.push_back(FileCall{parent, path, title, filter});
+                const QStringList& filters) override {
+    fileCalls.push_back(FileCall{parent, path, title, filters});
     if (!fileAnswer) return false;
     path = *fileAnswer;
     return true;

@@ -21,7 +21,7 @@
 namespace {
 
 const char* kProgramFolder = "/opt/patchloom/bin";
-const std::string kCmdFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+const QStringList kCmdFilters = {"Command Files (*.tbt)"};
 
 // A window as the program builds it, with the settings in a temporary folder and scripted
 // pickers; "restarting" builds a new window on the same settings.
@@ -196,7 +196,7 @@ TEST_F(MainWindowTest, LoadFillsTheFields) {
        "C:\\My Scripts\\setup.tbt", "/r"},
       {"two words taken whole", "a.tbt b.tbt", "", "", "a.tbt b.tbt", ""},
       {"quotes removed wherever they stand, blanks kept", " a\"b \"c\" ", "", "", " ab c ", ""},
-      {"first start", "", "", "", "/opt/patchloom/bin\\CmdFiles", ""},
+      {"first start", "", "", "", "/opt/patchloom/bin/CmdFiles", ""},
       {"stored values", "", "/p/cmd/setup.tbt", "/p/site", "/p/cmd/setup.tbt", "/p/site"},
   };
   for (const Case& c : cases) {
@@ -325,7 +325,7 @@ TEST_F(MainWindowTest, PickedCommandFileIsShownAndStored) {
   EXPECT_EQ(pickers.fileCalls[0].parent, window.get());
   EXPECT_EQ(pickers.fileCalls[0].path, "/p/cmd/old.tbt");
   EXPECT_EQ(pickers.fileCalls[0].title, "Command File");
-  EXPECT_EQ(pickers.fileCalls[0].filter, kCmdFilter);
+  EXPECT_EQ(pickers.fileCalls[0].filters, kCmdFilters);
   EXPECT_EQ(Text(CmdField()), "/p/cmd/new.tbt");
   EXPECT_EQ(Stored("CmdFilePath"), "/p/cmd/new.tbt");
 }

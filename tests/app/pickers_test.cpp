@@ -24,29 +24,12 @@
 
 namespace {
 
-const std::string kCmdFilter = std::string("Command Files (*.tbt)") + '\0' + "*.tbt" + '\0';
+const QStringList kCmdFilters = {"Command Files (*.tbt)"};
 
 std::string MakeFolder(const TempDir& dir, const std::string& relative) {
   const std::filesystem::path folder = dir.path() / relative;
   std::filesystem::create_directories(folder);
   return folder.string();
-}
-
-TEST(NameFiltersOf, PairsBecomeQtFilters) {
-  struct Case {
-    std::string filter;
-    QStringList expected;
-  };
-  const Case cases[] = {
-      {kCmdFilter, {"Command Files (*.tbt)"}},
-      {std::string("Text\0*.txt;*.log\0Command Files (*.tbt)\0*.tbt\0", 45),
-       {"Text (*.txt *.log)", "Command Files (*.tbt)"}},
-      {std::string("", 0), {}},
-      {std::string("Unended\0*.x", 11), {}},
-  };
-  for (const Case& c : cases) {
-    EXPECT_EQ(NameFiltersOf(c.filter), c.expected);
-  }
 }
 
 // Answers the file dialog that opens next: checks what it shows, then picks `choose` (a full path)
@@ -102,7 +85,7 @@ TEST(OpenFileDialog, ChosenFileGivesItsFullPath) {
     SCOPED_TRACE(c.what);
     std::string path = c.path;
     AnswerFileDialog("Command File", c.shownFolder, c.choose);
-    EXPECT_TRUE(OpenFileDialog().OpenFile(&owner, path, "Command File", kCmdFilter));
+    EXPECT_TRUE(OpenFileDialog().OpenFile(&owner, path, "Command File", kCmdFilters));
     EXPECT_EQ(path, c.choose);
   }
 }
@@ -111,7 +94,7 @@ TEST(OpenFileDialog, CancelLeavesThePath) {
   TempDir dir;
   std::string path = dir.str();
   AnswerFileDialog("Pick", QString::fromStdString(dir.str()), "");
-  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Pick", kCmdFilter));
+  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Pick", kCmdFilters));
   EXPECT_EQ(path, dir.str());
 }
 
@@ -123,7 +106,7 @@ TEST(OpenFileDialog, LongPathIsReturnedWhole) {
   ASSERT_GT(file.size(), 300u);
   std::string path = file;
   AnswerFileDialog("Command File", QString(), file);
-  EXPECT_TRUE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
+  EXPECT_TRUE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilters));
   EXPECT_EQ(path, file);
 }
 
@@ -161,7 +144,7 @@ TEST(OpenFileDialog, DetailColumnsShowTheirContentsWhole) {
     EXPECT_TRUE(QTest::qWaitFor(fits));
     qobject_cast<QDialog*>(modal)->reject();
   });
-  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilter));
+  EXPECT_FALSE(OpenFileDialog().OpenFile(nullptr, path, "Command File", kCmdFilters));
 }
 
 // The folder window's controls, found by name while it is open.
@@ -248,8 +231,8 @@ TEST(SelFolderDlg, ArrangementTabOrderAndPlace) {
   }
   EXPECT_LT(Child<QWidget>(&dlg, "OKButton")->geometry().right(),
             Child<QWidget>(&dlg, "CancelButton")->geometry().left());
-  EXPECT_EQ(Child<QPushButton>(&dlg, "OKButton")->text(), QStringLiteral("OK"));
-  EXPECT_EQ(Child<QPushButton>(&dlg, "CancelButton")->text(), QStringLiteral("Cancel"));
+  EXPECT_EQ(Child<QPushButton>(&dlg, "OKButton")->text(), QStringLiteral("&OK"));
+  EXPECT_EQ(Child<QPushButton>(&dlg, "CancelButton")->text(), QStringLiteral("&Cancel"));
 
   // Opened from a window, it is centred on it; Tab goes top to bottom, left to right.
   QWidget owner;

@@ -3,6 +3,7 @@
 // before writing, drops, the keyboard, accessible names, and the program's command line.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -15,9 +16,12 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextBlock>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QUrl>
+#include <map>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -107,18 +111,21 @@ using WindowRunOnDiskTest = WindowRunOn<FilesOnDisk>;
 // separated by "|".
 std::vector<std::string> ReviewList(QWidget* review) {
   std::vector<std::string> rows;
-  auto* files = Child<QTreeWidget>(review, "lvFiles");
+  auto* files = Child<QTreeView>(review, "lvFiles");
   if (!files) return rows;
-  const auto line = [files](const QTreeWidgetItem* item) {
-    std::string row;
-    for (int c = 0; c < files->columnCount(); ++c) {
+  const QAbstractItemModel* model = files->model();
+  const auto line = [&](int row) {
+    std::string text;
+    for (int c = 0; c < model->columnCount(); ++c) {
       if (files->isColumnHidden(c)) continue;
-      row += (row.empty() ? "" : "|") + FromQt(item->text(c));
+      const QVariant cell = row < 0 ? model->headerData(c, Qt::Horizontal)
+                                    : model->data(model->index(row, c));
+      text += (text.empty() ? "" : "|") + FromQt(cell.toString());
     }
-    return row;
+    return text;
   };
-  rows.push_back(line(files->headerItem()));
-  for (int i = 0; i < files->topLevelItemCount(); ++i) rows.push_back(line(files->topLevelItem(i)));
+  rows.push_back(line(-1));
+  for (int i = 0; i < model->rowCount(); ++i) rows.push_back(line(i));
   return rows;
 }
 
@@ -256,6 +263,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   // While the run goes on, the window takes its events: it shows the progress, a busy cursor
   // and Cancel; Escape asks the cancel question.
   QString progress;
+  QString spoken;  // what a screen reader reads of the progress line
   bool cancelShown = false;
   Qt::CursorShape cursor = Qt::ArrowCursor;
   SeenBox question;
@@ -266,6 +274,8 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
       QTimer::singleShot(5, whenRunning);
       return;
     }
+    spoken = QAccessible::queryAccessibleInterface(Child<QLabel>(window.get(), "lblProgress"))
+                 ->text(QAccessible::Name);
     cancelShown = Button("btnCancel")->isVisible();
     cursor = window->cursor().shape();
     WhenModalOpens([&](QWidget* box) {
@@ -278,6 +288,7 @@ TEST_F(WindowRunTest, EscapeDuringARunAsksAndYesEndsItWithNothingWritten) {
   QTest::mouseClick(Button("btnRunCmdFile"), Qt::LeftButton);
 
   EXPECT_TRUE(progress.contains(QStringLiteral("statement"))) << progress.toStdString();
+  EXPECT_EQ(spoken, progress);
   EXPECT_TRUE(cancelShown);
   EXPECT_EQ(cursor, Qt::BusyCursor);
   EXPECT_EQ(question, kCancelQuestion);
@@ -403,6 +414,70 @@ TEST_F(WindowRunTest, TheReviewListsTheFilesAndWritesOnlyOnWriteFiles) {
   EXPECT_TRUE(Child<QCheckBox>(window.get(), "cbReview")->isChecked());
 }
 
+// What helps to decide: the totals of the run, a mark and /dev/null for a file the run creates,
+// UTF-8 names as text, and stepping from change to change, on into the next file and back.
+TEST_F(WindowRunTest, TheReviewStepsThroughTheChangesAndTotalsThem) {
+  const std::string name = "docs\\\xe6\x97\xa5\xe8\xa8\x98.txt";  // docs\日記.txt
+  std::string lines;
+  for (int i = 1; i <= 20; ++i) lines += "line " + std::to_string(i) + "\r\n";
+  dir.Write("site/docs/\xe6\x97\xa5\xe8\xa8\x98.txt", lines);
+  dir.Write("files/new.php", "n\r\n");
+  const std::string cmd = dir.Write(
+      "review.tbt",
+      "Proc Review\r\n"
+      "Insert(Above, \"line 3\", \"" + name + "\", \"END\")\r\nfirst\r\nEND\r\n"
+      "Insert(Above, \"line 18\", \"" + name + "\", \"END\")\r\nsecond\r\nEND\r\n"
+      "CopyFile(\"files\\new.php\", \"inc\\new.php\")\r\n"
+      "End Proc\r\n");
+  Start();
+  CmdField()->setText(ToQt(cmd));
+  RootField()->setText(ToQt(dir.str() + "/site"));
+  Child<QCheckBox>(window.get(), "cbReview")->setChecked(true);
+
+  std::vector<std::string> rows;
+  std::string totals;
+  std::string note;
+  std::vector<std::string> steps;  // the file, the change line and the number after each step
+  Report report;
+  Run([&](QWidget* review) {
+    rows = ReviewList(review);
+    auto* label = Child<QLabel>(review, "lblTotals");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !label->text().contains("counting"); }, 5000));
+    totals = FromQt(label->text());
+    note = FromQt(Child<QLabel>(review, "lblNote")->text());
+    auto* diff = Child<QPlainTextEdit>(review, "tbDiff");
+    auto* files = Child<QTreeView>(review, "lvFiles");
+    const auto step = [&](Qt::KeyboardModifiers modifiers) {
+      QTest::keyClick(review, Qt::Key_F8, modifiers);
+      steps.push_back(std::to_string(files->currentIndex().row()) + " " +
+                      FromQt(diff->textCursor().block().text()) + " | " +
+                      FromQt(Child<QLabel>(review, "lblChange")->text()));
+    };
+    steps.push_back(FromQt(diff->toPlainText().section('\n', 0, 1)));
+    for (int i = 0; i < 3; ++i) step(Qt::NoModifier);
+    steps.push_back(FromQt(diff->toPlainText().section('\n', 0, 1)));
+    for (int i = 0; i < 2; ++i) step(Qt::ShiftModifier);
+    WhenModalOpens([&](QWidget* box) { report = ReadReport(box); });
+    QTest::mouseClick(Child<QPushButton>(review, "btnCancel"), Qt::LeftButton);
+  });
+  const std::string shown = "docs/\xe6\x97\xa5\xe8\xa8\x98.txt";
+  EXPECT_EQ(rows, (std::vector<std::string>{"File|Blocks Inserted|Lines|Line Ends",
+                                            shown + "|2|+2|CR LF", "inc/new.php (new)|0|+1|CR LF"}));
+  EXPECT_EQ(totals, "2 files to write, 1 of them new: +3 lines");
+  EXPECT_EQ(note, "Cancel writes none of these files. A column that the run added to the "
+                  "database stays.");
+  EXPECT_EQ(steps, (std::vector<std::string>{
+                       "--- a/" + shown + "\n+++ b/" + shown,
+                       "0 @@ -1,5 +1,6 @@ | Change 1 of 2 in this file",
+                       "0 @@ -15,6 +16,7 @@ | Change 2 of 2 in this file",
+                       "1 @@ -0,0 +1 @@ | Change 1 of 1 in this file",
+                       "--- /dev/null\n+++ b/inc/new.php",
+                       "0 @@ -15,6 +16,7 @@ | Change 2 of 2 in this file",
+                       "0 @@ -1,5 +1,6 @@ | Change 1 of 2 in this file"}));
+  EXPECT_EQ(report.box, (SeenBox{"Canceled By User", "Error", QMessageBox::Warning}));
+  EXPECT_EQ(dir.Read("site/docs/\xe6\x97\xa5\xe8\xa8\x98.txt"), lines);
+}
+
 TEST_F(WindowRunTest, TheReviewCountsRemovedBlocksAndLinesTakenOut) {
   // An upgrade of a block (two lines out, one in) and a file that only loses lines.
   dir.Write("site/c.php", "keep\r\nold 1\r\nold 2\r\n<!-- end -->\r\n");
@@ -506,15 +581,31 @@ TEST_F(WindowRunTest, EnterPressesTheFocusedButtonAndAltKeysReachTheButtons) {
   EXPECT_EQ(seen, (SeenBox{"Root Path is empty.", "Error", QMessageBox::Critical}));
   window->activateWindow();  // the offscreen platform has no window manager to give it back
   ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-  QTest::keyClick(window.get(), Qt::Key_O, Qt::AltModifier);
-  EXPECT_EQ(FocusName(), QStringLiteral("tb_RootPath"));
+  // Alt+C and Alt+O reach the fields, also from the Select button beside them, which a frame's
+  // access key would otherwise give the focus back to; what is typed then goes into the field.
+  const struct {
+    Qt::Key key;
+    const char* from;
+    const char* field;
+  } keys[] = {{Qt::Key_O, "SelectRootPath", "tb_RootPath"},
+              {Qt::Key_C, "SelectCmdFilePath", "tb_CmdFilePath"},
+              {Qt::Key_O, "SelectRootPath", "tb_RootPath"}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.field);
+    Button(k.from)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window.get(), k.key, Qt::AltModifier);
+    EXPECT_EQ(FocusName(), QString::fromLatin1(k.field));
+    QTest::keyClicks(QApplication::focusWidget(), "/typed");
+    EXPECT_EQ(Child<QLineEdit>(window.get(), k.field)->text(), QStringLiteral("/typed"));
+  }
 
   // Ctrl+Q closes the window.
   QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(window->isVisible());
 }
 
-// Every control a user can reach has a name that a screen reader can say.
+// Every control a user can reach has a name that a screen reader can say, every text shown is
+// exposed, and every button has an access key of its own in its window.
 TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   dir.Write("site/page.php", "x\r\n");
   const std::string cmd = dir.Write("all.tbt",
@@ -528,11 +619,39 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   Child<QCheckBox>(window.get(), "cbReview")->setChecked(true);
 
   std::vector<std::string> unnamed;
+  std::vector<std::string> unread;
+  std::vector<std::string> keyless;
   std::vector<std::string> checked;
   const auto check = [&](QWidget* top) {
     checked.push_back(FromQt(top->objectName()));
+    std::map<QChar, QString> keys;  // access key -> the control that has it
     for (QWidget* w : top->findChildren<QWidget*>()) {
-      if (w->focusPolicy() == Qt::NoFocus || !w->isVisibleTo(top)) continue;
+      if (!w->isVisibleTo(top)) continue;
+      const QString where = top->objectName() + "/" + w->objectName();
+      // A label's text reaches a screen reader as the label's name or description.
+      if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().trimmed().isEmpty() &&
+                                                   label->textFormat() == Qt::PlainText) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString exposed = a ? a->text(QAccessible::Name) + a->text(QAccessible::Description)
+                                  : QString();
+        if (!exposed.contains(label->text().trimmed())) unread.push_back(FromQt(where));
+      }
+      QString caption;
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) caption = button->text();
+      if (auto* group = qobject_cast<QGroupBox*>(w)) caption = group->title();
+      if (!caption.isEmpty()) {
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= caption.size()) {
+          keyless.push_back(FromQt(where));
+        } else {
+          const QChar key = caption[amp + 1].toLower();
+          if (keys.count(key) != 0) {
+            keyless.push_back(FromQt(where + " shares Alt+" + key + " with " + keys[key]));
+          }
+          keys[key] = w->objectName();
+        }
+      }
+      if (w->focusPolicy() == Qt::NoFocus) continue;
       QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
       if (a == nullptr || a->text(QAccessible::Name).trimmed().isEmpty()) {
         unnamed.push_back(FromQt(top->objectName() + "/" + w->objectName() + " (" +
@@ -541,6 +660,10 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
     }
   };
   check(window.get());
+  // The main window's Cancel is shown during a run alone, and needs a key apart from the rest.
+  Button("btnCancel")->setVisible(true);
+  check(window.get());
+  Button("btnCancel")->setVisible(false);
   const std::vector<std::string> selects = {
       FromQt(QAccessible::queryAccessibleInterface(Button("SelectCmdFilePath"))
                  ->text(QAccessible::Name)),
@@ -572,9 +695,11 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
   });
   QTest::mouseClick(Button("btnBackups"), Qt::LeftButton);
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "EditVar", "Prompt", "WarnDup",
-                                               "ReviewDlg", "BackupListDlg"}));
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "MainWindow", "EditVar", "Prompt",
+                                               "WarnDup", "ReviewDlg", "BackupListDlg"}));
   EXPECT_EQ(unnamed, std::vector<std::string>{});
+  EXPECT_EQ(unread, std::vector<std::string>{});
+  EXPECT_EQ(keyless, std::vector<std::string>{});
 }
 
 TEST(PatchloomProgram, HelpAndVersionPrintAndExit) {

@@ -46,8 +46,9 @@ TEST(ExistingFileBox, EachButtonGivesItsAnswerAndEscapeQuits) {
         },
         &text);
     EXPECT_EQ(answer, c.answer) << (c.button ? c.button : "Escape");
-    EXPECT_EQ(text, "The file /site\\plugins\\shop\\config.php exists already, with other content "
-                    "than the copy of /addon\\files/config.php that this run makes of it.");
+    // Both paths as every report shows them, with "/" alone.
+    EXPECT_EQ(text, "The file /site/plugins/shop/config.php exists already, with other content "
+                    "than the copy of /addon/files/config.php that this run makes of it.");
   }
 }
 

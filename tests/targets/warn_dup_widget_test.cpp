@@ -55,7 +55,7 @@ TEST(WarnDupWindow, LayoutTextsAndControls) {
       const char* text;
     } controls[] = {
         {"lblInstruction", nullptr}, {"lblDupCode", "< Duplicated Code >"}, {"tbInsTxt", nullptr},
-        {"btnProceed", "Proceed"},   {"btnSkip", "Skip"},                   {"btnQuit", "Quit"},
+        {"btnProceed", "&Proceed"},  {"btnSkip", "&Skip"},                  {"btnQuit", "&Quit"},
     };
     for (const auto& c : controls) {
       QWidget* w = dlg->findChild<QWidget*>(c.name);

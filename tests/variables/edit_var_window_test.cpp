@@ -105,10 +105,10 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     auto* edit = Child<QPushButton>(w, "btnEdit");
     EXPECT_EQ(edit->text(), "&Edit");
     EXPECT_TRUE(edit->isDefault());
-    EXPECT_EQ(Child<QPushButton>(w, "btnOK")->text(), "OK");
-    EXPECT_EQ(Child<QPushButton>(w, "btnCancel")->text(), "Cancel");
+    EXPECT_EQ(Child<QPushButton>(w, "btnOK")->text(), "&OK");
+    EXPECT_EQ(Child<QPushButton>(w, "btnCancel")->text(), "&Cancel");
     auto* box = Child<QCheckBox>(w, "cbDefaults");
-    EXPECT_EQ(box->text(), "Use Default Values");
+    EXPECT_EQ(box->text(), "Use &Default Values");
     EXPECT_FALSE(box->isChecked());
 
     EXPECT_EQ(QApplication::focusWidget(), view);

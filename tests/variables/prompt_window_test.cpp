@@ -56,9 +56,9 @@ TEST(PromptWindow, LayoutCaptionAndTexts) {
     EXPECT_EQ(msg->textFormat(), Qt::PlainText);
     auto* ok = Child<QPushButton>(w, "btnOK");
     auto* cancel = Child<QPushButton>(w, "btnCancel");
-    EXPECT_EQ(ok->text(), "OK");
+    EXPECT_EQ(ok->text(), "&OK");
     EXPECT_TRUE(ok->isDefault());
-    EXPECT_EQ(cancel->text(), "Cancel");
+    EXPECT_EQ(cancel->text(), "&Cancel");
 
     auto* val = Child<QLineEdit>(w, "tbVal");
     EXPECT_EQ(val->text(), "old value");

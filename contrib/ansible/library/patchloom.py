@@ -95,6 +95,17 @@ options:
       - 0 for no limit; when not given, the host's setting C(Limits/MaxTargetFileLength), else
         none.
     type: int
+  validate:
+    description:
+      - Validators by file extension, each a command with C(%s) for the file, for instance
+        C({php: "php -l %s", js: "node --check %s"}). Before anything is written, every file
+        the run changed or created with that extension is checked on a private copy; a
+        validator that fails, cannot start or runs too long fails the task with nothing
+        written, in check mode too.
+      - They come on top of the host's settings C(Validate/EXT); an empty command turns that
+        extension's setting off. The command is split into words and started without a shell.
+    type: dict
+    default: {}
   executable:
     description: The patchloom-run program to call.
     type: path
@@ -109,6 +120,13 @@ EXAMPLES = r'''
     variables:
       DBName: shop
       "#Table#": wp_users
+
+- name: Add the newsletter form, but only where every page stays valid PHP
+  patchloom:
+    cmd_file: /srv/patchloom/newsletter.tbt
+    root_path: /var/www/shop
+    validate:
+      php: php -l %s
 '''
 
 RETURN = r'''
@@ -153,6 +171,8 @@ def command_line(module):
         args.append('--use-remembered')
     if p['require_anchors']:
         args.append('--require-anchors')
+    for extension, command in p['validate'].items():
+        args += ['--validate', str(extension) + '=' + ('' if command is None else str(command))]
     for option in ('max_placeholders', 'max_file_length'):
         if p[option] is not None:
             args.append('--' + option.replace('_', '-') + '=' + str(p[option]))
@@ -195,6 +215,7 @@ def main():
             max_file_length=dict(type='int'),
             existing_column=dict(type='str', choices=['skip', 'fail'], default='skip'),
             use_defaults=dict(type='bool', default=False),
+            validate=dict(type='dict', default={}),
             executable=dict(type='path', default='patchloom-run'),
         ),
         supports_check_mode=True,

@@ -21,9 +21,13 @@
 #include "interpreter/CommitService.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
+#include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 #include "targets/TargetFileOptions.h"
+#include "targets/TargetValidation.h"
+#include "validators/ProcessFileValidator.h"
 #include "variables/MemorySettingsStore.h"
+#include "variables/QtSettingsStore.h"
 #include "variables/VariableList.h"
 #include "variables/VariableListQuestion.h"
 
@@ -201,7 +205,23 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
+  // With a root, the files the run would write are checked by their validators too, read from
+  // the settings as a run reads them.
+  QtSettingsStore storedSettings(QtSettingsStore::Mode::kReadOnly);
+  ProcessFileValidator validator;
+  run.Provide<FileValidator>(validator);
+  run.options.For<ValidationOptions>().commands = options.validators;
+  run.options.For<ValidationOptions>().settings = &storedSettings;
   CheckCmdFile(run, options.cmdFilePath, rootPath, log);
+  if (rootPath) {
+    try {
+      const std::string invalid = ValidateRunTargetFiles(run);
+      if (!invalid.empty()) log.Add(CheckFinding::Kind::kError, "Validate", invalid);
+    } catch (const RunFailure& failure) {
+      log.Add(CheckFinding::Kind::kError, failure.source(), failure.description());
+    }
+    log.Place(run);
+  }
 
   const int exitStatus = log.findings().empty() ? 0 : 1;
   PrintText(out, options.jsonReport ? JsonCheckReport(options, log, exitStatus)

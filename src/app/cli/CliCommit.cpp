@@ -5,7 +5,7 @@
 
 #include "app/cli/CliOutput.h"
 #include "app/cli/TerminalText.h"
-#include "app/cli/UnifiedDiff.h"
+#include "targets/UnifiedDiff.h"
 #include "interpreter/Run.h"
 #include "targets/TargetFileOptions.h"
 

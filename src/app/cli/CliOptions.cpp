@@ -11,8 +11,10 @@
 #include <utility>
 
 #include "app/cli/AnswerWords.h"
+#include "interpreter/Blanks.h"
 #include "interpreter/RunLimits.h"
 #include "qt/QtText.h"
+#include "validators/CommandWords.h"
 
 namespace {
 
@@ -87,6 +89,13 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
                                "Set a listed variable as if typed in its prompt; NAME with "
                                "both #, e.g. --set '#DBName#=shop'. Repeatable.",
                                "NAME=VALUE");
+  const QCommandLineOption validate(
+      "validate",
+      "Check each file the run changes or creates whose extension is EXT with COMMAND before "
+      "anything is written, %s standing for a copy of the file, e.g. --validate 'php=php -l "
+      "%s'; a dry run and a check do so too. EXT= turns the setting Validate/EXT off. "
+      "Repeatable.",
+      "EXT=COMMAND");
   const QCommandLineOption useDefaults("use-defaults",
                                        "Tick \"Use Default Values\" in every variable list.");
   const QCommandLineOption useRemembered(
@@ -163,10 +172,10 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
       "anything out; exit 1 when anything was found.");
   parser.addOptions({help, version, check});
   for (const AnswerOption& answer : answerOptions) parser.addOption(answer.option);
-  parser.addOptions({set, useDefaults, useRemembered, cancelEdit, dryRun, diff, review,
-                     requireAnchors, endLastLine, maxFileLength, maxPlaceholders, existingColumn,
-                     report, summary, recover, listBackups, restore, undo, force, wait,
-                     hardLinks});
+  parser.addOptions({set, validate, useDefaults, useRemembered, cancelEdit, dryRun, diff,
+                     review, requireAnchors, endLastLine, maxFileLength, maxPlaceholders,
+                     existingColumn, report, summary, recover, listBackups, restore, undo, force,
+                     wait, hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -269,6 +278,30 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
           usage);
     }
     options.sets.emplace_back(name, text.substr(eq + 1));
+  }
+
+  for (const QString& item : parser.values(validate)) {
+    const std::string text = FromQt(item);
+    const std::size_t eq = text.find('=');
+    std::string extension = eq == std::string::npos ? "" : text.substr(0, eq);
+    if (!extension.empty() && extension.front() == '.') extension.erase(0, 1);
+    if (extension.empty() || extension.find_first_of("./\\ \t") != std::string::npos) {
+      return Refusal("patchloom-run: --validate takes EXT=COMMAND with EXT like php (got " +
+                         text + ")",
+                     usage);
+    }
+    for (char& c : extension) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    const std::string command(TrimSpaces(std::string_view(text).substr(eq + 1)));
+    if (!command.empty()) {
+      const CommandWords words = SplitCommandWords(command);
+      if (!words.error.empty()) {
+        return Refusal("patchloom-run: --validate " + text + ": the command " + words.error,
+                       kWithoutUsage);
+      }
+    }
+    options.validators[extension] = command;
   }
 
   for (const auto& [option, limit, unit] :

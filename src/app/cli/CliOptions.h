@@ -21,6 +21,8 @@ struct CliOptions {
   // option's name, as its index among the question's words; none for an option left to ask.
   std::map<std::string, std::size_t, std::less<>> answers;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
+  // --validate EXT=COMMAND by extension (lower case), the last one given for each; "" for off
+  std::map<std::string, std::string> validators;
   bool useDefaults = false;
   bool useRemembered = false;  // --use-remembered: a list without a terminal shows them too
   bool cancelEdit = false;

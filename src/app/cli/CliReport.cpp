@@ -18,6 +18,7 @@
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
+#include "targets/TargetValidation.h"
 
 // JSON holds Unicode text, the run holds bytes: most projects are UTF-8, so valid UTF-8 is
 // read as such; any other text is taken byte for byte as Latin-1, so that nothing is lost.
@@ -161,6 +162,35 @@ QJsonArray SqlArray(const Run& run) {
   return sql;
 }
 
+const char* ValidationResultWord(ValidationResult::Status status) {
+  switch (status) {
+    case ValidationResult::Status::kPassed: return "passed";
+    case ValidationResult::Status::kFailed: return "failed";
+    case ValidationResult::Status::kCrashed: return "crashed";
+    case ValidationResult::Status::kTimedOut: return "timedOut";
+    case ValidationResult::Status::kNotStarted: return "notStarted";
+  }
+  return "";
+}
+
+QJsonArray ValidationArray(const Run& run) {
+  QJsonArray checks;
+  for (const FileValidation& check : run.Get<ValidationReport>().files) {
+    const ValidationResult& result = check.result;
+    QJsonObject item;
+    item["file"] = JsonText(check.name);
+    item["command"] = JsonText(check.command);
+    item["result"] = ValidationResultWord(result.status);
+    const bool exited = result.status == ValidationResult::Status::kPassed ||
+                        result.status == ValidationResult::Status::kFailed;
+    item["exitCode"] = exited ? QJsonValue(result.exitCode) : QJsonValue(QJsonValue::Null);
+    item["output"] = JsonText(result.output);
+    item["reason"] = TextOrNull(result.reason);
+    checks.append(item);
+  }
+  return checks;
+}
+
 }  // namespace
 
 std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& options,
@@ -178,6 +208,7 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
   // True only when SQL ran: a dry run and a run that reached no AddField executed none.
   report["sqlExecuted"] = !options.dryRun && !report["sql"].toArray().isEmpty();
   report["backup"] = TextOrNull(run.lastBackupName);
+  report["validation"] = ValidationArray(run);
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 

@@ -9,8 +9,8 @@
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "app/cli/UnifiedDiff.h"
 #include "targets/TargetFileTable.h"
+#include "targets/UnifiedDiff.h"
 
 namespace {
 
@@ -52,13 +52,21 @@ bool CliInteraction::ReviewTargetFiles(const std::vector<WrittenTargetFile>& fil
   const bool terminal = ::isatty(::fileno(out_)) != 0;
   std::string diffs;
   for (const WrittenTargetFile& file : files) {
-    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent);
+    diffs += UnifiedDiff(file.name, file.oldContent, file.newContent, file.created);
   }
-  const std::string shown = ReadableDiff(diffs, terminal);
+  std::string shown = ReadableDiff(diffs, terminal);
+  // A file that failed its validator is not written whatever the answer: the diff shows what
+  // broke it, and nobody is asked.
+  std::string failures;
+  for (const WrittenTargetFile& file : files) {
+    if (!file.validationFailure.empty()) failures += ForTerminal(file.validationFailure) + "\n";
+  }
+  shown += failures;
   if (!terminal || !ThroughPager(shown)) {
     std::fwrite(shown.data(), 1, shown.size(), out_);
     std::fflush(out_);
   }
+  if (!failures.empty()) return false;
   const std::string question = "Write " + std::to_string(files.size()) +
                                (files.size() == 1 ? " file" : " files") + "? [y/N] ";
   std::fputs(question.c_str(), err_);

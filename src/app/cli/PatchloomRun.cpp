@@ -29,6 +29,8 @@
 #include "interpreter/RunDriver.h"
 #include "interpreter/SettingsStore.h"
 #include "targets/TargetFileOptions.h"
+#include "targets/TargetValidation.h"
+#include "validators/ProcessFileValidator.h"
 
 namespace {
 
@@ -82,6 +84,9 @@ int main(int argc, char** argv) {
   const std::unique_ptr<DbConnector> db = MakeCliDbConnector(options, sqlOut);
   Run run(RunServices{ui, fs, *settings, journal, StandardCommands()});
   run.Provide<DbConnector>(*db);
+  ProcessFileValidator validator;
+  run.Provide<FileValidator>(validator);
+  run.options.For<ValidationOptions>().commands = options.validators;
   run.options.For<AddFieldOptions>().existingColumn =
       options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;

@@ -37,4 +37,20 @@ TEST(CliReview, ShowsTheDiffAndWritesOnlyOnYes) {
   }
 }
 
+// A file that the run creates is shown coming from /dev/null, as --diff shows it.
+TEST(CliReview, ACreatedFileComesFromDevNull) {
+  TempDir dir;
+  dir.Write("site/keep.php", "k\n");
+  dir.Write("files/new.php", "n\n");
+  const std::string cmd = dir.Write("copy.tbt",
+                                    "Proc Copy\r\n"
+                                    "CopyFile(\"files\\new.php\", \"inc\\new.php\")\r\n"
+                                    "End Proc\r\n");
+  PatchloomRunProgram program;
+  const ProgramResult result = program.Run({"--review", cmd, dir.str() + "/site"}, "n\n");
+  const std::string diff = "--- /dev/null\n+++ b/inc/new.php\n@@ -0,0 +1 @@\n+n\n";
+  EXPECT_EQ(result.out.substr(0, diff.size()), diff) << result.out;
+  EXPECT_EQ(result.exitCode, 1);
+}
+
 }  // namespace

@@ -1,4 +1,4 @@
-#include "app/cli/UnifiedDiff.h"
+#include "targets/UnifiedDiff.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +47,31 @@ TEST(UnifiedDiff, AFileTheRunCreatesComesFromDevNull) {
   EXPECT_EQ(UnifiedDiff("new\\x.php", "", "a\r\nb", true),
             "--- /dev/null\n+++ b/new/x.php\n@@ -0,0 +1,2 @@\n+a\r\n+b\n\\ No newline at end of file\n");
   EXPECT_EQ(UnifiedDiff("a b\\c", "", "x\n", true), "--- /dev/null\n+++ b/a b/c\t\n@@ -0,0 +1 @@\n+x\n");
+}
+
+// A person reads a UTF-8 name as it is; a patch keeps git's escapes, and a name that is not
+// UTF-8 or holds a control character is escaped for a person too.
+TEST(UnifiedDiff, NamesAsTextOrForAPatch) {
+  const struct {
+    const char* name;
+    DiffNames names;
+    const char* header;
+  } cases[] = {
+      {"docs\\\xe6\x97\xa5\xe8\xa8\x98.txt", DiffNames::kAsText,
+       "--- a/docs/\xe6\x97\xa5\xe8\xa8\x98.txt\n+++ b/docs/\xe6\x97\xa5\xe8\xa8\x98.txt\n"},
+      {"docs\\\xe6\x97\xa5\xe8\xa8\x98.txt", DiffNames::kForPatch,
+       "--- \"a/docs/\\346\\227\\245\\350\\250\\230.txt\"\n"
+       "+++ \"b/docs/\\346\\227\\245\\350\\250\\230.txt\"\n"},
+      {"caf\xe9.txt", DiffNames::kAsText, "--- \"a/caf\\351.txt\"\n+++ \"b/caf\\351.txt\"\n"},
+      {"a\tb", DiffNames::kAsText, "--- \"a/a\\tb\"\n+++ \"b/a\\tb\"\n"},
+      {"Pr\xc3\xbc" "fung b", DiffNames::kAsText, "--- a/Pr\xc3\xbc" "fung b\t\n+++ b/Pr\xc3\xbc" "fung b\t\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string diff = UnifiedDiff(c.name, "", "x\n", false, c.names);
+    EXPECT_EQ(diff.substr(0, diff.find("@@")), c.header) << c.name;
+  }
+  EXPECT_EQ(UnifiedDiff("\xe6\x97\xa5.txt", "", "x\n", true, DiffNames::kAsText),
+            "--- /dev/null\n+++ b/\xe6\x97\xa5.txt\n@@ -0,0 +1 @@\n+x\n");
 }
 
 }  // namespace

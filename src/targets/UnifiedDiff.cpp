@@ -1,4 +1,4 @@
-#include "app/cli/UnifiedDiff.h"
+#include "targets/UnifiedDiff.h"
 
 #include <dtl/dtl.hpp>
 #include <vector>
@@ -34,6 +34,21 @@ std::string Range(long long start, long long count) {
   if (count == 0) return std::to_string(start - 1) + ",0";
   if (count == 1) return std::to_string(start);
   return std::to_string(start) + "," + std::to_string(count);
+}
+
+// Whether `name` is UTF-8 without a control character, which a person reads as it stands.
+bool ReadableAsItStands(const std::string& name) {
+  for (std::size_t i = 0; i < name.size();) {
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (byte < 0x20 || byte == 0x7f) return false;
+    const std::size_t length = byte < 0x80 ? 1 : byte >= 0xf0 ? 4 : byte >= 0xe0 ? 3 : byte >= 0xc2 ? 2 : 0;
+    if (length == 0 || byte > 0xf4 || i + length > name.size()) return false;
+    for (std::size_t k = 1; k < length; ++k) {
+      if ((static_cast<unsigned char>(name[i + k]) & 0xc0) != 0x80) return false;
+    }
+    i += length;
+  }
+  return true;
 }
 
 // A name as git writes it in a patch: as it is, or, when it holds a control character, a double
@@ -102,7 +117,7 @@ std::string PatchPath(std::string_view name) {
 }
 
 std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::string_view newText,
-                        bool created) {
+                        bool created, DiffNames names) {
   using Diff = dtl::Diff<DiffLine, std::vector<DiffLine>>;
   Diff diff(DiffLines(oldText), DiffLines(newText));
   diff.compose();
@@ -111,8 +126,12 @@ std::string UnifiedDiff(std::string_view name, std::string_view oldText, std::st
   if (hunks.empty()) return "";
 
   const std::string path = PatchPath(name);
-  const std::string before = created ? "/dev/null" : QuotedName("a/" + path);
-  const std::string after = QuotedName("b/" + path);
+  const bool asText = names == DiffNames::kAsText && ReadableAsItStands(path);
+  const auto written = [asText](const std::string& header) {
+    return asText ? header : QuotedName(header);
+  };
+  const std::string before = created ? "/dev/null" : written("a/" + path);
+  const std::string after = written("b/" + path);
   // GNU patch ends an unquoted name at the first blank unless a tab follows the name, as the
   // time stamp of diff -u does.
   const char* nameEnd = after.front() != '"' && path.find(' ') != std::string::npos ? "\t\n" : "\n";
