@@ -201,6 +201,8 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.options.writeTargetFiles = false;
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
+  run.maxTargetFiles = run.options.maxTargetFiles.value_or(0);
+  run.srcStack.SetMaxLinesPerFile(run.options.maxCommandLines.value_or(0));
   struct EndOfCheck {
     Run& run;
     ~EndOfCheck() { run.EndCommandState(); }  // what the commands held open is closed

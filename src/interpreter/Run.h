@@ -37,6 +37,10 @@ struct RunOptions {
   // no limit); when empty, the run reads each from the settings store (RunLimits.h).
   std::optional<std::size_t> maxTargetFileLength;
   std::optional<std::size_t> maxPlaceholders;
+  // The most target files a run may hold and the most lines a command file may have (0: no
+  // limit); when empty, the run reads each from the settings store (RunLimits.h).
+  std::optional<std::size_t> maxTargetFiles;
+  std::optional<std::size_t> maxCommandLines;
   // The run is a check (CheckRun.h): what a run would only note of a command's work that a
   // check is for (an anchor found nowhere, for instance), the command reports as an error.
   bool checking = false;
@@ -112,6 +116,7 @@ class Run {
   std::vector<std::string> commitNotes;  // what the commit had to tell beyond its success
   std::size_t maxTargetFileLength = 0;  // the commit's limit; 0 for none
   std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
+  std::size_t maxTargetFiles = 0;       // the target file table's limit; 0 for none
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
   RunProgress progress;            // how far the run has come, for the front ends

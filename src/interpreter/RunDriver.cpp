@@ -40,6 +40,8 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.options.checking = false;
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.maxPlaceholders = ReadMaxPlaceholders(run);
+  run.maxTargetFiles = ReadMaxTargetFiles(run);
+  run.srcStack.SetMaxLinesPerFile(ReadMaxCommandLines(run));
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);
   CheckRootPath(run.fs(), rootPath);

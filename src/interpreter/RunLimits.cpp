@@ -43,3 +43,11 @@ std::size_t ReadMaxTargetFileLength(Run& run) {
 std::size_t ReadMaxPlaceholders(Run& run) {
   return ReadLimit(run, run.options.maxPlaceholders, kMaxPlaceholdersSetting, "placeholders");
 }
+
+std::size_t ReadMaxTargetFiles(Run& run) {
+  return ReadLimit(run, run.options.maxTargetFiles, kMaxTargetFilesSetting, "target files");
+}
+
+std::size_t ReadMaxCommandLines(Run& run) {
+  return ReadLimit(run, run.options.maxCommandLines, kMaxCommandLinesSetting, "lines");
+}

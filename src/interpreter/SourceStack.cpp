@@ -50,10 +50,9 @@ std::string SourceStack::NextSrcLine() {
     SourceEntry& entry = entries_[top_];
     const std::size_t next = static_cast<std::size_t>(entry.index + 1);
     if (next < entry.lines.size()) {
-      if (next >= kMaxLinesPerFile) {
-        // Line numbers are 16 bits wide: stop with a clear failure instead of wrapping.
+      if (maxLinesPerFile_ != 0 && next >= maxLinesPerFile_) {
         RaiseScriptError("Gen", "Command file too long: more than " +
-                                    std::to_string(kMaxLinesPerFile) + " lines (" + entry.path +
+                                    std::to_string(maxLinesPerFile_) + " lines (" + entry.path +
                                     ")");
       }
       ++entry.index;

@@ -14,8 +14,8 @@ struct SourceEntry {
   std::string path;                // as built by PushSrcFile; shown by reports
   std::vector<std::string> lines;  // the content cut into lines, line ends dropped
   std::vector<std::string_view> lineEnds;  // the line end of each line; "" for the last
-  // 0-based index of the line last handed out; -1 right after opening. Wider than the 16 bits
-  // that line numbers have, so that "one past the last line" of a full file is still counted.
+  // 0-based index of the line last handed out; -1 right after opening. A file read is at most
+  // 1 GiB long, so its lines, and one past the last, fit 32 bits.
   std::int32_t index = -1;
 };
 
@@ -24,10 +24,12 @@ struct SourceEntry {
 class SourceStack {
  public:
   static constexpr int kSlots = 101;         // the main file and 100 nested includes
-  static constexpr int kMaxLinesPerFile = 32767;
 
   /// Empties the stack and the scanner's current line.
   void ResetSrcStack(Scanner& scanner);
+
+  /// The most lines one file may hand out; 0, the default, for no limit. Kept from run to run.
+  void SetMaxLinesPerFile(std::size_t lines) { maxLinesPerFile_ = lines; }
 
   /// Opens a file on top: the name itself when the stack is empty, else the folder of the top
   /// file, a backslash and the name. Raises "Gen": "Circular reference in #include (%s)",
@@ -70,4 +72,5 @@ class SourceStack {
  private:
   std::array<SourceEntry, kSlots> entries_;
   std::int16_t top_ = -1;  // slot of the file being read; -1 when empty
+  std::size_t maxLinesPerFile_ = 0;
 };

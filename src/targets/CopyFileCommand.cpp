@@ -76,7 +76,7 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
   TargetFileTable& targets = run.Get<TargetFileTable>();
   CopyStatistics& stats = run.Get<CopyStatistics>();
 
-  std::int16_t index = targets.FindTargetFile(target);
+  TargetIndex index = targets.FindTargetFile(target);
   const bool namedBefore = index >= 0;
   if (!namedBefore) {
     const std::size_t entries = targets.size();

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "targets/TargetIndex.h"
 
 /// What one CopyFile statement did with its target.
 struct CopyAction {
@@ -15,7 +16,7 @@ struct CopyAction {
   };
   std::string source;  // the file copied, as the statement's command file names it
   std::string target;  // as the statement names it, relative to the root path
-  std::int16_t targetIndex = -1;  // its entry in the run's TargetFileTable
+  TargetIndex targetIndex = -1;  // its entry in the run's TargetFileTable
   Result result = Result::kCreated;
 };
 

@@ -324,7 +324,7 @@ void ExecInsert(Run& run, const Statement& stmt) {
 
   TargetFileTable& targets = run.Get<TargetFileTable>();
   InsertStatistics& stats = run.Get<InsertStatistics>();
-  std::int16_t index = targets.FindTargetFile(fileName);
+  TargetIndex index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "targets/DuplicateQuestion.h"
+#include "targets/TargetIndex.h"
 
 /// A block that the duplicate test found in a target file, and how the warning was answered.
 struct FoundDuplicate {
@@ -26,7 +27,7 @@ struct InsertStatistics {
   std::vector<InsertCounts> byTarget;  // indexed like the run's TargetFileTable
 
   /// The counts of the target file at this index of the TargetFileTable.
-  InsertCounts& ForTarget(std::int16_t index) {
+  InsertCounts& ForTarget(TargetIndex index) {
     const auto slot = static_cast<std::size_t>(index);
     if (byTarget.size() <= slot) byTarget.resize(slot + 1);
     return byTarget[slot];

@@ -50,7 +50,7 @@ void ExecRemove(Run& run, const Statement& stmt) {
   const std::string block = placeholders.SubstitutePlaceholders(stmt.block.value_or(""));
 
   TargetFileTable& targets = run.Get<TargetFileTable>();
-  std::int16_t index = targets.FindTargetFile(fileName);
+  TargetIndex index = targets.FindTargetFile(fileName);
   if (index < 0) index = targets.LoadTargetFile(run, fileName);
   TargetFileEntry& entry = targets[index];
 

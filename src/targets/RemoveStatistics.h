@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <vector>
+#include "targets/TargetIndex.h"
 
 /// What the Remove statements did to one target file.
 struct RemoveCounts {
@@ -17,7 +18,7 @@ struct RemoveStatistics {
   bool searched = false;               // some Remove statement looked for its block
 
   /// The counts of the target file at this index of the TargetFileTable.
-  RemoveCounts& ForTarget(std::int16_t index) {
+  RemoveCounts& ForTarget(TargetIndex index) {
     const auto slot = static_cast<std::size_t>(index);
     if (byTarget.size() <= slot) byTarget.resize(slot + 1);
     return byTarget[slot];

@@ -97,10 +97,11 @@ std::string ReadLookedAtFile(const std::string& path, Read&& read) {
   }
 }
 
-void CheckRoomForAnotherFile(std::size_t entries) {
-  if (entries >= kMaxTargetFiles) {
+// The run's limit, when it has one (Limits/MaxTargetFiles, --max-target-files).
+void CheckRoomForAnotherFile(const Run& run, std::size_t entries) {
+  if (run.maxTargetFiles != 0 && entries >= run.maxTargetFiles) {
     RaiseScriptError("Cmd", "Too many target files in one run: at most " +
-                                std::to_string(kMaxTargetFiles) + " can be held");
+                                std::to_string(run.maxTargetFiles) + " can be held");
   }
 }
 
@@ -147,9 +148,9 @@ void TargetFileTable::RunEnded() {
   readerTried_ = false;
 }
 
-std::int16_t TargetFileTable::FindTargetFile(const std::string& fileName) const {
+TargetIndex TargetFileTable::FindTargetFile(const std::string& fileName) const {
   const auto it = indexByName_.find(fileName);
-  return it == indexByName_.end() ? std::int16_t{-1} : it->second;
+  return it == indexByName_.end() ? TargetIndex{-1} : it->second;
 }
 
 std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std::string& path) {
@@ -177,10 +178,10 @@ std::optional<std::string> TargetFileTable::CheckInsideRoot(Run& run, const std:
   return realPath;
 }
 
-std::int16_t TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
+TargetIndex TargetFileTable::AddLoadedFile(Run& run, const std::string& fileName,
                                             std::string content, const FileStamp& stamp,
                                             std::string realPath) {
-  const auto index = static_cast<std::int16_t>(entries_.size());
+  const auto index = static_cast<TargetIndex>(entries_.size());
   loaded_.push_back(LoadedFile{stamp, std::move(realPath)});
   TargetFileEntry& entry = entries_.emplace_back();
   entry.name = fileName;
@@ -245,23 +246,23 @@ std::string TargetFileTable::ReadBelowRoot(Run& run, const std::string& relative
   return content;
 }
 
-std::int16_t TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
+TargetIndex TargetFileTable::LoadTargetFile(Run& run, const std::string& fileName) {
   return Load(run, fileName, nullptr);
 }
 
-std::int16_t TargetFileTable::LoadOrCreateTargetFile(Run& run, const std::string& fileName,
+TargetIndex TargetFileTable::LoadOrCreateTargetFile(Run& run, const std::string& fileName,
                                                      std::string content, std::uint32_t mode) {
   NewFile file{std::move(content), mode};
   return Load(run, fileName, &file);
 }
 
-std::int16_t TargetFileTable::Load(Run& run, const std::string& fileName, NewFile* create) {
+TargetIndex TargetFileTable::Load(Run& run, const std::string& fileName, NewFile* create) {
   const std::string path = JoinCommandPath(run.GetRootPath(), fileName);
   FileStamp stamp;  // taken before the read, so that any write after it shows at the commit
   std::string relative;
   const FileKind kind = LookAt(run, fileName, path, stamp, relative);
   if (kind == FileKind::kMissing) {
-    const std::int16_t created = FindCreatedFile(run, fileName);
+    const TargetIndex created = FindCreatedFile(run, fileName);
     if (created >= 0) {
       indexByName_.emplace(fileName, created);
       return created;
@@ -274,12 +275,12 @@ std::int16_t TargetFileTable::Load(Run& run, const std::string& fileName, NewFil
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  CheckRoomForAnotherFile(entries_.size());
+  CheckRoomForAnotherFile(run, entries_.size());
   std::string content = ReadBelowRoot(run, relative, path, stamp);
   return AddLoadedFile(run, fileName, std::move(content), stamp, JoinPath(realRoot_, relative));
 }
 
-std::int16_t TargetFileTable::FindCreatedFile(Run& run, const std::string& fileName) {
+TargetIndex TargetFileTable::FindCreatedFile(Run& run, const std::string& fileName) {
   if (indexByNewPath_.empty()) return -1;
   RunFileSystem& fs = run.fs();
   const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
@@ -287,10 +288,10 @@ std::int16_t TargetFileTable::FindCreatedFile(Run& run, const std::string& fileN
   std::string blocked;
   const auto newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
   const auto it = newPath ? indexByNewPath_.find(*newPath) : indexByNewPath_.end();
-  return it == indexByNewPath_.end() ? std::int16_t{-1} : it->second;
+  return it == indexByNewPath_.end() ? TargetIndex{-1} : it->second;
 }
 
-std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
+TargetIndex TargetFileTable::CreateTargetFile(Run& run, const std::string& fileName,
                                                std::string content, std::uint32_t mode) {
   RunFileSystem& fs = run.fs();
   const std::string rootFolder = JoinCommandPath(run.GetRootPath(), "");
@@ -310,8 +311,8 @@ std::int16_t TargetFileTable::CreateTargetFile(Run& run, const std::string& file
     indexByName_.emplace(fileName, it->second);
     return it->second;
   }
-  CheckRoomForAnotherFile(entries_.size());
-  const auto index = static_cast<std::int16_t>(entries_.size());
+  CheckRoomForAnotherFile(run, entries_.size());
+  const auto index = static_cast<TargetIndex>(entries_.size());
   indexByNewPath_.emplace(realPath, index);
   loaded_.push_back(LoadedFile{FileStamp{}, std::move(realPath)});
   TargetFileEntry& entry = entries_.emplace_back();

@@ -12,11 +12,9 @@
 
 #include "interpreter/RunFileSystem.h"
 #include "search/KnownForms.h"
+#include "targets/TargetIndex.h"
 
 class Run;
-
-/// The most target files one run can hold (the table's indexes are 16-bit).
-inline constexpr std::size_t kMaxTargetFiles = 32767;
 
 /// One target file held in memory during a run.
 struct TargetFileEntry {
@@ -83,20 +81,20 @@ class TargetFileTable {
   void RunEnded();
 
   /// The index of the entry known under exactly `fileName`, or -1.
-  std::int16_t FindTargetFile(const std::string& fileName) const;
+  TargetIndex FindTargetFile(const std::string& fileName) const;
 
   /// Makes the file root path + "\" + fileName known under `fileName` and returns its index: the
   /// entry of the same file on disk when another name already loaded it, else a new entry read
   /// from the file. Raises "Cmd": "File is outside the root path (%s)" (tested first, so that
   /// it says nothing of whether such a file exists), "File does not exist (%s)" and "File is not
   /// a regular file (%s)" with the full path, and "Too many target files ..." beyond
-  /// kMaxTargetFiles; a file larger than kMaxTextFileBytes is not read but raises "File is
+  /// the run's maxTargetFiles, when it has one; a file larger than kMaxTextFileBytes is not read but raises "File is
   /// larger than 1 GiB (%s)". A missing file that an entry creates is that entry.
-  std::int16_t LoadTargetFile(Run& run, const std::string& fileName);
+  TargetIndex LoadTargetFile(Run& run, const std::string& fileName);
 
   /// LoadTargetFile, except that a file that does not exist (and that no entry creates) becomes
   /// the entry CreateTargetFile makes of `content` and `mode`: whether it exists is asked once.
-  std::int16_t LoadOrCreateTargetFile(Run& run, const std::string& fileName, std::string content,
+  TargetIndex LoadOrCreateTargetFile(Run& run, const std::string& fileName, std::string content,
                                       std::uint32_t mode);
 
   /// Makes the file root path + "\" + fileName, which does not exist, known under `fileName`
@@ -106,7 +104,7 @@ class TargetFileTable {
   /// Raises as LoadTargetFile does for a name outside the root path
   /// and for too many files, and "Cmd": "File cannot be created, its folder is a file (%s)"
   /// when a name on the way is not a folder.
-  std::int16_t CreateTargetFile(Run& run, const std::string& fileName, std::string content,
+  TargetIndex CreateTargetFile(Run& run, const std::string& fileName, std::string content,
                                 std::uint32_t mode);
 
   /// Writes back every changed entry through the run's CommitService, all or nothing, and keeps
@@ -118,15 +116,15 @@ class TargetFileTable {
   /// files are handed to TargetFileOptions::onTargetFilesWritten.
   void CommitTargetFiles(Run& run);
 
-  TargetFileEntry& operator[](std::int16_t index) { return entries_[index]; }
-  const TargetFileEntry& operator[](std::int16_t index) const { return entries_[index]; }
+  TargetFileEntry& operator[](TargetIndex index) { return entries_[index]; }
+  const TargetFileEntry& operator[](TargetIndex index) const { return entries_[index]; }
   std::size_t size() const { return entries_.size(); }
 
  private:
   std::vector<TargetFileEntry> entries_;
-  std::unordered_map<std::string, std::int16_t> indexByName_;  // every spelling used so far
-  std::map<FileIdentity, std::int16_t> indexByFile_;           // the file on disk of each entry
-  std::map<std::string, std::int16_t> indexByNewPath_;  // the real path each created entry gets
+  std::unordered_map<std::string, TargetIndex> indexByName_;  // every spelling used so far
+  std::map<FileIdentity, TargetIndex> indexByFile_;           // the file on disk of each entry
+  std::map<std::string, TargetIndex> indexByNewPath_;  // the real path each created entry gets
   // Where each entry's file is and how it was when read, by entry index, for the commit.
   struct LoadedFile {
     FileStamp stamp;       // taken just before the read
@@ -143,7 +141,7 @@ class TargetFileTable {
     std::uint32_t mode;
   };
   // The load of both, `create` null for LoadTargetFile.
-  std::int16_t Load(Run& run, const std::string& fileName, NewFile* create);
+  TargetIndex Load(Run& run, const std::string& fileName, NewFile* create);
   // Opens the reader below the real root once per run; false where the file system has none.
   bool OpenReader(Run& run);
   // What the path names, and for a regular file its stamp and its names below the real root
@@ -154,9 +152,9 @@ class TargetFileTable {
   std::string ReadBelowRoot(Run& run, const std::string& relative, const std::string& path,
                             FileStamp& stamp);
   // The entry of a file this run creates that `fileName` names too, or -1.
-  std::int16_t FindCreatedFile(Run& run, const std::string& fileName);
+  TargetIndex FindCreatedFile(Run& run, const std::string& fileName);
   // A new entry for a file that was read.
-  std::int16_t AddLoadedFile(Run& run, const std::string& fileName, std::string content,
+  TargetIndex AddLoadedFile(Run& run, const std::string& fileName, std::string content,
                              const FileStamp& stamp, std::string realPath);
 
   // The checks of LoadTargetFile that come before the file is looked at: inside the root (the

@@ -32,7 +32,7 @@ std::string TargetFilesSuccessDetail(const Run& run) {
   std::size_t blocks = 0;
   std::size_t removedBlocks = 0;
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const TargetFileEntry& entry = targets[static_cast<std::int16_t>(i)];
+    const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
     if (entry.modCount == 0) continue;
     const auto inserted = static_cast<std::size_t>(stats.CountsOf(i).inserted);
     const auto removed = static_cast<std::size_t>(removals.CountsOf(i).removed);

@@ -204,20 +204,25 @@ TEST_F(IncludeReports, BareMainFileNameIncludesFromTheWorkingFolder) {
   EXPECT_EQ(outcome, RunOutcome::kSuccess) << h_.LastBoxText();
 }
 
-TEST_F(IncludeReports, ACommandFileOfMoreThan32767LinesFailsCleanly) {
-  std::string content = "Proc P\r\n";
-  content.reserve(32800 * 4);
-  for (int i = 1; i < 32767; ++i) content += "//\r\n";
-  content += "End Proc\r\n";  // line 32768: one past the limit
-  EXPECT_EQ(Report(content), "Command file too long: more than 32767 lines (" + main_ +
-                                 ")\r\n\r\n>>> //\r\n\r\n" + main_ + ", line 32767");
-}
-
-TEST_F(IncludeReports, AFileOfExactly32767LinesIsRead) {
-  std::string content = "Proc P\r\n";
-  for (int i = 1; i < 32766; ++i) content += "//\r\n";
-  content += "End Proc";  // line 32767
-  h_.dir.Write("main.tbt", content);
+// A command file may be as long as memory allows, and every report names the right line beyond
+// 32,767 and 65,535; a limit, when set, fails the run cleanly at the first line past it.
+TEST_F(IncludeReports, LongCommandFilesKeepTheirLineNumbersUnlessALimitIsSet) {
+  const auto fileOf = [](int lines) {
+    std::string content = "Proc P\r\n";
+    content.reserve(static_cast<std::size_t>(lines) * 4 + 32);
+    for (int i = 2; i < lines; ++i) content += "//\r\n";
+    return content + "#A# = x\r\n";  // the last line, an error
+  };
+  for (const int lines : {32768, 65536, 70000}) {
+    EXPECT_EQ(Report(fileOf(lines)), "A string expected\r\n\r\n>>> #A# = x\r\n\r\n" + main_ +
+                                         ", line " + std::to_string(lines));
+  }
+  h_.run.options.maxCommandLines = 32767;
+  EXPECT_EQ(Report(fileOf(32768)), "Command file too long: more than 32767 lines (" + main_ +
+                                       ")\r\n\r\n>>> //\r\n\r\n" + main_ + ", line 32767");
+  std::string exactly = fileOf(32767);
+  exactly.replace(exactly.rfind("#A# = x"), 7, "End Proc");
+  h_.dir.Write("main.tbt", exactly);
   EXPECT_EQ(h_.Process(main_, Dir()), RunOutcome::kSuccess) << h_.LastBoxText();
 }
 

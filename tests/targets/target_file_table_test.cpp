@@ -38,33 +38,42 @@ class EveryFileExists : public RunFileSystem {
   std::map<std::string, std::uint64_t> ids_;
 };
 
-TEST(TargetFileTable, HoldsAtMost32767FilesAndFailsCleanlyBeyond) {
-  EveryFileExists fs;
-  ScriptedInteraction ui;
-  MemorySettingsStore settings;
-  UnavailableDbConnector db;
-  MemoryFileSystem folders;  // the commit's store, which only the root's lock reaches
-  BackupStore backups{"/backups"};
-  JournalledCommit commit{backups, settings, folders};
-  ::Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
-  run.Provide<DbConnector>(db);
-  run.rootPath = "R";
-  TargetFileTable& table = run.Get<TargetFileTable>();
-  for (int i = 0; i < 32767; ++i) {
-    ASSERT_EQ(table.LoadTargetFile(run, "f" + std::to_string(i)), i);
+// Without a limit a run holds more files than 16-bit indexes could count; with one, the next file
+// fails cleanly and the files held stay found.
+TEST(TargetFileTable, HoldsAnyNumberOfFilesUnlessALimitIsSet) {
+  for (const std::size_t limit : {std::size_t{0}, std::size_t{32767}}) {
+    EveryFileExists fs;
+    ScriptedInteraction ui;
+    MemorySettingsStore settings;
+    UnavailableDbConnector db;
+    MemoryFileSystem folders;  // the commit's store, which only the root's lock reaches
+    BackupStore backups{"/backups"};
+    JournalledCommit commit{backups, settings, folders};
+    ::Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+    run.Provide<DbConnector>(db);
+    run.rootPath = "R";
+    run.maxTargetFiles = limit;
+    const int held = limit == 0 ? 70000 : static_cast<int>(limit);
+    TargetFileTable& table = run.Get<TargetFileTable>();
+    for (int i = 0; i < held; ++i) {
+      ASSERT_EQ(table.LoadTargetFile(run, "f" + std::to_string(i)), i) << limit;
+    }
+    EXPECT_EQ(table.FindTargetFile("f32767"), limit == 0 ? 32767 : -1);
+    EXPECT_EQ(table.FindTargetFile("f65536"), limit == 0 ? 65536 : -1);
+    if (limit == 0) continue;
+    try {
+      table.LoadTargetFile(run, "one more");
+      FAIL() << "no failure";
+    } catch (const ScriptError& e) {
+      EXPECT_EQ(e.source(), "Cmd");
+      EXPECT_EQ(e.description(), "Too many target files in one run: at most 32767 can be held");
+    }
+    EXPECT_EQ(table.size(), 32767u);
+    EXPECT_EQ(table.FindTargetFile("f32766"), 32766);
+    EXPECT_EQ(table.FindTargetFile("one more"), -1);
+    // A new name of a file already held still works at the limit.
+    EXPECT_EQ(table.FindTargetFile("f0"), 0);
   }
-  try {
-    table.LoadTargetFile(run, "one more");
-    FAIL() << "no failure";
-  } catch (const ScriptError& e) {
-    EXPECT_EQ(e.source(), "Cmd");
-    EXPECT_EQ(e.description(), "Too many target files in one run: at most 32767 can be held");
-  }
-  EXPECT_EQ(table.size(), 32767u);
-  EXPECT_EQ(table.FindTargetFile("f32766"), 32766);
-  EXPECT_EQ(table.FindTargetFile("one more"), -1);
-  // A new name of a file already held still works at the limit.
-  EXPECT_EQ(table.FindTargetFile("f0"), 0);
 }
 
 TEST(TargetFileTable, FindsEntriesByExactNameAndKeepsTheirOrder) {

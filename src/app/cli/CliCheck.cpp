@@ -202,6 +202,8 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   Run run(RunServices{ui, fs, settings, commit, *options.commands});
   run.Provide<DbConnector>(db);
   run.options.maxPlaceholders = options.maxPlaceholders;
+  run.options.maxTargetFiles = options.maxTargetFiles;
+  run.options.maxCommandLines = options.maxCommandLines;
   if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;

@@ -111,6 +111,16 @@ struct CliOptionDefs {
       "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "
       "setting Limits/MaxPlaceholders, else no limit).",
       "N"};
+  const QCommandLineOption maxTargetFiles{
+      "max-target-files",
+      "The most target files one run may hold; 0 for no limit (default: the setting "
+      "Limits/MaxTargetFiles, else no limit).",
+      "N"};
+  const QCommandLineOption maxCommandLines{
+      "max-command-lines",
+      "The most lines one command file may have; 0 for no limit (default: the setting "
+      "Limits/MaxCommandLines, else no limit).",
+      "N"};
   const QCommandLineOption cancelEdit{"cancel-edit", "Cancel every variable list."};
   const QCommandLineOption dryRun{
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL."};
@@ -271,7 +281,9 @@ CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOption
 
   for (const auto& [option, limit, unit] :
        {std::tuple{&o.maxFileLength, &options.maxFileLength, "characters"},
-        std::tuple{&o.maxPlaceholders, &options.maxPlaceholders, "placeholders"}}) {
+        std::tuple{&o.maxPlaceholders, &options.maxPlaceholders, "placeholders"},
+        std::tuple{&o.maxTargetFiles, &options.maxTargetFiles, "target files"},
+        std::tuple{&o.maxCommandLines, &options.maxCommandLines, "lines"}}) {
     if (!parser.isSet(*option)) continue;
     const std::string text = FromQt(parser.value(*option));
     *limit = ParseLengthLimit(text);
@@ -320,8 +332,9 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   for (const AnswerOption& answer : answerOptions) parser.addOption(answer.option);
   parser.addOptions({o.set, o.validate, o.useDefaults, o.useRemembered, o.cancelEdit,
                      o.dryRun, o.diff, o.review, o.requireAnchors, o.endLastLine,
-                     o.maxFileLength, o.maxPlaceholders, o.existingColumn, o.report, o.summary,
-                     o.recover, o.listBackups, o.restore, o.undo, o.force, o.wait, o.hardLinks});
+                     o.maxFileLength, o.maxPlaceholders, o.maxTargetFiles, o.maxCommandLines,
+                     o.existingColumn, o.report, o.summary, o.recover, o.listBackups, o.restore,
+                     o.undo, o.force, o.wait, o.hardLinks});
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 

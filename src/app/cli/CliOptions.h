@@ -38,6 +38,8 @@ struct CliOptions {
   std::optional<bool> keepHardLinks;  // --hard-links: keep (true) or split (false)
   std::optional<std::size_t> maxFileLength;    // --max-file-length; 0 for no limit
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
+  std::optional<std::size_t> maxTargetFiles;   // --max-target-files; 0 for no limit
+  std::optional<std::size_t> maxCommandLines;  // --max-command-lines; 0 for no limit
   bool requireAnchors = false;                 // --require-anchors
   bool endLastLine = false;                    // --end-last-line
   bool skipExistingColumn = false;  // --existing-column=skip

@@ -117,7 +117,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
   QJsonArray files;
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const TargetFileEntry& entry = targets[static_cast<std::int16_t>(i)];
+    const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
     const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(i);
     QJsonObject file;
     file["name"] = JsonText(entry.name);
@@ -225,7 +225,7 @@ std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
   const CopyStatistics& copies = run.Get<CopyStatistics>();
   const RemoveStatistics& removals = run.Get<RemoveStatistics>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::string& name = targets[static_cast<std::int16_t>(i)].name;
+    const std::string& name = targets[static_cast<TargetIndex>(i)].name;
     if (committed.count(name) != 0) {
       inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
       if (Copied(copies.ForTarget(i))) ++copied;
