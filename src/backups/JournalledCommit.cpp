@@ -1,16 +1,15 @@
 #include "backups/JournalledCommit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <ctime>
 #include <future>
 #include <limits>
 
 #include "backups/CommitJournal.h"
 #include "backups/CommitTargets.h"
-#include "backups/ParallelHash.h"
-#include "backups/RunChanges.h"
+#include "backups/CommitThreads.h"
 #include "interpreter/Blanks.h"
-#include "interpreter/Numbers.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
@@ -20,20 +19,6 @@ namespace {
 
 [[noreturn]] void RaiseNothingChanged(const RunFailure& failure) {
   throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
-}
-
-// The record of what the run changed in each file, for taking it back out later, made on a
-// thread of its own while the files are checked and the backup is made.
-std::future<std::string> StartRecordingChanges(const CommitRequest& request) {
-  return std::async(std::launch::async, [&request] {
-    RunChanges changes;
-    for (const FileChange& f : request.files) {
-      changes.files.push_back(
-          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
-    }
-    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
-    return FormatRunChanges(changes);
-  });
 }
 
 }  // namespace
@@ -72,10 +57,13 @@ std::size_t BackupsToKeep(SettingsStore& settings) {
   std::string_view number = text;
   while (!number.empty() && IsCWhiteSpace(number.front())) number.remove_prefix(1);
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  const DigitRun<std::uint64_t> digits = ParseLeadingDigits<std::uint64_t>(number);
-  if (digits.length == 0 || digits.length != number.size()) return kDefaultBackupsKept;
   constexpr std::uint64_t kLargest = std::numeric_limits<long>::max();
-  const std::uint64_t keep = std::min(digits.value.value_or(kLargest), kLargest);
+  std::uint64_t keep = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), keep);
+  if (error == std::errc::result_out_of_range) keep = kLargest;
+  else if (error != std::errc{}) return kDefaultBackupsKept;
+  if (end != number.data() + number.size()) return kDefaultBackupsKept;
+  keep = std::min(keep, kLargest);
   if (keep < 1) return kDefaultBackupsKept;
   return static_cast<std::size_t>(keep);
 }
@@ -98,7 +86,8 @@ bool JournalledCommit::HoldRootForCommit(const std::string& realRoot) {
 
 int JournalledCommit::LockStore() {
   try {
-    const int lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs_, false, false); });
+    const int lock =
+        Step("Writing", store_.folder(), [&] { return store_.Lock(fs_, false, false); });
     if (lock >= 0) return lock;
     // Only a recovery takes it for itself, and not for long; the user hears why nothing moves.
     if (waiting_.onWaiting) {
