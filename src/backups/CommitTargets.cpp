@@ -1,6 +1,8 @@
 #include "backups/CommitTargets.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "backups/JournalledCommit.h"
 #include "backups/ProcessIds.h"
@@ -17,6 +19,14 @@ struct FolderFacts {
   int refusal = 0;  // why the folder may not be written, or 0
   FileStamp stamp;
 };
+
+// Whether a file made by this process may be given the owner and group of `stamp`: always with
+// the right to change owners (root), else only its own files in one of its groups.
+bool MayGiveOwner(const FileStamp& stamp, std::uint32_t me) {
+  if (me == 0) return true;
+  if (stamp.owner != me) return false;
+  return IsInGroup(stamp.group);
+}
 
 // Refuses a file that the rename could not replace, naming what is in the way.
 void CheckReplaceable(FolderOps& fs, const CommitTarget& t, const FolderFacts& folder,
@@ -116,6 +126,14 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
     } else if (now->links > 1) {
       t.split = hardLinks == HardLinkRule::kSplit;
       t.kind = t.split ? BackupKind::kCopy : BackupKind::kInPlace;
+    }
+    // A new file would be this user's: one of another owner or group keeps its inode, owner
+    // and every attribute (those this user cannot read among them) by being rewritten in place.
+    if (t.kind != BackupKind::kRemoved && t.kind != BackupKind::kInPlace &&
+        !MayGiveOwner(t.now, me)) {
+      t.kind = BackupKind::kInPlace;
+      t.split = false;
+      t.ownerKept = true;
     }
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {

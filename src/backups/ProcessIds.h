@@ -7,3 +7,6 @@
 /// every replacement here keeps): there both are 0, as are the owners in its file stamps.
 std::uint32_t EffectiveUserId();
 std::uint32_t EffectiveGroupId();
+
+/// Whether this program's user is in the group: its own group or one of the others it has.
+bool IsInGroup(std::uint32_t group);
