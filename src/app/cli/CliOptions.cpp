@@ -267,13 +267,11 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive) {
     if (options.force && parser.isSet(undo)) {
       return Refusal("patchloom-run: --force goes with --restore", usage);
     }
-    if (parser.isSet(undo)) {
-      const std::string reportFormat = FromQt(parser.value(report));
-      if (reportFormat != "text" && reportFormat != "json") {
-        return Refusal("patchloom-run: --report takes text or json", usage);
-      }
-      options.jsonReport = reportFormat == "json";
+    const std::string reportFormat = FromQt(parser.value(report));
+    if (reportFormat != "text" && reportFormat != "json") {
+      return Refusal("patchloom-run: --report takes text or json", usage);
     }
+    options.jsonReport = reportFormat == "json";
     result.options = std::move(options);
     return result;
   }
