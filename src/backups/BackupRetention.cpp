@@ -1,5 +1,11 @@
 #include "backups/BackupRetention.h"
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include <limits>
 #include <map>
 #include <set>
@@ -7,6 +13,9 @@
 #include <vector>
 
 #include "backups/BackupIndex.h"
+#include "backups/BackupStore.h"
+#include "backups/DiskFolderOps.h"
+#include "backups/OpenFolders.h"
 #include "backups/JournalledCommit.h"
 #include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
@@ -35,7 +44,30 @@ std::uint64_t BackupsMaxSize(SettingsStore& settings) {
   return *digits.value << shift;
 }
 
-void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsStore& settings) {
+namespace {
+
+// Renames the backup into the trash folder, made when missing; false when it could not be.
+bool MoveToTrash(FolderOps& fs, const BackupStore& store, const std::string& name) {
+  try {
+    OpenFolders folders(fs, store.folder());
+    const FolderHandle top = folders.Get("");
+    try {
+      fs.MakeFolderAt(top, kBackupTrashFolder);
+    } catch (const RunFailure& failure) {
+      if (failure.code() != EEXIST) throw;
+    }
+    fs.RenameAt(top, name, folders.Get(kBackupTrashFolder), name);
+    return true;
+  } catch (const RunFailure&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+bool KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsStore& settings,
+                             TrashEmptying emptying) {
+  bool trashed = false;
   try {
     const std::size_t keep = BackupsToKeep(settings);
     const std::uint64_t maxSize = BackupsMaxSize(settings);
@@ -81,6 +113,11 @@ void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsSt
     std::vector<BackupIndexEntry> kept;
     for (std::size_t i = 0; i < finished.size(); ++i) {
       if (goes[i]) {
+        if (MoveToTrash(fs, store, finished[i].name)) {
+          trashed = true;
+          indexChanged = true;
+          continue;
+        }
         try {
           store.RemoveBackup(fs, finished[i].name);
           indexChanged = true;
@@ -93,5 +130,55 @@ void KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsSt
     }
     if (indexChanged) WriteBackupIndex(fs, store, kept);
   } catch (const RunFailure&) {
+    // Retention is tidying after a finished run: the next call tries again.
   }
+  if (!trashed || emptying == TrashEmptying::kLater) return trashed;
+  EmptyBackupTrash(fs, store);
+  return false;
+}
+
+void EmptyBackupTrash(FolderOps& fs, const BackupStore& store) {
+  try {
+    std::vector<FolderItem> items;
+    {
+      OpenFolders folders(fs, store.folder());
+      items = fs.ListFolder(folders.Get(kBackupTrashFolder));
+    }
+    for (const FolderItem& item : items) {
+      const std::string path = std::string(kBackupTrashFolder) + "/" + item.name;
+      try {
+        if (item.isFolder) {
+          store.RemoveBackup(fs, path);
+        } else {
+          OpenFolders folders(fs, store.folder());
+          fs.RemoveAt(folders.Get(kBackupTrashFolder), item.name);
+        }
+      } catch (const RunFailure&) {
+        // Another program may be deleting it too, or it is in use: the next call tries again.
+      }
+    }
+  } catch (const RunFailure&) {
+    // No trash (ENOENT), or a store that cannot be read now: nothing to do until the next call.
+  }
+}
+
+void EmptyBackupTrashInTheBackground(const BackupStore& store) {
+  // Two forks, so that the process that deletes is nobody's child that must be waited for.
+  const pid_t child = ::fork();
+  if (child < 0) return;  // no process to spare: the next start empties the trash
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return;
+  }
+  ::setsid();
+  if (::fork() != 0) ::_exit(0);
+  // Nothing of the caller's stays open here: no lock, no pipe that its reader waits on.
+  const int null = ::open("/dev/null", O_RDWR);
+  for (const int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
+  ::close_range(3, ~0U, 0);
+  DiskFolderOps disk;
+  EmptyBackupTrash(disk, store);
+  ::_exit(0);
 }

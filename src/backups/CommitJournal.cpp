@@ -31,9 +31,9 @@ void PlaceNewFile(FolderOps& fs, CommitTarget& t) {
     fs.LinkAt(t.folder, t.tempName, t.folder, f.fileName);
   } catch (const PlatformError& failure) {
     const int err = failure.code();
-    if (err == EEXIST) RaiseChangedOnDisk(f.path);
+    if (err == EEXIST) RaiseChangedSinceRead(f.path);
     if (err != EPERM && err != ENOTSUP && err != EMLINK) throw;
-    if (fs.StampAt(t.folder, f.fileName)) RaiseChangedOnDisk(f.path);
+    if (fs.StampAt(t.folder, f.fileName)) RaiseChangedSinceRead(f.path);
     fs.RenameAt(t.folder, t.tempName, t.folder, f.fileName);
     t.replaced = true;
     t.tempWritten = false;

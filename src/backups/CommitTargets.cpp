@@ -11,10 +11,6 @@ std::string FolderOf(const std::string& path) {
   return FolderOfPath(path, kEitherSlash).value_or(path);
 }
 
-void RaiseChangedOnDisk(const std::string& path) {
-  RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
-}
-
 namespace {
 
 // What the check found of a folder, asked once for all its files.
@@ -59,7 +55,7 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
     const FolderHandle folder = project.Get(f.folder);
     const auto now = Step("Opening", f.path, [&] { return fs.StampAt(folder, f.fileName); });
     // It was missing when the run looked.
-    if (now) RaiseChangedOnDisk(f.path);
+    if (now) RaiseChangedSinceRead(f.path);
   }
   const FolderHandle writable = project.Get(existing);
   if (const int err = fs.WriteRefusalAt(writable, "")) {
@@ -100,14 +96,14 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
       // The folder that held the file is gone, or a link now leads out of the root.
       const int err = failure.code();
       if (err == EXDEV || err == ENOENT || err == ENOTDIR || err == ELOOP) {
-        RaiseChangedOnDisk(f.path);
+        RaiseChangedSinceRead(f.path);
       }
       if (failure.source() != "FileSystem" || err <= 0) throw;
       RaiseFileError("Opening", f.path, err);
     }
     const auto now = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, f.fileName); });
     if (!now || !SameFileUnchanged(*now, f.readStamp)) {
-      RaiseChangedOnDisk(f.path);
+      RaiseChangedSinceRead(f.path);
     }
     t.now = *now;
     // A rename splits the file from its other names, which keep the old content: a copy made

@@ -8,7 +8,7 @@
 #include "backups/NewFolders.h"
 #include "backups/OpenFolders.h"
 #include "interpreter/CommitService.h"
-#include "interpreter/DiskFileSystem.h"
+#include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
 
 enum class HardLinkRule;
@@ -47,9 +47,6 @@ auto Step(const char* action, const std::string& shown, Operation&& operation) {
 
 /// The folder of a file as the report names it.
 std::string FolderOf(const std::string& path);
-
-/// Raises "Cmd": "File changed on disk since it was read (path)".
-[[noreturn]] void RaiseChangedOnDisk(const std::string& path);
 
 /// Opens the folder of every file and checks that the file is still the one that was read and
 /// can be replaced, or, for a new one, that it can be created; plans the folders to make.

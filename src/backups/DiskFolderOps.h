@@ -9,16 +9,14 @@
 /// kernel has it).
 class DiskFolderOps : public FolderOps {
  public:
+  // FolderFiles
   FolderHandle OpenFolder(const std::string& base, const std::string& relative) override;
   void CloseFolder(FolderHandle folder) noexcept override;
   std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
-  int WriteRefusalAt(FolderHandle folder, const std::string& name) override;
   std::string ReadAt(FolderHandle folder, const std::string& name) override;
   void CreateFileAt(FolderHandle folder, const std::string& name, std::string_view text,
                     const FileStamp& like) override;
   void OverwriteAt(FolderHandle folder, const std::string& name, std::string_view text) override;
-  void CopyAttributesAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
-                        const std::string& to) override;
   void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
               const std::string& to) override;
   void RenameAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
@@ -28,15 +26,22 @@ class DiskFolderOps : public FolderOps {
   void MakeFolderLikeAt(FolderHandle folder, const std::string& name,
                         const FileStamp& like) override;
   void RemoveFolderAt(FolderHandle folder, const std::string& name) override;
-  void MakeFolders(const std::string& path) override;
   std::vector<FolderItem> ListFolder(FolderHandle folder) override;
+
+  // FolderFlushes
   void SyncFileAt(FolderHandle folder, const std::string& name) override;
   void SyncFolder(FolderHandle folder) override;
   void SyncFileSystem(FolderHandle folder) override;
+
+  // FolderPlatform, in DiskFolderPlatform.cpp
+  bool AllowsConcurrentCalls() const override { return true; }
+  int WriteRefusalAt(FolderHandle folder, const std::string& name) override;
+  void CopyAttributesAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
+                        const std::string& to) override;
+  void MakeFolders(const std::string& path) override;
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
   void UnlockFile(int lock) noexcept override;
   void WriteLockNote(int lock, const std::string& text) override;
-  bool AllowsConcurrentCalls() const override { return true; }
 
   /// False makes OpenFolder walk name by name, as on kernels without openat2 (a seam for tests;
   /// such kernels are not at hand).

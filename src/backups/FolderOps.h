@@ -17,13 +17,13 @@ struct FolderItem {
   bool isFolder = false;
 };
 
-/// What a commit, a recovery, a restore and the backup store do to files: every operation works
-/// on names inside open folders and never follows a link in the last name, so that none of them
-/// can leave its root or be redirected while it runs. Each raises a PlatformError whose code is
-/// the system's error number.
-class FolderOps {
+/// The file operations of open folders, what a commit, a recovery, a restore and the backup store
+/// do to files: every one works on names inside open folders and never follows a link in the
+/// last name, so that none of them can leave its root or be redirected while it runs. Each
+/// raises a PlatformError whose code is the system's error number.
+class FolderFiles {
  public:
-  virtual ~FolderOps() = default;
+  virtual ~FolderFiles() = default;
 
   /// Opens the folder `relative` ("/" between names, "" for the base itself) beneath the folder
   /// `base` (a real path): no ".." or link may lead out of `base` on the way.
@@ -34,10 +34,6 @@ class FolderOps {
 
   /// The stamp of the name in the folder, a link as itself; nullopt when nothing has that name.
   virtual std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) = 0;
-
-  /// 0 when this process may write the file (or, for "", the folder itself), else why not: the
-  /// system's error number (EACCES, EROFS for a file system mounted read-only).
-  virtual int WriteRefusalAt(FolderHandle folder, const std::string& name) = 0;
 
   /// The whole content of the regular file of that name.
   virtual std::string ReadAt(FolderHandle folder, const std::string& name) = 0;
@@ -52,11 +48,6 @@ class FolderOps {
   /// and waits until it is on the disk.
   virtual void OverwriteAt(FolderHandle folder, const std::string& name,
                            std::string_view text) = 0;
-
-  /// Gives the file `to` the extended attributes of `from`, its POSIX ACLs among them, as a copy
-  /// keeps them; nothing happens for a file without any, or where there are none.
-  virtual void CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
-                                FolderHandle toFolder, const std::string& to) = 0;
 
   /// Gives the file `from` in `fromFolder` a second name. Raises EXDEV across file systems.
   virtual void LinkAt(FolderHandle fromFolder, const std::string& from, FolderHandle toFolder,
@@ -80,12 +71,15 @@ class FolderOps {
   /// Removes an empty folder; nothing happens when there is no such name.
   virtual void RemoveFolderAt(FolderHandle folder, const std::string& name) = 0;
 
-  /// Creates the folder given by a real path with its missing parents (readable by this user
-  /// only); nothing happens when it exists.
-  virtual void MakeFolders(const std::string& path) = 0;
-
   /// The names in the folder, "." and ".." left out, in no particular order.
   virtual std::vector<FolderItem> ListFolder(FolderHandle folder) = 0;
+};
+
+/// What puts the changes of FolderFiles on the disk, each waiting until they are there: the
+/// commit's promise across a power cut rests on these and on their order.
+class FolderFlushes {
+ public:
+  virtual ~FolderFlushes() = default;
 
   /// Waits until the content of the file of that name is on the disk.
   virtual void SyncFileAt(FolderHandle folder, const std::string& name) = 0;
@@ -95,6 +89,31 @@ class FolderOps {
 
   /// Waits until everything written to the file system that holds the folder is on the disk.
   virtual void SyncFileSystem(FolderHandle folder) = 0;
+};
+
+/// What a platform allows and how programs keep out of each other's way, beside the file
+/// operations: the locks, a check of permissions, the attributes a copy keeps, the store's own
+/// folders by path, and whether calls may come from two threads.
+class FolderPlatform {
+ public:
+  virtual ~FolderPlatform() = default;
+
+  /// Whether two threads may call these at once, each on files of its own. A file system that
+  /// counts or orders its calls says no, and the commit makes them one after another.
+  virtual bool AllowsConcurrentCalls() const { return false; }
+
+  /// 0 when this process may write the file (or, for "", the folder itself), else why not: the
+  /// system's error number (EACCES, EROFS for a file system mounted read-only).
+  virtual int WriteRefusalAt(FolderHandle folder, const std::string& name) = 0;
+
+  /// Gives the file `to` the extended attributes of `from`, its POSIX ACLs among them, as a copy
+  /// keeps them; nothing happens for a file without any, or where there are none.
+  virtual void CopyAttributesAt(FolderHandle fromFolder, const std::string& from,
+                                FolderHandle toFolder, const std::string& to) = 0;
+
+  /// Creates the folder given by a real path with its missing parents (readable by this user
+  /// only); nothing happens when it exists.
+  virtual void MakeFolders(const std::string& path) = 0;
 
   /// Takes the lock named by the file (created when missing): shared or exclusive. Returns a
   /// handle for UnlockFile, or -1 when `wait` is false and another holder has a conflicting
@@ -108,8 +127,7 @@ class FolderOps {
   /// Replaces the content of the file of a lock taken by LockFileAt (who holds it, for those
   /// who wait).
   virtual void WriteLockNote(int lock, const std::string& text) = 0;
-
-  /// Whether two threads may call these at once, each on files of its own. A file system that
-  /// counts or orders its calls says no, and the commit makes them one after another.
-  virtual bool AllowsConcurrentCalls() const { return false; }
 };
+
+/// Everything the commit, the recovery, a restore and the backup store ask of a file system.
+class FolderOps : public FolderFiles, public FolderFlushes, public FolderPlatform {};

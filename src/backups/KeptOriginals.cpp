@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "backups/BackupStore.h"
-#include "interpreter/DiskFileSystem.h"
+#include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
 
 KeptOriginals::KeptOriginals(FolderOps& fs, FolderHandle backupTop, const std::string& backupPath,

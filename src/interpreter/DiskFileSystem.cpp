@@ -158,11 +158,6 @@ FileStamp StampFromStat(const struct stat& st) {
   return stamp;
 }
 
-void RaiseFileError(const std::string& action, const std::string& path, int err) {
-  throw PlatformError("FileSystem", action + " failed (" + path + "): " + std::strerror(err),
-                      err);
-}
-
 namespace {
 
 // Whether the open file has extended attributes, in one look.

@@ -5,6 +5,7 @@
 
 struct stat;
 
+#include "interpreter/FileFailures.h"  // the failures its operations raise
 #include "interpreter/RunFileSystem.h"
 
 /// The real file system as a run reads it. On this platform each backslash of a path text is a
@@ -42,6 +43,3 @@ int ReadToEnd(int fd, std::string& content, std::uint64_t maxBytes);
 /// kernels before 5.6, which lack openat2, at the price of refusing links inside it. -1 with
 /// errno set when a name cannot be opened (EXDEV for "..").
 int OpenBeneathByNames(int baseFd, const std::string& relative);
-
-/// A PlatformError for a failed file operation, with the system's description of errno.
-[[noreturn]] void RaiseFileError(const std::string& action, const std::string& path, int err);

@@ -1,6 +1,7 @@
 #include "interpreter/FileFailures.h"
 
 #include <cerrno>
+#include <cstring>
 
 #include "interpreter/ScriptError.h"
 
@@ -40,4 +41,9 @@ std::string ByteCountText(std::uint64_t bytes) {
     unit = next;
   }
   return std::to_string(bytes) + " " + unit;
+}
+
+void RaiseFileError(const std::string& action, const std::string& path, int err) {
+  throw PlatformError("FileSystem", action + " failed (" + path + "): " + std::strerror(err),
+                      err);
 }

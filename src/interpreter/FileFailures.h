@@ -10,6 +10,10 @@ enum class FileRefusedBy {
   kCommandFile,  // the run, of a command file or an included one: "Gen"
 };
 
+/// A PlatformError ("FileSystem") for a failed file operation: "Reading failed (path): " and the
+/// system's description of errno.
+[[noreturn]] void RaiseFileError(const std::string& action, const std::string& path, int err);
+
 /// Raises "File is not a regular file (" + path + ")", for a folder, a FIFO, a device or a loop
 /// of links where a file is wanted, with the source of `by`.
 [[noreturn]] void RaiseNotRegularFile(const std::string& path,

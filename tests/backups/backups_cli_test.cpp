@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/PatchloomRunProgram.h"
@@ -74,6 +76,43 @@ class BackupsCli : public ::testing::Test {
   PatchloomRunProgram program_;
   std::string cmd_;
 };
+
+// A backup that goes costs the run one rename into the store's trash; its files are deleted by a
+// process of its own after the run, or at the latest by the next start, before that run makes
+// its own backup. What a crash left in the trash never counts as a backup.
+TEST_F(BackupsCli, TheBackupsThatGoAreDeletedAfterTheRunOrAtTheNextStart) {
+  program_.configHome().Write("Patchloom/Patchloom.conf", "[Backups]\nKeep=1\n");
+  const fs::path store = program_.configHome().path() / "Patchloom" / "Backups";
+  const fs::path trash = store / "trash";
+  const auto runAgain = [&] { return Run({"--on-duplicate=proceed", cmd_, root()}).exitCode; };
+  ASSERT_EQ(runAgain(), 0);
+  const std::vector<std::string> first = Backups();
+  ASSERT_EQ(first.size(), 1u);
+
+  // The next run puts the first backup into the trash, whose files go without it, with no
+  // other start of the program (a listing would empty the trash too).
+  ASSERT_EQ(runAgain(), 0);
+  EXPECT_FALSE(fs::exists(store / first[0]));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (fs::exists(trash / first[0]) && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(fs::exists(trash / first[0]));
+  const std::vector<std::string> second = Backups();
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second, first);
+
+  // Half of a backup, as a crash in the middle of deleting it leaves it, is listed nowhere and
+  // goes at the next start, though that run removes no backup of its own.
+  fs::create_directories(trash / "2027-01-03_10-00-00" / "files" / "inc");
+  std::ofstream(trash / "2027-01-03_10-00-00" / "files" / "inc" / "b.php") << "b\r\n";
+  std::ofstream(trash / "stray") << "x";
+  EXPECT_EQ(Backups(), second);
+  program_.configHome().Write("Patchloom/Patchloom.conf", "[Backups]\nKeep=5\n");
+  ASSERT_EQ(runAgain(), 0);
+  EXPECT_TRUE(fs::is_empty(trash));
+  EXPECT_EQ(Backups().size(), 2u);
+}
 
 TEST_F(BackupsCli, ListRestoreAndTheRestoreUndone) {
   ASSERT_EQ(RunCmd().exitCode, 0);

@@ -13,6 +13,7 @@
 #include "backups/BackupRetention.h"
 #include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
+#include "interpreter/ScriptError.h"
 
 namespace {
 
@@ -182,6 +183,52 @@ TEST(Retention, BackupsFromBeforeSummariesAreLearntOnceFromTheirFolders) {
   const std::vector<std::string> next = RunsOfA(h, 1);
   EXPECT_FALSE(ReadsAManifest(h.fs.log));
   EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{next[0], made[2]}));
+}
+
+// Folder operations of the disk that fail every removal of a file after the first `allowed`,
+// as a crash in the middle of deleting a backup would leave it.
+class RemovalsCutShort : public DiskFolderOps {
+ public:
+  explicit RemovalsCutShort(int allowed) : allowed_(allowed) {}
+  void RemoveAt(FolderHandle folder, const std::string& name) override {
+    if (allowed_-- <= 0) RaiseScriptError("Sys", "cut short");
+    DiskFolderOps::RemoveAt(folder, name);
+  }
+
+ private:
+  int allowed_;
+};
+
+TEST(Retention, ABackupWhoseDeletionIsCutShortCountsNoMoreAndGoesAtTheNextEmptying) {
+  RunHarness h;
+  const std::vector<std::string> made = RunsOfA(h, 3);
+  h.settings.Write("Backups", "Keep", "1");
+  RemovalsCutShort cut(1);
+  KeepBackupsWithinLimits(cut, h.backups, h.settings);
+  DiskFolderOps disk;
+  const fs::path trash = fs::path(h.backups.folder()) / kBackupTrashFolder;
+  EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[2]}));
+  EXPECT_EQ(ListBackups(disk, h.backups).size(), 1u);
+  EXPECT_EQ(ReadBackupIndex(disk, h.backups).size(), 1u);
+  EXPECT_TRUE(fs::exists(trash / made[0]) || fs::exists(trash / made[1]));
+
+  EmptyBackupTrash(disk, h.backups);
+  EXPECT_TRUE(fs::is_empty(trash));
+  EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[2]}));
+}
+
+TEST(Retention, LaterLeavesTheFilesOfTheBackupsThatGoInTheTrash) {
+  RunHarness h;
+  const std::vector<std::string> made = RunsOfA(h, 2);
+  h.settings.Write("Backups", "Keep", "1");
+  DiskFolderOps disk;
+  EXPECT_TRUE(KeepBackupsWithinLimits(disk, h.backups, h.settings, TrashEmptying::kLater));
+  const fs::path trash = fs::path(h.backups.folder()) / kBackupTrashFolder;
+  EXPECT_EQ(h.backups.Names(disk), (std::vector<std::string>{made[1]}));
+  EXPECT_TRUE(fs::exists(trash / made[0] / "done"));
+  EXPECT_FALSE(KeepBackupsWithinLimits(disk, h.backups, h.settings, TrashEmptying::kLater));
+  EmptyBackupTrash(disk, h.backups);
+  EXPECT_TRUE(fs::is_empty(trash));
 }
 
 TEST(Retention, AnUnfinishedBackupIsNeverRemoved) {

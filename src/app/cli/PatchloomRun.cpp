@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   std::vector<RecoveredCommit> recoveredRuns;
   const bool recovered =
       options.dryRun || RecoverAtStart(folders, backups, stderr, &recoveredRuns);
+  // What an earlier run left in the trash goes before this one can add a backup.
+  if (!options.dryRun) EmptyBackupTrash(folders, backups);
   CliInteraction ui(options, stdin, stdout, stderr);
   const std::unique_ptr<SettingsStore> settings = MakeCliSettingsStore(
       options, [&ui](const std::string& notice) { ui.Note(notice); });
@@ -108,7 +110,11 @@ int main(int argc, char** argv) {
     PrintText(stdout, JsonReport(run, outcome, options, commit, exitStatus));
   }
   if (options.summary) PrintText(stderr, SummaryLine(run, commit));
-  // The report is out: old backups go now, at no cost to the run.
-  if (!run.lastBackupName.empty()) KeepBackupsWithinLimits(folders, backups, *settings);
+  // The report is out: old backups go now, at no cost to the run, into the trash at the cost of
+  // a rename, and their files are deleted by a process of their own.
+  if (!run.lastBackupName.empty() &&
+      KeepBackupsWithinLimits(folders, backups, *settings, TrashEmptying::kLater)) {
+    EmptyBackupTrashInTheBackground(backups);
+  }
   return ExitStatus(exitStatus);
 }
