@@ -141,9 +141,19 @@ class ReviewFiles : public QAbstractTableModel {
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::ToolTipRole)) return QVariant();
+    if (!index.isValid()) return QVariant();
     const auto at = static_cast<std::size_t>(index.row());
     const WrittenTargetFile& file = (*files_)[at];
+    // A file that failed its validator is marked, with the validator's message as its tip.
+    const bool failed = !file.validationFailure.empty() && index.column() == kPath;
+    if (failed && role == Qt::ForegroundRole) return QColor(170, 0, 0);
+    if (failed && role == Qt::ToolTipRole) return ShownText(file.validationFailure);
+    if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return QVariant();
+    if (failed) {
+      const QString path = ShownText(ShownPath(file.name));
+      return QStringLiteral("\u2717 ") + path + (file.created ? QStringLiteral(" (new)") : "") +
+             QStringLiteral(" (fails its validator)");
+    }
     switch (index.column()) {
       case kPath: {
         // A file the commit creates is marked, as the backup list marks it.
@@ -184,13 +194,8 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   row.blocksInserted = file.blocksInserted;
   row.blocksRemoved = file.blocksRemoved;
   row.lineEnds = LineEndKind(file.newContent);
-<<<<<<< HEAD
   row.diff =
       UnifiedDiff(file.name, file.oldContent, file.newContent, file.created, DiffNames::kAsText);
-=======
-  row.diff = UnifiedDiff(file.name, file.oldContent, file.newContent);
-  row.validationFailure = file.validationFailure;
->>>>>>> main
   CountChangedLines(row.diff, row.linesAdded, row.linesRemoved);
   return row;
 }
@@ -328,37 +333,16 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   KeepOnScreen(this);
 }
 
-<<<<<<< HEAD
 ReviewDlg::~ReviewDlg() = default;
 
 bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   files_->Reset(&files);
   counted_ = 0;
   added_ = removed_ = 0;
-=======
-bool ReviewDlg::OpenDlg(const std::vector<ReviewRow>& rows) {
-  rows_ = rows;
-  lvFiles_->clear();
-  for (const ReviewRow& row : rows_) {
-    auto* item = new QTreeWidgetItem(lvFiles_);
-    item->setText(kPath, ShownText(row.path));
-    item->setToolTip(kPath, ShownText(row.path));
-    item->setText(kBlocks, QString::number(row.blocksInserted));
-    item->setText(kBlocksRemoved, QString::number(row.blocksRemoved));
-    item->setText(kLines, ToQt(LinesChangedText(row)));
-    item->setText(kLineEnds, ToQt(row.lineEnds));
-    if (!row.validationFailure.empty()) {
-      item->setText(kPath, QStringLiteral("\u2717 ") + ShownText(row.path) +
-                               QStringLiteral(" (fails its validator)"));
-      item->setToolTip(kPath, ShownText(row.validationFailure));
-      item->setForeground(kPath, QColor(170, 0, 0));
-    }
-  }
-  // The run writes nothing when a file failed: only Cancel is left.
-  btnWrite_->setEnabled(std::none_of(rows_.begin(), rows_.end(), [](const ReviewRow& row) {
-    return row.validationFailure.empty() == false;
+  // The run writes nothing when a file failed its validator: only Cancel is left.
+  btnWrite_->setEnabled(std::none_of(files.begin(), files.end(), [](const auto& file) {
+    return !file.validationFailure.empty();
   }));
->>>>>>> main
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
                             std::none_of(files.begin(), files.end(), [](const auto& file) {

@@ -23,12 +23,7 @@ struct ReviewRow {
   long linesAdded = 0;    // lines the diff adds
   long linesRemoved = 0;  // lines the diff takes out
   std::string lineEnds;  // "CR LF", "LF", "CR LF and LF" or "none"
-<<<<<<< HEAD
   std::string diff;      // the unified diff, its names as text (DiffNames::kAsText)
-=======
-  std::string diff;      // the unified diff, as patchloom-run --diff prints it
-  std::string validationFailure;  // why the file failed its validator; "" when it did not
->>>>>>> main
 };
 
 /// The row for one file of the commit.
@@ -44,7 +39,6 @@ inline std::string LinesChangedText(const ReviewRow& row) {
 /// The line ends that a text uses, as the review names them.
 std::string LineEndKind(std::string_view text);
 
-<<<<<<< HEAD
 /// The totals of a review: "2 files to write, 1 of them new: +5 −1 lines". With `counted`
 /// false the lines are still being counted and the text says so.
 std::string ReviewTotalsText(std::size_t files, std::size_t created, long added, long removed,
@@ -54,16 +48,11 @@ std::string ReviewTotalsText(std::size_t files, std::size_t created, long added,
 /// and the selected file's change as a coloured unified diff, through which Next Change and
 /// Previous Change (F8 and Shift+F8) step from change to change and on into the next file.
 /// "Write Files" lets the commit go on; "Cancel", Escape and the frame's close cancel the run
-/// with nothing written.
+/// with nothing written. A file that failed its validator is marked, and then nothing can be
+/// written.
 ///
 /// The rows and the diffs are made as they are shown, and the totals a few files at a time
 /// between the window's events, so that a review of thousands of files opens at once.
-=======
-/// The review before writing: the files the commit is about to write, and the selected file's
-/// change as a coloured unified diff. "Write Files" lets the commit go on; "Cancel", Escape and
-/// the frame's close cancel the run with nothing written. A file that failed its validator is
-/// marked, and then nothing can be written.
->>>>>>> main
 class ReviewDlg : public QDialog {
   Q_OBJECT
 

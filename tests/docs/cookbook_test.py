@@ -43,6 +43,8 @@ CASES = {
         after=["cookie-notice-install.tbt"]),
     # The install, the upgrade and the uninstall give back the fresh copy, all but the
     # add-on's own template: no statement deletes a file.
+    # Run here without validators; CookbookValidators runs it with them.
+    "newsletter-script.tbt": dict(procedure="AddNewsletterScript", column=None, rerun_error=None),
     "cookie-notice-uninstall.tbt": dict(
         procedure="UninstallCookieNotice", column=None, rerun_error=None,
         after=["cookie-notice-install.tbt", "cookie-notice-upgrade.tbt"]),
@@ -245,6 +247,54 @@ class CookbookUndo(unittest.TestCase):
                 "since, or the lines around them were:\n  cart.php, line 6\n"
                 f"--restore {backup} puts the whole files back instead, losing those changes.\n")
             self.assertIn(b"css/newsletter.css", after[Path("index.php")][0])
+
+
+# The validators that "Every file checked before it is written" recommends, as its command line
+# gives them.
+VALIDATORS = ["--validate", "php=php -l %s", "--validate", "js=node --check %s",
+              "--validate", "json=python3 -m json.tool %s", "--validate", "xml=xmllint --noout %s"]
+
+# "<!-- validation failure: PATH -->": the block is what the run of the command file PATH, on
+# the example in /tmp/shop, prints on standard error with VALIDATORS.
+FAILURE_MARKER = re.compile(r"^<!-- (validation failure): (\S+) -->$")
+
+
+class CookbookValidators(unittest.TestCase):
+    """The recipe with validators: the real php, node, python3 and xmllint."""
+
+    def run_from_source(self, ws, cmd, *options):
+        # From the source folder, with the command file named as the page names it.
+        return subprocess.run([ARGS.patchloom_run, *VALIDATORS, *options, cmd, str(ws.project)],
+                              stdin=subprocess.DEVNULL, capture_output=True, env=ws.env,
+                              cwd=source_dir())
+
+    def test_every_file_passes_its_validator(self):
+        with tempfile.TemporaryDirectory() as top:
+            ws = Workspace(top)
+            run = self.run_from_source(ws, "docs/cookbook/newsletter-script.tbt", "--report=json")
+            self.assertEqual(run.returncode, 0, run.stdout)
+            checks = json.loads(run.stdout)["validation"]
+            self.assertEqual(sorted((c["file"], c["result"]) for c in checks),
+                             [("index.php", "passed"), ("js\\newsletter.js", "passed"),
+                              ("news-feed.xml", "passed"), ("newsletter.json", "passed")])
+
+    def test_the_failure_shown_is_what_the_run_prints_and_nothing_is_written(self):
+        page = (source_dir() / "docs" / "cookbook.md").read_text()
+        shown = marked_blocks(page, FAILURE_MARKER)
+        self.assertEqual(len(shown), 1)
+        _, cmd, text, _ = shown[0]
+        for options in ([], ["--dry-run"]):
+            with self.subTest(options), tempfile.TemporaryDirectory() as top:
+                ws = Workspace(top)
+                fresh = snapshot(ws.project)
+                run = self.run_from_source(ws, cmd, *options)
+                printed = run.stderr.decode().replace(str(ws.project), "/tmp/shop/project")
+                self.assertEqual((run.returncode, printed), (1, text))
+                self.assertEqual(snapshot(ws.project), fresh)
+                backups = subprocess.run([ARGS.patchloom_run, "--list-backups"],
+                                         stdin=subprocess.DEVNULL, capture_output=True,
+                                         env=ws.env)
+                self.assertEqual(backups.stdout, b"")
 
 
 # In docs/cookbook.md, "<!-- command file: PATH -->" before a code block says that the block is

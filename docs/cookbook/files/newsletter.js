@@ -1,0 +1,5 @@
+// Sign-up form of the newsletter: what it sends, and where.
+const newsletter = {
+  list: "shop",
+  // OPTIONS
+};
