@@ -11,7 +11,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSplitter>
 #include <QSyntaxHighlighter>
 #include <QTextBlock>
@@ -157,8 +157,10 @@ class ReviewFiles : public QAbstractTableModel {
     switch (index.column()) {
       case kPath: {
         // A file the commit creates is marked, as the backup list marks it.
-        const QString path = ShownText(ShownPath(file.name));
-        return file.created ? path + QStringLiteral(" (new)") : path;
+        QString path = ShownText(ShownPath(file.name));
+        if (file.created) path += QStringLiteral(" (new)");
+        if (failed) path = QStringLiteral("\u2717 ") + path + QStringLiteral(" (fails its validator)");
+        return path;
       }
       case kBlocks: return QString::number(file.blocksInserted);
       case kBlocksRemoved: return QString::number(file.blocksRemoved);
@@ -320,10 +322,6 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
   connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
   connect(btnNext_, &QPushButton::clicked, this, [this] { StepChange(1); });
   connect(btnPrevious_, &QPushButton::clicked, this, [this] { StepChange(-1); });
-  auto* next = new QShortcut(QKeySequence(Qt::Key_F8), this);
-  connect(next, &QShortcut::activated, this, [this] { StepChange(1); });
-  auto* previous = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8), this);
-  connect(previous, &QShortcut::activated, this, [this] { StepChange(-1); });
   connect(lvFiles_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { ShowDiff(current.isValid() ? current.row() : -1); });
   connect(tbDiff_, &QPlainTextEdit::cursorPositionChanged, this, &ReviewDlg::ShowChangeNumber);
@@ -334,6 +332,15 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
 }
 
 ReviewDlg::~ReviewDlg() = default;
+
+void ReviewDlg::keyPressEvent(QKeyEvent* event) {
+  // F8 comes here from the list and the diff, which take no such key themselves.
+  if (event->key() == Qt::Key_F8) {
+    StepChange((event->modifiers() & Qt::ShiftModifier) ? -1 : 1);
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
 
 bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   files_->Reset(&files);

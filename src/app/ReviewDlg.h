@@ -64,6 +64,9 @@ class ReviewDlg : public QDialog {
   /// until it returns.
   bool OpenDlg(const std::vector<WrittenTargetFile>& files);
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void ShowDiff(int row);
   /// Moves to the next (`step` 1) or the previous (-1) change, on into the next or the previous

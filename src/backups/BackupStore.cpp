@@ -3,13 +3,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <iomanip>
 #include <map>
+#include <sstream>
 
 #include "backups/OpenFolders.h"
-#include "interpreter/Numbers.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
@@ -19,8 +21,9 @@ constexpr const char* kLockName = ".lock";
 
 // The number after the time of a backup name (IsBackupName), 0 for the first of its second.
 unsigned long SecondNumberOf(const std::string& name) {
-  if (name.size() <= 20) return 0;
-  return ParseDigits<unsigned long>(std::string_view(name).substr(20)).value_or(0);
+  unsigned long number = 0;
+  if (name.size() > 20) std::from_chars(name.data() + 20, name.data() + name.size(), number);
+  return number;
 }
 
 // Newest first: by the time in the name, then by the number added when a second was taken.
@@ -31,13 +34,9 @@ bool NewerFirst(const std::string& a, const std::string& b) {
   return SecondNumberOf(a) > SecondNumberOf(b);
 }
 
-bool IsDigits(const std::string& s, std::size_t from, std::size_t count) {
-  if (from + count > s.size()) return false;
-  for (std::size_t i = from; i < from + count; ++i) {
-    if (s[i] < '0' || s[i] > '9') return false;
-  }
-  return true;
-}
+// The time at the start of a backup's name, as CreateBackupFolder writes it.
+constexpr const char* kNameTime = "%Y-%m-%d_%H-%M-%S";
+constexpr std::size_t kNameTimeLength = 19;
 
 }  // namespace
 
@@ -49,15 +48,49 @@ FileStamp PrivateFileStamp() {
   return stamp;
 }
 
+std::string ProjectMarkText(const std::string& backupPath,
+                            const std::vector<std::string>& foldersToRemove) {
+  std::string text = backupPath + "\n";
+  for (const std::string& folder : foldersToRemove) text += folder + "\n";
+  // The end line: a mark without it was cut short.
+  return text + "\n";
+}
+
+ProjectMark ParseProjectMark(const std::string& text) {
+  ProjectMark mark;
+  if (text.size() < 3 || text.front() != '/' || !text.ends_with("\n\n")) return mark;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start + 1 < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  mark.backupPath = lines.front();
+  mark.foldersToRemove.assign(lines.begin() + 1, lines.end());
+  return mark;
+}
+
+std::string MarkedBackup(const std::string& markText) {
+  return ParseProjectMark(markText).backupPath;
+}
+
 bool BackupStore::IsBackupName(const std::string& n) {
-  // YYYY-MM-DD_HH-MM-SS, then optionally "-" and a number.
-  if (n.size() < 19 || !IsDigits(n, 0, 4) || n[4] != '-' || !IsDigits(n, 5, 2) || n[7] != '-' ||
-      !IsDigits(n, 8, 2) || n[10] != '_' || !IsDigits(n, 11, 2) || n[13] != '-' ||
-      !IsDigits(n, 14, 2) || n[16] != '-' || !IsDigits(n, 17, 2)) {
+  // The time, written back as it was read (each field of its full width), then optionally "-"
+  // and a number.
+  if (n.size() < kNameTimeLength) return false;
+  std::tm time{};
+  std::istringstream in(n.substr(0, kNameTimeLength));
+  in >> std::get_time(&time, kNameTime);
+  char again[kNameTimeLength + 1];
+  if (in.fail() || std::strftime(again, sizeof again, kNameTime, &time) != kNameTimeLength ||
+      n.compare(0, kNameTimeLength, again) != 0) {
     return false;
   }
-  if (n.size() == 19) return true;
-  return n[19] == '-' && n.size() > 20 && n.size() < 30 && IsDigits(n, 20, n.size() - 20);
+  if (n.size() == kNameTimeLength) return true;
+  unsigned long number = 0;
+  const char* last = n.data() + n.size();
+  return n[kNameTimeLength] == '-' && n.size() > 20 && n.size() < 30 &&
+         std::from_chars(n.data() + 20, last, number).ptr == last;
 }
 
 std::vector<std::string> BackupStore::Names(FolderOps& fs) const {

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "backups/BackupIndex.h"
+#include "backups/CommitThreads.h"
 #include "backups/JournalledCommit.h"
 #include "backups/PutBack.h"
 #include "backups/RunChanges.h"
-#include "backups/WorkThreads.h"
 #include "interpreter/PathNames.h"
 
 namespace {
@@ -44,16 +44,6 @@ void PlaceNewFile(FolderOps& fs, CommitTarget& t) {
   t.tempWritten = false;
 }
 
-// How many threads write the new files: half the processors at most (the hashes are made
-// meanwhile), and enough files for each to pay for its start.
-std::size_t TempWriters(const FolderOps& fs, std::optional<std::size_t> most, std::size_t files) {
-  if (!fs.AllowsConcurrentCalls()) return 1;
-  constexpr std::size_t kMostWriters = 4;
-  constexpr std::size_t kFilesPerWriter = 16;
-  const std::size_t writers = most.value_or(std::min(UsableProcessors() / 2, kMostWriters));
-  return std::max<std::size_t>(1, std::min(writers, files / kFilesPerWriter));
-}
-
 // A flush of the commit, and the name that a failure of it is reported against.
 struct Flush {
   std::string shown;
@@ -63,8 +53,7 @@ struct Flush {
 // Waits until each flush is done, all of them at once where the file system allows: the disk
 // then takes them in about the time of one.
 void SyncTogether(FolderOps& fs, const std::vector<Flush>& flushes) {
-  constexpr std::size_t kMostAtOnce = 8;
-  ForEachOnThreads(flushes.size(), fs.AllowsConcurrentCalls() ? kMostAtOnce : 1,
+  ForEachOnThreads(flushes.size(), FlushesAtOnce(fs),
                    [&](std::size_t i) { Step("Writing", flushes[i].shown, flushes[i].run); });
 }
 
@@ -268,7 +257,8 @@ void CommitJournal::Flush() {
     }
   }
   // The store's file system, where that is another (its copies, the record and the summary).
-  const auto storeStamp = Step("Writing", backupPath_, [&] { return fs_.StampAt(backupTop_, "."); });
+  const auto storeStamp =
+      Step("Writing", backupPath_, [&] { return fs_.StampAt(backupTop_, "."); });
   if (!storeStamp || !devices.contains(storeStamp->identity.device)) {
     Step("Writing", backupPath_, [&] { fs_.SyncFileSystem(backupTop_); });
   }
@@ -289,8 +279,19 @@ void CommitJournal::WriteWholeManifest() {
   Step("Writing", backupPath_, [&] {
     fs_.CreateFileAt(backupTop_, kManifestPartName, FormatManifest(manifest_), PrivateFileStamp());
   });
+  // The project's mark names the backup for a program with another store; it is on the disk
+  // with the whole manifest, before the first file is replaced.
+  const std::string markShown = JoinPath(request_.realRoot, kProjectMarkName);
+  const FolderHandle root = Step("Writing", markShown, [&] { return project_.Get(""); });
+  Step("Writing", markShown, [&] {
+    fs_.CreateFileAt(root, kProjectMarkName,
+                     ProjectMarkText(backupPath_, request_.foldersToRemove), PrivateFileStamp());
+  });
+  markWritten_ = true;
   SyncTogether(fs_, {{backupPath_, [&] { fs_.SyncFileAt(backupTop_, kManifestPartName); }},
-                     {backupPath_, [&] { fs_.SyncFolder(backupTop_); }}});
+                     {backupPath_, [&] { fs_.SyncFolder(backupTop_); }},
+                     {markShown, [&] { fs_.SyncFileAt(root, kProjectMarkName); }},
+                     {markShown, [&] { fs_.SyncFolder(root); }}});
   Step("Writing", backupPath_,
        [&] { fs_.RenameAt(backupTop_, kManifestPartName, backupTop_, kManifestName); });
 }
@@ -347,7 +348,9 @@ std::vector<std::string> CommitJournal::RollBack() {
     // What a failure here leaves, the recovery at the next start removes: the manifest still
     // names it all.
     Attempt([&] {
-      // The temporaries are gone for good before the backup that names them is.
+      if (markWritten_) fs_.RemoveAt(project_.Get(""), kProjectMarkName);
+      // The temporaries are gone for good before the backup that names them is, and so is the
+      // mark.
       for (const auto& [relative, folder] : project_.all()) {
         if (!removedFolders.contains(relative)) fs_.SyncFolder(folder);
       }

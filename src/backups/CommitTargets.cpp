@@ -24,7 +24,9 @@ void CheckReplaceable(FolderOps& fs, const CommitTarget& t, const FolderFacts& f
                       std::uint32_t me) {
   const FileChange& f = *t.change;
   if (f.kind != ChangeKind::kRemove) {  // removing a name asks nothing of the file itself
-    if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) RaiseFileError("Writing", f.path, err);
+    if (const int err = fs.WriteRefusalAt(t.folder, f.fileName)) {
+      RaiseFileError("Writing", f.path, err);
+    }
   }
   if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;

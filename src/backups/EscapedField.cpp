@@ -1,11 +1,18 @@
 #include "backups/EscapedField.h"
 
+#include <charconv>
+#include <optional>
+
 namespace {
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
+// The byte that two hexadecimal digits at `at` stand for, as EscapeField writes it.
+std::optional<char> HexByte(const std::string& text, std::size_t at) {
+  if (at + 2 > text.size()) return std::nullopt;
+  unsigned value = 0;
+  const char* first = text.data() + at;
+  const auto [end, error] = std::from_chars(first, first + 2, value, 16);
+  if (error != std::errc{} || end != first + 2) return std::nullopt;
+  return static_cast<char>(value);
 }
 
 }  // namespace
@@ -38,9 +45,9 @@ bool UnescapeField(const std::string& text, std::string& out) {
     } else if (i + 1 < text.size() && text[i + 1] == '\\') {
       out += '\\';
       ++i;
-    } else if (i + 3 < text.size() && text[i + 1] == 'x' && HexDigit(text[i + 2]) >= 0 &&
-               HexDigit(text[i + 3]) >= 0) {
-      out += static_cast<char>(HexDigit(text[i + 2]) * 16 + HexDigit(text[i + 3]));
+    } else if (const auto byte = text.compare(i + 1, 1, "x") == 0 ? HexByte(text, i + 2)
+                                                                  : std::nullopt) {
+      out += *byte;
       i += 3;
     } else {
       return false;

@@ -1,16 +1,17 @@
 #include "backups/JournalledCommit.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <ctime>
 #include <future>
 #include <limits>
 
 #include "backups/CommitJournal.h"
 #include "backups/CommitTargets.h"
-#include "backups/ParallelHash.h"
-#include "backups/RunChanges.h"
+#include "backups/CommitThreads.h"
+#include "backups/Recovery.h"
 #include "interpreter/Blanks.h"
-#include "interpreter/Numbers.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
@@ -20,20 +21,6 @@ namespace {
 
 [[noreturn]] void RaiseNothingChanged(const RunFailure& failure) {
   throw PlatformError(failure.source(), failure.description() + kNoFileChanged, failure.code());
-}
-
-// The record of what the run changed in each file, for taking it back out later, made on a
-// thread of its own while the files are checked and the backup is made.
-std::future<std::string> StartRecordingChanges(const CommitRequest& request) {
-  return std::async(std::launch::async, [&request] {
-    RunChanges changes;
-    for (const FileChange& f : request.files) {
-      changes.files.push_back(
-          FileHunks{JoinPath(f.folder, f.fileName), MakeHunks(f.oldContent, f.newContent)});
-    }
-    changes.columnDrops = request.outsideChanges;  // the columns that AddField added
-    return FormatRunChanges(changes);
-  });
 }
 
 }  // namespace
@@ -72,10 +59,13 @@ std::size_t BackupsToKeep(SettingsStore& settings) {
   std::string_view number = text;
   while (!number.empty() && IsCWhiteSpace(number.front())) number.remove_prefix(1);
   if (!number.empty() && number.front() == '+') number.remove_prefix(1);
-  const DigitRun<std::uint64_t> digits = ParseLeadingDigits<std::uint64_t>(number);
-  if (digits.length == 0 || digits.length != number.size()) return kDefaultBackupsKept;
   constexpr std::uint64_t kLargest = std::numeric_limits<long>::max();
-  const std::uint64_t keep = std::min(digits.value.value_or(kLargest), kLargest);
+  std::uint64_t keep = 0;
+  const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), keep);
+  if (error == std::errc::result_out_of_range) keep = kLargest;
+  else if (error != std::errc{}) return kDefaultBackupsKept;
+  if (end != number.data() + number.size()) return kDefaultBackupsKept;
+  keep = std::min(keep, kLargest);
   if (keep < 1) return kDefaultBackupsKept;
   return static_cast<std::size_t>(keep);
 }
@@ -98,7 +88,8 @@ bool JournalledCommit::HoldRootForCommit(const std::string& realRoot) {
 
 int JournalledCommit::LockStore() {
   try {
-    const int lock = Step("Writing", store_.folder(), [&] { return store_.Lock(fs_, false, false); });
+    const int lock =
+        Step("Writing", store_.folder(), [&] { return store_.Lock(fs_, false, false); });
     if (lock >= 0) return lock;
     // Only a recovery takes it for itself, and not for long; the user hears why nothing moves.
     if (waiting_.onWaiting) {
@@ -156,7 +147,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   CommitJournal(fs_, store_, request, project, plan, name, local, hashes, changes)
       .Run(mostWriters_);
 
-  RemoveRestoredFolders(project, request.foldersToRemove);
+  RemoveRestoredFolders(project, request, name);
   for (const CommitTarget& t : plan.targets) {
     if (t.split) {
       notes_.push_back(t.change->path + " had " + std::to_string(t.now.links) +
@@ -166,18 +157,31 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   return name;
 }
 
-void JournalledCommit::RemoveRestoredFolders(OpenFolders& project,
-                                             const std::vector<std::string>& folders) {
-  // A restore takes away the folders that the restored run created, where they are empty now.
-  // Done after the mark: an empty folder left by a crash here is all that could be lost.
-  for (const std::string& relative : folders) {
+void JournalledCommit::RemoveRestoredFolders(OpenFolders& project, const CommitRequest& request,
+                                             const std::string& name) {
+  // The run has happened: a restore or an undo takes away the folders that its run created,
+  // where they are empty now. A failure fails the run; the project's mark, which names them,
+  // stays, and the next holder of the root finishes it.
+  for (const std::string& relative : request.foldersToRemove) {
     const auto [parent, folderName] = SplitPath(relative);
     try {
       const FolderHandle folder = project.Get(parent);
       fs_.RemoveFolderAt(folder, folderName);
       fs_.SyncFolder(folder);
-    } catch (const RunFailure&) {
-      // Swallowed: not empty (a file put there since), or gone already; it stays as it is.
+    } catch (const RunFailure& failure) {
+      // Not empty (a file put there since), or gone already: it stays as it is.
+      const int err = failure.code();
+      if (err == ENOENT || err == ENOTDIR || err == ENOTEMPTY || err == EEXIST) continue;
+      throw PlatformError(failure.source(),
+                          failure.description() + " The files were written (backup " + name +
+                              "); the folder is removed by the next run on " + project.base() +
+                              ".",
+                          failure.code());
     }
+  }
+  try {
+    RemoveProjectMark(fs_, project, JoinPath(store_.folder(), name));
+  } catch (const RunFailure&) {
+    // A mark left names a finished backup; the next holder of the root removes it.
   }
 }

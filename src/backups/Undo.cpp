@@ -33,6 +33,74 @@ RunChanges ReadRunChanges(FolderOps& fs, const BackupStore& store, const std::st
   return std::move(*changes);
 }
 
+// Takes back the files that the run created or removed, each whole, and returns their names;
+// the texts read for the commit live in `wholeToday` and `wholeOriginal`, one for each entry.
+std::set<std::string> TakeBackWholeFiles(FolderOps& fs, const BackupStore& store,
+                                         const std::string& name, const BackupManifest& m,
+                                         OpenFolders& project, std::string& reading,
+                                         std::vector<std::string>& wholeToday,
+                                         std::vector<std::string>& wholeOriginal,
+                                         CommitRequest& request, UndoOutcome& outcome) {
+  // A file the run created is taken back whole: removed where it still holds what the run
+  // wrote, kept where someone changed it since. A file the run removed (a restore takes away
+  // the copies of the run it restores) comes back from this backup where its name is free.
+  std::set<std::string> whole;
+  wholeToday.resize(m.files.size());
+  wholeOriginal.resize(m.files.size());
+  for (std::size_t i = 0; i < m.files.size(); ++i) {
+    const BackupEntry& e = m.files[i];
+    if (e.kind != BackupKind::kCreated && e.kind != BackupKind::kRemoved) continue;
+    whole.insert(e.relative);
+    const auto [folderName, fileName] = SplitPath(e.relative);
+    const std::string shown = JoinPath(m.realRoot, e.relative);
+    reading = shown;
+    std::optional<FileStamp> stamp;
+    try {
+      stamp = fs.StampAt(project.Get(folderName), fileName);
+    } catch (const RunFailure& failure) {
+      if (failure.code() != ENOENT && failure.code() != ENOTDIR) throw;
+    }
+    FileChange change;
+    change.path = shown;
+    change.folder = folderName;
+    change.fileName = fileName;
+    if (stamp) {
+      change.readStamp = *stamp;
+      wholeToday[i] = fs.ReadAt(project.Get(folderName), fileName);
+    }
+    if (e.kind == BackupKind::kCreated) {
+      if (!stamp) continue;  // gone already
+      if (Sha256Hex(wholeToday[i]) != e.newHash) {
+        outcome.kept.push_back(e.relative);
+        continue;
+      }
+      change.kind = ChangeKind::kRemove;
+      change.oldContent = wholeToday[i];
+    } else {
+      if (stamp && Sha256Hex(wholeToday[i]) == e.oldHash) continue;  // back already
+      if (stamp) {  // another file has its name now
+        outcome.conflicts.push_back(UndoConflict{e.relative, 1});
+        continue;
+      }
+      OpenFolders backup(fs, JoinPath(store.folder(), name));
+      reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
+      wholeOriginal[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
+      if (Sha256Hex(wholeOriginal[i]) != e.oldHash) {
+        throw PlatformError("Backup",
+                            "The backup " + name + " has been changed: its copy of " + shown +
+                                " is not the file that run removed. Nothing was taken back.",
+                            0);
+      }
+      change.kind = ChangeKind::kCreate;
+      change.mode = e.mode;
+      change.newContent = wholeOriginal[i];
+    }
+    request.files.push_back(std::move(change));
+    outcome.files.push_back(e.relative);
+  }
+  return whole;
+}
+
 }  // namespace
 
 UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& commit,
@@ -60,63 +128,9 @@ UndoOutcome UndoRun(FolderOps& fs, const BackupStore& store, CommitService& comm
     outcome.columnDrops = changes.columnDrops;
     opened.HoldRoot(m.realRoot);
     OpenFolders project(fs, m.realRoot);
-    // A file the run created is taken back whole: removed where it still holds what the run
-    // wrote, kept where someone changed it since. A file the run removed (a restore takes away
-    // the copies of the run it restores) comes back from this backup where its name is free.
-    std::set<std::string> whole;
-    wholeToday.resize(m.files.size());
-    wholeOriginal.resize(m.files.size());
-    for (std::size_t i = 0; i < m.files.size(); ++i) {
-      const BackupEntry& e = m.files[i];
-      if (e.kind != BackupKind::kCreated && e.kind != BackupKind::kRemoved) continue;
-      whole.insert(e.relative);
-      const auto [folderName, fileName] = SplitPath(e.relative);
-      const std::string shown = JoinPath(m.realRoot, e.relative);
-      reading = shown;
-      std::optional<FileStamp> stamp;
-      try {
-        stamp = fs.StampAt(project.Get(folderName), fileName);
-      } catch (const RunFailure& failure) {
-        if (failure.code() != ENOENT && failure.code() != ENOTDIR) throw;
-      }
-      FileChange change;
-      change.path = shown;
-      change.folder = folderName;
-      change.fileName = fileName;
-      if (stamp) {
-        change.readStamp = *stamp;
-        wholeToday[i] = fs.ReadAt(project.Get(folderName), fileName);
-      }
-      if (e.kind == BackupKind::kCreated) {
-        if (!stamp) continue;  // gone already
-        if (Sha256Hex(wholeToday[i]) != e.newHash) {
-          outcome.kept.push_back(e.relative);
-          continue;
-        }
-        change.kind = ChangeKind::kRemove;
-        change.oldContent = wholeToday[i];
-      } else {
-        if (stamp && Sha256Hex(wholeToday[i]) == e.oldHash) continue;  // back already
-        if (stamp) {  // another file has its name now
-          outcome.conflicts.push_back(UndoConflict{e.relative, 1});
-          continue;
-        }
-        OpenFolders backup(fs, JoinPath(store.folder(), name));
-        reading = JoinPath(JoinPath(store.folder(), name), JoinPath(kFilesFolder, e.relative));
-        wholeOriginal[i] = fs.ReadAt(backup.Get(""), JoinPath(kFilesFolder, e.relative));
-        if (Sha256Hex(wholeOriginal[i]) != e.oldHash) {
-          throw PlatformError("Backup",
-                              "The backup " + name + " has been changed: its copy of " + shown +
-                                  " is not the file that run removed. Nothing was taken back.",
-                              0);
-        }
-        change.kind = ChangeKind::kCreate;
-        change.mode = e.mode;
-        change.newContent = wholeOriginal[i];
-      }
-      request.files.push_back(std::move(change));
-      outcome.files.push_back(e.relative);
-    }
+    const std::set<std::string> whole = TakeBackWholeFiles(fs, store, name, m, project, reading,
+                                                           wholeToday, wholeOriginal, request,
+                                                           outcome);
     for (auto f = m.createdFolders.rbegin(); f != m.createdFolders.rend(); ++f) {
       request.foldersToRemove.push_back(f->relative);
     }

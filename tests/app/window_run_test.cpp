@@ -448,7 +448,7 @@ TEST_F(WindowRunTest, TheReviewStepsThroughTheChangesAndTotalsThem) {
     auto* diff = Child<QPlainTextEdit>(review, "tbDiff");
     auto* files = Child<QTreeView>(review, "lvFiles");
     const auto step = [&](Qt::KeyboardModifiers modifiers) {
-      QTest::keyClick(review, Qt::Key_F8, modifiers);
+      QTest::keyClick(files, Qt::Key_F8, modifiers);
       steps.push_back(std::to_string(files->currentIndex().row()) + " " +
                       FromQt(diff->textCursor().block().text()) + " | " +
                       FromQt(Child<QLabel>(review, "lblChange")->text()));
