@@ -1,5 +1,6 @@
 #include "targets/TargetReport.h"
 
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
@@ -103,7 +104,7 @@ void CopyFileFields(const Run& run, std::size_t file, ReportValue::Fields& field
     return;
   }
   fields.emplace_back("copy", ReportValue::Object({
-                                  {"from", ReportValue::Text(copy->source)},
+                                  {"from", ReportValue::Text(ShownPath(copy->source, run.rootPath))},
                                   {"result", ReportValue::Text(CopyResultWord(copy->result))},
                               }));
 }

@@ -13,6 +13,7 @@
 #include "database/AddFieldState.h"
 #include "interpreter/CommandTable.h"
 #include "interpreter/ReportValue.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
@@ -58,7 +59,7 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
   }
   if (run.srcStack.HasPosition()) {
     error["lineText"] = JsonText(run.scanner.CurLine());
-    error["commandFile"] = JsonText(run.srcStack.CurSrcFileName());
+    error["commandFile"] = JsonText(ShownPath(run.srcStack.CurSrcFileName()));
     error["lineNumber"] = run.srcStack.CurSrcLineNumber();
   } else {
     error["lineText"] = QJsonValue::Null;
@@ -127,7 +128,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
     QJsonObject file;
-    file["name"] = JsonText(entry.name);
+    file["name"] = JsonText(ShownPath(entry.name));
     file["changed"] = entry.modCount > 0;
     file["written"] = !options.dryRun && committed.count(entry.name) != 0;
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
@@ -156,7 +157,7 @@ QJsonArray ValidationArray(const Run& run) {
   for (const FileValidation& check : run.Get<ValidationReport>().files) {
     const ValidationResult& result = check.result;
     QJsonObject item;
-    item["file"] = JsonText(check.name);
+    item["file"] = JsonText(ShownPath(check.name));
     item["command"] = JsonText(check.command);
     item["result"] = ValidationResultWord(result.status);
     const bool exited = result.status == ValidationResult::Status::kPassed ||
