@@ -3,7 +3,8 @@
 ; command files (.tbt) opened with Patchloom, and an uninstaller that removes what was put there.
 ; Defined by the caller: VERSION, STAGE (the folder of the zip), ICON, OUTFILE, and the lists
 ; of files STAGE/../files.nsh and STAGE/../remove.nsh.
-Unicode true
+; A 64-bit setup, as the programs are (and as wine64 runs it without a 32-bit wine).
+Target amd64-unicode
 !include "MUI2.nsh"
 
 Name "Patchloom ${VERSION}"
@@ -26,6 +27,7 @@ SetCompressor /SOLID lzma
 Section "Patchloom"
   SetOutPath "$INSTDIR"
   !include "${STAGE}\..\files.nsh"
+  SetOutPath "$INSTDIR"
   File "/oname=patchloom.ico" "${ICON}"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
