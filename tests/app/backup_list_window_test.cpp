@@ -1,6 +1,7 @@
 // The backup list window, opened from the main window, driven on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -12,6 +13,7 @@
 #include "app/MainWindow.h"
 #include "backups/BackupListDlg.h"
 #include "backups/DiskFolderOps.h"
+#include "qt/QtText.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
@@ -78,18 +80,27 @@ TEST_F(BackupListWindow, ListsTheBackupsNewestFirst) {
 
 TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   std::vector<SeenBox> boxes;
+  std::vector<std::string> seen;
   std::vector<std::string> after;
   WhenModalOpens([&](QWidget* dlg) {
     auto* list = Child<QTreeWidget>(dlg, "lvBackups");
     list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* done) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
           after = Rows(again);
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
         });
+        // The restore says what it does, in the list and in the main window; nothing there
+        // speaks of a command file or offers to cancel one.
+        seen.push_back(dlg->isVisible() ? "list shown" : "list hidden");
+        seen.push_back(FromQt(Child<QLabel>(dlg, "lblProgress")->text()));
+        seen.push_back(FromQt(Child<QLabel>(window.get(), "lblProgress")->text()));
+        seen.push_back(Child<QPushButton>(window.get(), "btnCancel")->isVisible() ? "Cancel"
+                                                                                  : "no Cancel");
         boxes.push_back(AnswerBox(done));
       });
+      seen.push_back(dlg->isVisible() ? "list shown" : "list hidden");
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
     });
     QTest::mouseClick(Child<QPushButton>(dlg, "btnRestore"), Qt::LeftButton);
@@ -116,6 +127,10 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   EXPECT_EQ(after[2], names[1] + " (restored)|Add|1|" + root());
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\n");
   EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
+  const std::string doing = "Restoring backup " + names[1] + "...";
+  EXPECT_EQ(seen, (std::vector<std::string>{"list shown", "list shown", doing, doing,
+                                            "no Cancel"}));
+  EXPECT_TRUE(Child<QLabel>(window.get(), "lblProgress")->text().isEmpty());
 }
 
 TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) {
@@ -124,7 +139,7 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
   QMessageBox::StandardButton conflictDefault = QMessageBox::NoButton;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* conflict) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
         WhenModalOpens([&](QWidget* again) {
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
         });
@@ -200,7 +215,7 @@ TEST_F(BackupListWindow, TakeBackRemovesTheRunsLinesKeepingLaterEditsAfterAsking
     auto* list = Child<QTreeWidget>(dlg, "lvBackups");
     list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* done) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
           after = Rows(again);
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
@@ -238,7 +253,7 @@ TEST_F(BackupListWindow, TakeBackOfALineEditedSinceShowsWhereAndWritesNothing) {
   std::vector<SeenBox> boxes;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* conflict) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
         WhenModalOpens([&](QWidget* again) {
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
         });
@@ -266,7 +281,7 @@ TEST_F(BackupListWindow, TakeBackOfABackupMadeBeforeUndoWasPossibleSaysToRestore
   std::vector<SeenBox> boxes;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* failure) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* failure) {
         WhenModalOpens([&](QWidget* again) {
           QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
         });
