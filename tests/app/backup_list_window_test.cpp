@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
@@ -58,6 +59,25 @@ class BackupListWindow : public ::testing::Test {
     return rows;
   }
 
+  // The list as it comes back after a restore, an undo or a delete, once the work has ended and
+  // its buttons wait no more: its rows into `rows`, then closed. The work ends only when this
+  // step has returned to the event loop, so the step looks again later rather than wait; a list
+  // that stays busy fails the test and is hidden, so that the test goes on.
+  static void CloseWhenIdle(QWidget* list, std::vector<std::string>* rows, int triesLeft = 1000) {
+    auto* close = Child<QPushButton>(list, "btnClose");
+    if (close && !close->isEnabled() && triesLeft > 0) {
+      QTimer::singleShot(10, list, [=] { CloseWhenIdle(list, rows, triesLeft - 1); });
+      return;
+    }
+    if (!close || !close->isEnabled()) {
+      ADD_FAILURE() << "the backup list stayed busy";
+      list->hide();
+      return;
+    }
+    if (rows) *rows = Rows(list);
+    QTest::mouseClick(close, Qt::LeftButton);
+  }
+
   RunHarness h;
   QtSettingsStore settings;
   ScriptedPickers pickers;
@@ -88,8 +108,7 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
-          after = Rows(again);
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+          CloseWhenIdle(again, &after);
         });
         // The restore says what it does, in the list and in the main window; nothing there
         // speaks of a command file or offers to cancel one.
@@ -140,9 +159,7 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         auto* box = qobject_cast<QMessageBox*>(conflict);
         if (box && box->defaultButton()) {
           conflictDefault = box->standardButton(box->defaultButton());
@@ -182,10 +199,7 @@ TEST_F(BackupListWindow, ShowsTheFilesOfTheSelectedBackupAndDeletesOneAfterAskin
       files.push_back(fileList->topLevelItem(i)->text(0).toStdString());
     }
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* again) {
-        after = Rows(again);
-        QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-      });
+      WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, &after); });
       auto* box = qobject_cast<QMessageBox*>(question);
       if (box && box->defaultButton()) questionDefault = box->standardButton(box->defaultButton());
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
@@ -217,8 +231,7 @@ TEST_F(BackupListWindow, TakeBackRemovesTheRunsLinesKeepingLaterEditsAfterAsking
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
-          after = Rows(again);
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+          CloseWhenIdle(again, &after);
         });
         boxes.push_back(AnswerBox(done));
       });
@@ -254,9 +267,7 @@ TEST_F(BackupListWindow, TakeBackOfALineEditedSinceShowsWhereAndWritesNothing) {
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         boxes.push_back(AnswerBox(conflict));
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
@@ -282,9 +293,7 @@ TEST_F(BackupListWindow, TakeBackOfABackupMadeBeforeUndoWasPossibleSaysToRestore
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* failure) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         boxes.push_back(AnswerBox(failure));
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
