@@ -15,6 +15,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/CliSettings.h"
+#include "app/cli/StandardStreams.h"
 #include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
 #include "backups/BackupRetention.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   // A closed pipe is a failed write to report, not a signal that ends the program silently.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
+  UseBinaryStandardStreams();
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
