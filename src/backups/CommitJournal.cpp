@@ -5,6 +5,7 @@
 #include <functional>
 #include <random>
 
+#include "backups/Attempt.h"
 #include "backups/BackupIndex.h"
 #include "backups/CommitThreads.h"
 #include "backups/JournalledCommit.h"
@@ -55,19 +56,6 @@ struct Flush {
 void SyncTogether(FolderOps& fs, const std::vector<Flush>& flushes) {
   ForEachOnThreads(flushes.size(), FlushesAtOnce(fs),
                    [&](std::size_t i) { Step("Writing", flushes[i].shown, flushes[i].run); });
-}
-
-// One step of a rollback, false when it failed. Any failure at all is swallowed here, a
-// simulated crash of the tests among them: the rollback goes on with the other files, and the
-// caller keeps the backup for the recovery at the next start, which takes back what stays.
-template <class Undo>
-bool Attempt(Undo&& undo) {
-  try {
-    undo();
-    return true;
-  } catch (...) {
-    return false;
-  }
 }
 
 // The failure being handled again, its description saying what became of the files: nothing
