@@ -3,6 +3,7 @@
 #include <set>
 
 #include "backups/Attempt.h"
+#include "backups/KindsOfChange.h"
 
 std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBackItem>& items) {
   std::vector<std::string> failed;
@@ -14,7 +15,8 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       const std::string content = item.original
                                       ? std::string(*item.original)
                                       : fs.ReadAt(item.backupFolder, item.backupName);
-      if (item.kind == BackupKind::kInPlace) {
+      const KindOfChange& kind = KindOf(item.kind);
+      if (kind.inPlace) {
         // Keeps the file's other names pointing at the restored text.
         fs.OverwriteAt(item.folder, item.fileName, content);
         continue;
@@ -26,7 +28,7 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       // has only its backup to take them from.
       fs.CreateFileAt(item.folder, item.tempName, content, item.like);
       anyCopy = true;
-      if (item.kind == BackupKind::kLink || item.kind == BackupKind::kRemoved) {
+      if (kind.keptAsTheFile) {
         fs.CopyAttributesAt(item.backupFolder, item.backupName, item.folder, item.tempName);
       } else {
         fs.CopyAttributesAt(item.folder, item.fileName, item.folder, item.tempName);
@@ -37,7 +39,7 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       // the next start tries again.
       failed.push_back(item.shown);
       // A temporary left is named by the backup, which the recovery removes with it.
-      if (item.kind != BackupKind::kInPlace) {
+      if (!KindOf(item.kind).inPlace) {
         Attempt([&] { fs.RemoveAt(item.folder, item.tempName); });
       }
     }
@@ -57,7 +59,7 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
   }
   std::set<FolderHandle> folders;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind == BackupKind::kInPlace) continue;
+    if (KindOf(items[i].kind).inPlace) continue;
     if (!staged[i]) continue;
     if (Attempt([&] {
           fs.RenameAt(items[i].folder, items[i].tempName, items[i].folder, items[i].fileName);
