@@ -10,7 +10,7 @@ packages=(
   libqt6sql6-sqlite libqt6sql6-odbc
   libdtl-dev
   libssl-dev
-  unixodbc odbc-postgresql postgresql
+  unixodbc unixodbc-dev odbc-postgresql postgresql
   mariadb-server odbc-mariadb
   ansible-core
   sqlite3

@@ -14,6 +14,7 @@ namespace {
 
 constexpr const char* kIndexName = "index";
 constexpr const char* kSummaryName = "summary";
+constexpr const char* kIndexLockName = ".index.lock";
 constexpr const char* kIndexHeader = "Patchloom backup index 1\n";
 
 // At most 19 digits, as the index writes them.
@@ -101,6 +102,27 @@ std::map<std::string, BackupIndexEntry> ReadBackupIndex(FolderOps& fs, const Bac
     start = end + 1;
   }
   return entries;
+}
+
+int LockBackupIndex(FolderOps& fs, const BackupStore& store, bool wait) {
+  OpenFolders folders(fs, store.folder());
+  return fs.LockFileAt(folders.Get(""), kIndexLockName, true, wait);
+}
+
+void RemoveIndexTemporaries(FolderOps& fs, const BackupStore& store) {
+  const int lock = LockBackupIndex(fs, store, false);
+  if (lock < 0) return;  // being written now
+  struct Unlock {
+    FolderOps& fs;
+    int lock;
+    ~Unlock() { fs.UnlockFile(lock); }
+  } unlock{fs, lock};
+  OpenFolders folders(fs, store.folder());
+  const FolderHandle top = folders.Get("");
+  const std::string prefix = "." + std::string(kIndexName) + "-";
+  for (const FolderItem& item : fs.ListFolder(top)) {
+    if (!item.isFolder && item.name.starts_with(prefix)) fs.RemoveAt(top, item.name);
+  }
 }
 
 void WriteBackupIndex(FolderOps& fs, const BackupStore& store,

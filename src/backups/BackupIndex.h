@@ -32,7 +32,17 @@ void WriteBackupSummary(FolderOps& fs, const BackupStore& store, const BackupInd
 /// The entries of the store's index by name; an absent or unreadable index has none.
 std::map<std::string, BackupIndexEntry> ReadBackupIndex(FolderOps& fs, const BackupStore& store);
 
-/// Replaces the store's index with these entries (written beside it and renamed over it).
+/// The lock of the store's index, taken by whoever reads it to write it again (and so may not
+/// lose what another wrote meanwhile) and by whoever removes the temporaries of that writing.
+/// Waits for it with `wait`; -1 without when another program holds it.
+int LockBackupIndex(FolderOps& fs, const BackupStore& store, bool wait);
+
+/// Removes what a program killed while it wrote the index left beside it; nothing happens while
+/// another program writes it.
+void RemoveIndexTemporaries(FolderOps& fs, const BackupStore& store);
+
+/// Replaces the store's index with these entries (written beside it and renamed over it); the
+/// caller holds LockBackupIndex.
 void WriteBackupIndex(FolderOps& fs, const BackupStore& store,
                       const std::vector<BackupIndexEntry>& entries);
 

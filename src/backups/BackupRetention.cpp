@@ -71,6 +71,13 @@ bool KeepBackupsWithinLimits(FolderOps& fs, const BackupStore& store, SettingsSt
   try {
     const std::size_t keep = BackupsToKeep(settings);
     const std::uint64_t maxSize = BackupsMaxSize(settings);
+    // Read and written again by one program at a time: another's entry cannot be lost between.
+    const int lock = LockBackupIndex(fs, store, true);
+    struct Unlock {
+      FolderOps& fs;
+      int lock;
+      ~Unlock() { fs.UnlockFile(lock); }
+    } unlock{fs, lock};
     const std::vector<std::string> names = store.Names(fs);  // newest first
     const std::map<std::string, BackupIndexEntry> index = ReadBackupIndex(fs, store);
     bool indexChanged = false;

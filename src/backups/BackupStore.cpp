@@ -48,6 +48,32 @@ FileStamp PrivateFileStamp() {
   return stamp;
 }
 
+std::string ProjectMarkText(const std::string& backupPath,
+                            const std::vector<std::string>& foldersToRemove) {
+  std::string text = backupPath + "\n";
+  for (const std::string& folder : foldersToRemove) text += folder + "\n";
+  // The end line: a mark without it was cut short.
+  return text + "\n";
+}
+
+ProjectMark ParseProjectMark(const std::string& text) {
+  ProjectMark mark;
+  if (text.size() < 3 || text.front() != '/' || !text.ends_with("\n\n")) return mark;
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start + 1 < text.size();) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  mark.backupPath = lines.front();
+  mark.foldersToRemove.assign(lines.begin() + 1, lines.end());
+  return mark;
+}
+
+std::string MarkedBackup(const std::string& markText) {
+  return ParseProjectMark(markText).backupPath;
+}
+
 bool BackupStore::IsBackupName(const std::string& n) {
   // The time, written back as it was read (each field of its full width), then optionally "-"
   // and a number.

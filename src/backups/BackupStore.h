@@ -83,5 +83,26 @@ inline constexpr const char* kFilesFolder = "files";
 inline constexpr const char* kDoneMark = "done";
 inline constexpr const char* kRolledBackMark = "rolled-back";
 
+// The mark a commit leaves in the root of its project from before its first file is replaced
+// to its end, naming its backup folder by its real path: a program with another store (another
+// user's, say) finds there what it must undo before it writes below that root.
+inline constexpr const char* kProjectMarkName = ".patchloom-unfinished";
+
+/// The text of the project's mark for the backup folder at `backupPath`: its path on the first
+/// line, then the folders below the root that the commit removes once it is done (a restore or
+/// an undo takes away the folders its run made), each on a line, deepest first.
+std::string ProjectMarkText(const std::string& backupPath,
+                            const std::vector<std::string>& foldersToRemove = {});
+
+/// What a whole mark says; a mark cut short by a power cut names no backup.
+struct ProjectMark {
+  std::string backupPath;  // empty when it names none
+  std::vector<std::string> foldersToRemove;
+};
+ProjectMark ParseProjectMark(const std::string& markText);
+
+/// The backup folder's real path that the mark's text names; empty when it names none.
+std::string MarkedBackup(const std::string& markText);
+
 /// The permissions and owner of the files of the store: this user's alone.
 FileStamp PrivateFileStamp();

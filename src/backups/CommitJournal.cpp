@@ -269,8 +269,19 @@ void CommitJournal::WriteWholeManifest() {
   Step("Writing", backupPath_, [&] {
     fs_.CreateFileAt(backupTop_, kManifestPartName, FormatManifest(manifest_), PrivateFileStamp());
   });
+  // The project's mark names the backup for a program with another store; it is on the disk
+  // with the whole manifest, before the first file is replaced.
+  const std::string markShown = JoinPath(request_.realRoot, kProjectMarkName);
+  const FolderHandle root = Step("Writing", markShown, [&] { return project_.Get(""); });
+  Step("Writing", markShown, [&] {
+    fs_.CreateFileAt(root, kProjectMarkName,
+                     ProjectMarkText(backupPath_, request_.foldersToRemove), PrivateFileStamp());
+  });
+  markWritten_ = true;
   SyncTogether(fs_, {{backupPath_, [&] { fs_.SyncFileAt(backupTop_, kManifestPartName); }},
-                     {backupPath_, [&] { fs_.SyncFolder(backupTop_); }}});
+                     {backupPath_, [&] { fs_.SyncFolder(backupTop_); }},
+                     {markShown, [&] { fs_.SyncFileAt(root, kProjectMarkName); }},
+                     {markShown, [&] { fs_.SyncFolder(root); }}});
   Step("Writing", backupPath_,
        [&] { fs_.RenameAt(backupTop_, kManifestPartName, backupTop_, kManifestName); });
 }
@@ -328,7 +339,9 @@ std::vector<std::string> CommitJournal::RollBack() {
     // What a failure here leaves, the recovery at the next start removes: the manifest still
     // names it all.
     Attempt([&] {
-      // The temporaries are gone for good before the backup that names them is.
+      if (markWritten_) fs_.RemoveAt(project_.Get(""), kProjectMarkName);
+      // The temporaries are gone for good before the backup that names them is, and so is the
+      // mark.
       for (const auto& [relative, folder] : project_.all()) {
         if (!removedFolders.contains(relative)) fs_.SyncFolder(folder);
       }

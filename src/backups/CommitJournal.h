@@ -78,4 +78,5 @@ class CommitJournal {
   std::vector<std::size_t> keptTargets_;  // the target of each original
   std::optional<KeptOriginals> kept_;
   std::vector<const FolderToMake*> madeFolders_;
+  bool markWritten_ = false;  // the project's mark, from the whole manifest to the end
 };

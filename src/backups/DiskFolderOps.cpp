@@ -207,6 +207,8 @@ std::vector<FolderItem> DiskFolderOps::ListFolder(FolderHandle folder) {
     Raise("Listing", ".", err);
   }
   std::vector<FolderItem> items;
+  // The end of the list and a failure both come as null; only a failure sets errno.
+  errno = 0;
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
@@ -217,8 +219,11 @@ std::vector<FolderItem> DiskFolderOps::ListFolder(FolderHandle folder) {
           ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
     }
     items.push_back(FolderItem{name, isFolder});
+    errno = 0;
   }
+  const int err = errno;
   ::closedir(dir);
+  if (err != 0) Raise("Listing", ".", err);
   return items;
 }
 

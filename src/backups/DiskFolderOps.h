@@ -42,6 +42,7 @@ class DiskFolderOps : public FolderOps {
   int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive, bool wait) override;
   void UnlockFile(int lock) noexcept override;
   void WriteLockNote(int lock, const std::string& text) override;
+  std::string LockHolderAt(FolderHandle folder, const std::string& name) override;
 
   /// False makes OpenFolder walk name by name, as on kernels without openat2 (a seam for tests;
   /// such kernels are not at hand).

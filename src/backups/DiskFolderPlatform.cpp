@@ -10,6 +10,7 @@
 #include <cerrno>
 
 #include "backups/DiskFolderOps.h"
+#include "backups/FlockHolder.h"
 #include "interpreter/FileFailures.h"
 
 namespace {
@@ -93,17 +94,28 @@ void DiskFolderOps::MakeFolders(const std::string& path) {
 
 int DiskFolderOps::LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
                                bool wait) {
-  const int fd = ::openat(folder, name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) Raise("Locking", name, errno);
+  // A folder is locked through a description of its own: the lock goes with the last close.
+  const int fd = name.empty() ? ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : ::openat(folder, name.c_str(),
+                                         O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) Raise("Locking", name.empty() ? "." : name, errno);
   const int operation = (exclusive ? LOCK_EX : LOCK_SH) | (wait ? 0 : LOCK_NB);
   while (::flock(fd, operation) != 0) {
     if (errno == EINTR) continue;
     const int err = errno;
     ::close(fd);
     if (err == EWOULDBLOCK) return -1;
-    Raise("Locking", name, err);
+    Raise("Locking", name.empty() ? "." : name, err);
   }
   return fd;
+}
+
+std::string DiskFolderOps::LockHolderAt(FolderHandle folder, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(folder, name.empty() ? "." : name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    return "";
+  }
+  return FlockHolder(st.st_dev, st.st_ino);
 }
 
 void DiskFolderOps::UnlockFile(int lock) noexcept {

@@ -115,7 +115,8 @@ class FolderPlatform {
   /// only); nothing happens when it exists.
   virtual void MakeFolders(const std::string& path) = 0;
 
-  /// Takes the lock named by the file (created when missing): shared or exclusive. Returns a
+  /// Takes the lock named by the file (created when missing), or for "" the lock of the folder
+  /// itself (which needs only reading it and puts nothing in it): shared or exclusive. Returns a
   /// handle for UnlockFile, or -1 when `wait` is false and another holder has a conflicting
   /// lock.
   virtual int LockFileAt(FolderHandle folder, const std::string& name, bool exclusive,
@@ -127,6 +128,14 @@ class FolderPlatform {
   /// Replaces the content of the file of a lock taken by LockFileAt (who holds it, for those
   /// who wait).
   virtual void WriteLockNote(int lock, const std::string& text) = 0;
+
+  /// Who holds the exclusive lock of the file (or, for "", the folder itself), as far as the
+  /// system tells anyone who asks: "process N of user U"; empty where it does not.
+  virtual std::string LockHolderAt(FolderHandle folder, const std::string& name) {
+    (void)folder;
+    (void)name;
+    return "";
+  }
 };
 
 /// Everything the commit, the recovery, a restore and the backup store ask of a file system.

@@ -1,6 +1,7 @@
 #include "backups/JournalledCommit.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <ctime>
 #include <future>
@@ -9,6 +10,7 @@
 #include "backups/CommitJournal.h"
 #include "backups/CommitTargets.h"
 #include "backups/CommitThreads.h"
+#include "backups/Recovery.h"
 #include "interpreter/Blanks.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScopeExit.h"
@@ -145,7 +147,7 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   CommitJournal(fs_, store_, request, project, plan, name, local, hashes, changes)
       .Run(mostWriters_);
 
-  RemoveRestoredFolders(project, request.foldersToRemove);
+  RemoveRestoredFolders(project, request, name);
   for (const CommitTarget& t : plan.targets) {
     if (t.split) {
       notes_.push_back(t.change->path + " had " + std::to_string(t.now.links) +
@@ -155,18 +157,31 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
   return name;
 }
 
-void JournalledCommit::RemoveRestoredFolders(OpenFolders& project,
-                                             const std::vector<std::string>& folders) {
-  // A restore takes away the folders that the restored run created, where they are empty now.
-  // Done after the mark: an empty folder left by a crash here is all that could be lost.
-  for (const std::string& relative : folders) {
+void JournalledCommit::RemoveRestoredFolders(OpenFolders& project, const CommitRequest& request,
+                                             const std::string& name) {
+  // The run has happened: a restore or an undo takes away the folders that its run created,
+  // where they are empty now. A failure fails the run; the project's mark, which names them,
+  // stays, and the next holder of the root finishes it.
+  for (const std::string& relative : request.foldersToRemove) {
     const auto [parent, folderName] = SplitPath(relative);
     try {
       const FolderHandle folder = project.Get(parent);
       fs_.RemoveFolderAt(folder, folderName);
       fs_.SyncFolder(folder);
-    } catch (const RunFailure&) {
-      // Swallowed: not empty (a file put there since), or gone already; it stays as it is.
+    } catch (const RunFailure& failure) {
+      // Not empty (a file put there since), or gone already: it stays as it is.
+      const int err = failure.code();
+      if (err == ENOENT || err == ENOTDIR || err == ENOTEMPTY || err == EEXIST) continue;
+      throw PlatformError(failure.source(),
+                          failure.description() + " The files were written (backup " + name +
+                              "); the folder is removed by the next run on " + project.base() +
+                              ".",
+                          failure.code());
     }
+  }
+  try {
+    RemoveProjectMark(fs_, project, JoinPath(store_.folder(), name));
+  } catch (const RunFailure&) {
+    // A mark left names a finished backup; the next holder of the root removes it.
   }
 }

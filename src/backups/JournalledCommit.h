@@ -74,7 +74,8 @@ class JournalledCommit : public CommitService {
   bool HoldRootForCommit(const std::string& realRoot);
   /// The store's lock, shared with other commits and waited for while a recovery holds it.
   int LockStore();
-  void RemoveRestoredFolders(OpenFolders& project, const std::vector<std::string>& folders);
+  void RemoveRestoredFolders(OpenFolders& project, const CommitRequest& request,
+                             const std::string& name);
 
   const BackupStore& store_;
   SettingsStore& settings_;

@@ -15,6 +15,7 @@ struct RecoveredCommit {
   std::vector<std::string> notYet;       // files that could not be put back; tried again next
   std::vector<std::string> damaged;      // files whose original in the backup fails its hash
   bool tempsLeft = false;                // temporaries that could not be removed; tried again
+  std::vector<std::string> failures;     // what failed on the way, each naming its file
   std::string problem;                   // why the backup could not be used, when it could not
   bool removed = false;                  // the backup was removed with its problem
   std::string afterwards;                // what failed once the files were as they should be
@@ -30,6 +31,23 @@ bool RecoveryFailed(const RecoveredCommit& recovered);
 /// reported in `problem`, and one whose manifest is cut off or damaged is removed as well, so
 /// that it is reported once.
 std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const BackupStore& store);
+
+/// Undoes every unfinished commit of the root that the store holds or the project's mark
+/// names (in whatever store that is), for the program that has just taken the root's lock and
+/// so knows that none of them is still running. What cannot be undone is returned failed
+/// (RecoveryFailed), and the caller must not write below the root.
+std::vector<RecoveredCommit> RecoverRoot(FolderOps& fs, const BackupStore& store,
+                                         const std::string& realRoot);
+
+class OpenFolders;
+
+/// Removes the project's mark where it names the backup folder `backupPath`.
+void RemoveProjectMark(FolderOps& fs, OpenFolders& project, const std::string& backupPath);
+
+/// What a commit does once its backup is marked done, where the project's mark names that
+/// backup: the folders the mark names are removed where they are empty, then the mark. Raises
+/// what else fails; the mark then stays for the next holder of the root, which finishes it.
+void FinishMarkedCommit(FolderOps& fs, OpenFolders& project, const std::string& backupPath);
 
 /// The report of one recovery for the user, lines separated by CR LF.
 std::string DescribeRecovery(const RecoveredCommit& recovered);

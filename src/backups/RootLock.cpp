@@ -1,42 +1,19 @@
 #include "backups/RootLock.h"
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
+#include "backups/JournalledCommit.h"
 #include "backups/OpenFolders.h"
-#include "backups/Sha256.h"
+#include "backups/Recovery.h"
 #include "interpreter/ScriptError.h"
 
-std::string RootLock::FileName(const std::string& realRoot) {
-  return "root-" + Sha256Hex(realRoot).substr(0, 32) + ".lock";
-}
-
 int RootLock::Attempt(FolderOps& fs, const std::string& realRoot, std::string* holder) {
-  fs.MakeFolders(store_.folder());
-  OpenFolders folders(fs, store_.folder());
-  const FolderHandle store = folders.Get("");
-  const std::string name = FileName(realRoot);
-  const int lock = fs.LockFileAt(store, name, true, false);
-  if (lock >= 0) {
-    try {
-      fs.WriteLockNote(lock, std::to_string(::getpid()) + "\n");
-    } catch (...) {
-      fs.UnlockFile(lock);
-      throw;
-    }
-  } else if (holder != nullptr) {
-    try {
-      *holder = fs.ReadAt(store, name);
-    } catch (const RunFailure&) {
-      holder->clear();  // the holder is only named, never needed
-    }
-    while (!holder->empty() && (holder->back() == '\n' || holder->back() == '\r')) {
-      holder->pop_back();
-    }
-  }
+  OpenFolders folders(fs, realRoot);
+  const FolderHandle root = folders.Get("");
+  const int lock = fs.LockFileAt(root, "", true, false);
+  if (lock < 0 && holder != nullptr) *holder = fs.LockHolderAt(root, "");
   return lock;
 }
 
@@ -47,7 +24,7 @@ void RootLock::Take(FolderOps& fs, const std::string& realRoot, const RootWaitin
   int lock = Attempt(fs, realRoot, &holder);
   if (lock < 0) {
     const std::string who =
-        "another run on " + realRoot + (holder.empty() ? "" : " (process " + holder + ")");
+        "another run on " + realRoot + (holder.empty() ? "" : " (" + holder + ")");
     if (waiting.onWaiting) waiting.onWaiting("Waiting for " + who);
     const auto start = std::chrono::steady_clock::now();
     while (lock < 0) {
@@ -65,6 +42,19 @@ void RootLock::Take(FolderOps& fs, const std::string& realRoot, const RootWaitin
   }
   lock_ = lock;
   root_ = realRoot;
+  // Nothing is written below the root over a commit that did not finish.
+  std::string failures;
+  for (const RecoveredCommit& recovered : RecoverRoot(fs, store_, realRoot)) {
+    if (RecoveryFailed(recovered)) {
+      failures += (failures.empty() ? "" : "\r\n") + DescribeRecovery(recovered);
+    } else if (waiting.onRecovered) {
+      waiting.onRecovered(DescribeRecovery(recovered));
+    }
+  }
+  if (!failures.empty()) {
+    Release(fs);
+    throw PlatformError("Backup", failures + kNoFileChanged, 0);
+  }
 }
 
 bool RootLock::TryTake(FolderOps& fs, const std::string& realRoot) {

@@ -3,6 +3,8 @@
 #include "database/AddFieldCommand.h"
 #include "database/AddFieldReport.h"
 #include "targets/CopyFileCommand.h"
+#include "targets/DuplicateAnswers.h"
+#include "targets/ExistingFileAnswers.h"
 #include "targets/InsertCommand.h"
 #include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
@@ -37,8 +39,12 @@ constexpr ReportPart kStandardReportParts[] = {
     {ColumnsAddedDetail, ColumnsKeptDetail},
 };
 
+// The questions that patchloom-run answers from its options, Insert's and CopyFile's.
+constexpr const AnsweredQuestion* kStandardQuestions[] = {&kDuplicateAnswers,
+                                                          &kExistingFileAnswers};
+
 constexpr CommandTable kStandardCommands{kStandardCommandRows, kStandardEndSteps,
-                                         kStandardReportParts};
+                                         kStandardReportParts, kStandardQuestions};
 
 }  // namespace
 

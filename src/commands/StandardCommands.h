@@ -2,7 +2,9 @@
 
 #include "interpreter/CommandTable.h"
 
-/// The commands of the language, Insert, Edit and AddField, with their executors, the commit of
-/// the target files that ends a run, and the parts of the final report: the one table the
-/// parser checks names against and the execution runs commands from.
+/// The commands of the language, Insert, Remove, CopyFile, Edit and AddField, with their
+/// executors, the steps that end a run (the copies settled, the target files committed), the
+/// parts of the final report and the questions that patchloom-run answers from its options: the
+/// one table the parser checks names against, the execution runs commands from, and the front
+/// ends learn the commands' questions from.
 const CommandTable& StandardCommands();

@@ -3,11 +3,17 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/SettingsKeys.h"
+
 /// What AddField does when the table already has a column of the name it adds.
 enum class ExistingColumnRule {
   kFail,  // the ALTER TABLE is sent all the same, and the database's refusal ends the run
   kSkip,  // a column of the same type is left as it is and the run goes on; another type fails
 };
+
+/// What AddField does with a column that already exists (the window): "fail" (the default) or
+/// "skip".
+inline constexpr SettingKey kExistingColumnSetting{"AddField", "ExistingColumn"};
 
 /// How AddField treats the database, set by the front end: run.options.For<AddFieldOptions>().
 struct AddFieldOptions {

@@ -5,6 +5,15 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+// The ODBC type codes: sql.h, sqlext.h and sqlucode.h (unixODBC's on Linux, the SDK's on
+// Windows, which needs windows.h first).
+#ifdef _WIN32
+#include <windows.h>
+#endif
+#include <sql.h>
+#include <sqlext.h>
+#include <sqlucode.h>
+
 #include "database/ColumnType.h"
 #include "database/QtSqlDatabase.h"
 #include "database/SqlText.h"
@@ -13,29 +22,29 @@
 
 namespace {
 
-// The type name of an ODBC type code (sql.h, sqlext.h and sqlucode.h), in the spelling that
-// ColumnTypeOf gives; a code not listed is named by its number.
+// The type name of an ODBC type code, in the spelling that ColumnTypeOf gives; a code not
+// listed is named by its number.
 std::string OdbcTypeName(int code) {
   switch (code) {
-    case 1: case -8: return "char";          // SQL_CHAR, SQL_WCHAR
-    case 12: case -9: return "varchar";      // SQL_VARCHAR, SQL_WVARCHAR
-    case -1: case -10: return "text";        // SQL_LONGVARCHAR, SQL_WLONGVARCHAR
-    case 4: return "integer";                // SQL_INTEGER
-    case 5: return "smallint";
-    case -5: return "bigint";
-    case -6: return "tinyint";
-    case -7: return "bit";
-    case 2: return "numeric";
-    case 3: return "decimal";
-    case 6: return "float";
-    case 7: return "real";
-    case 8: return "double precision";
-    case 9: case 91: return "date";
-    case 10: case 92: return "time";
-    case 11: case 93: return "timestamp";
-    case -2: return "binary";
-    case -3: return "varbinary";
-    case -4: return "blob";                  // SQL_LONGVARBINARY
+    case SQL_CHAR: case SQL_WCHAR: return "char";
+    case SQL_VARCHAR: case SQL_WVARCHAR: return "varchar";
+    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR: return "text";
+    case SQL_INTEGER: return "integer";
+    case SQL_SMALLINT: return "smallint";
+    case SQL_BIGINT: return "bigint";
+    case SQL_TINYINT: return "tinyint";
+    case SQL_BIT: return "bit";
+    case SQL_NUMERIC: return "numeric";
+    case SQL_DECIMAL: return "decimal";
+    case SQL_FLOAT: return "float";
+    case SQL_REAL: return "real";
+    case SQL_DOUBLE: return "double precision";
+    case SQL_DATE: case SQL_TYPE_DATE: return "date";
+    case SQL_TIME: case SQL_TYPE_TIME: return "time";
+    case SQL_TIMESTAMP: case SQL_TYPE_TIMESTAMP: return "timestamp";
+    case SQL_BINARY: return "binary";
+    case SQL_VARBINARY: return "varbinary";
+    case SQL_LONGVARBINARY: return "blob";
     default: return "type " + std::to_string(code);
   }
 }

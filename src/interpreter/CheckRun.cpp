@@ -159,6 +159,11 @@ void CheckLog::Add(CheckFinding::Kind kind, std::string source, std::string desc
   finding.description = std::move(description);
 }
 
+void CheckLog::AddRemark(const CheckRemarkKind& remark, std::string description) {
+  Add(CheckFinding::Kind::kRemark, "", std::move(description));
+  findings_.back().remark = &remark;
+}
+
 void CheckLog::DropFrom(std::size_t index) {
   for (std::size_t i = index; i < placed_ && i < findings_.size(); ++i) {
     placedKeys_.erase(KeyOf(findings_[i]));

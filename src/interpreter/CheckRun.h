@@ -7,16 +7,18 @@
 #include <vector>
 
 class Run;
+struct CheckRemarkKind;
 
 /// One thing a check found: an error in the words and at the place a run reports it, or a
-/// remark a run would make there (a block already present, a note).
+/// remark a run would make there (a question of a command, a note).
 struct CheckFinding {
   enum class Kind {
-    kError,      // a run would stop here with this failure
-    kDuplicate,  // the duplicate warning would come up here
-    kNote,       // a run would note this and go on
+    kError,   // a run would stop here with this failure
+    kRemark,  // a command's question would come up here (a block already present, say)
+    kNote,    // a run would note this and go on
   };
   Kind kind = Kind::kError;
+  const CheckRemarkKind* remark = nullptr;  // of a kRemark: its kind, as the command declares it
   std::string source;       // of an error: "Scan", "File", "Gen", "Cmd", "DB", ...; "" for a remark
   std::string description;  // as the run's report or note words it
   std::string commandFile;  // the file of the line last read; "" when no line had been read
@@ -36,6 +38,8 @@ class CheckLog {
   static constexpr std::size_t kMaxFindingsMade = 10000;
 
   void Add(CheckFinding::Kind kind, std::string source, std::string description);
+  /// Adds a remark of the kind a command declares for its question.
+  void AddRemark(const CheckRemarkKind& remark, std::string description);
 
   /// Gives every finding added since the last call the run's current place, and drops each one
   /// that repeats an earlier finding at the same place (a part included several times).

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "interpreter/AnsweredQuestion.h"
+
 class Run;
 struct Statement;
 
@@ -59,15 +61,17 @@ struct ReportPart {
   std::string (*failure)(const Run& run) = nullptr;
 };
 
-/// The commands a run accepts, and the steps their folders take at the end of a run. It does
-/// not own the rows; they are the program's, registered above the interpreter by the front
-/// ends (see commands/StandardCommands.h).
+/// The commands a run accepts, the steps their folders take at the end of a run, the parts of
+/// the final report, and the questions with their answer options as the window-less front end
+/// answers them. It does not own the rows; they are the program's, registered above the
+/// interpreter by the front ends (see commands/StandardCommands.h).
 class CommandTable {
  public:
   constexpr explicit CommandTable(std::span<const CommandDef> rows,
                                   std::span<const RunEndStep> endSteps = {},
-                                  std::span<const ReportPart> reportParts = {})
-      : rows_(rows), endSteps_(endSteps), reportParts_(reportParts) {}
+                                  std::span<const ReportPart> reportParts = {},
+                                  std::span<const AnsweredQuestion* const> questions = {})
+      : rows_(rows), endSteps_(endSteps), reportParts_(reportParts), questions_(questions) {}
 
   /// The command of that name, or null when the table has none.
   const CommandDef* Find(std::string_view name) const {
@@ -80,11 +84,13 @@ class CommandTable {
   std::span<const CommandDef> rows() const { return rows_; }
   std::span<const RunEndStep> endSteps() const { return endSteps_; }
   std::span<const ReportPart> reportParts() const { return reportParts_; }
+  std::span<const AnsweredQuestion* const> questions() const { return questions_; }
 
  private:
   std::span<const CommandDef> rows_;
   std::span<const RunEndStep> endSteps_;
   std::span<const ReportPart> reportParts_;
+  std::span<const AnsweredQuestion* const> questions_;
 };
 
 /// Raises the first fault of the statement's arguments against its row: "Cmd": "Wrong Number of

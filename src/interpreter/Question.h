@@ -41,6 +41,12 @@ class QuestionHandlers {
     };
   }
 
+  /// Answers every question of the type with handler(question), which sets its answer: for a
+  /// front end that learns of the type from a declaration rather than by name.
+  void On(const std::type_info& type, std::function<void(Question&)> handler) {
+    handlers_[std::type_index(type)] = std::move(handler);
+  }
+
   /// Whether a handler for the question's type is registered.
   bool Knows(const Question& question) const {
     return handlers_.count(std::type_index(typeid(question))) != 0;

@@ -10,8 +10,9 @@ struct SettingKey {
   const char* key;
 };
 
-// Every setting that the programs read or write, in one table: both programs share one
-// settings file, so each name is written once, here. README.md and docs/ tell users of them.
+// The settings of the programs and of the run, in one table: both programs share one settings
+// file, so each name is written once, here. A command's own settings stand beside the command
+// (AddField's in database/AddFieldState.h). README.md and docs/ tell users of them.
 
 /// The command file path last chosen with Select, and the root path (the window).
 inline constexpr SettingKey kCmdFilePathSetting{"CmdFilePath", "Path"};
@@ -19,10 +20,6 @@ inline constexpr SettingKey kRootPathSetting{"RootPath", "Path"};
 
 /// Whether the window shows the files a run is about to write first: "1" or "0".
 inline constexpr SettingKey kReviewBeforeWritingSetting{"Review", "BeforeWriting"};
-
-/// What AddField does with a column that already exists (the window): "fail" (the default) or
-/// "skip".
-inline constexpr SettingKey kExistingColumnSetting{"AddField", "ExistingColumn"};
 
 /// What the commit does with a file that has other hard links: "keep" or "split" (the default).
 inline constexpr SettingKey kHardLinksSetting{"Commit", "HardLinks"};

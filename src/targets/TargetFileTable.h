@@ -58,12 +58,14 @@ struct TargetFileEntry {
 /// A file that the commit wrote, or would have written in a dry run. The texts belong to the
 /// table and stay valid until the next run starts.
 struct WrittenTargetFile {
-  std::string_view name;        // as the Insert statement that first named the file gave it
+  std::string_view name;        // as the statement that first named the file gave it
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
-  int blocksInserted = 0;       // blocks the run's Insert statements put into it
-  bool created = false;         // not on disk before: the commit creates it (oldContent is "")
-  int blocksRemoved = 0;        // blocks the run's Remove statements took out of it
+  // The blocks the run's Insert statements put into it and its Remove statements took out, for
+  // the review; 0 in what onTargetFilesWritten is handed.
+  int blocksInserted = 0;
+  bool created = false;  // not on disk before: the commit creates it (oldContent is "")
+  int blocksRemoved = 0;
   std::string validationFailure = {};  // why its validator did not pass; "" when it did or had none
 };
 

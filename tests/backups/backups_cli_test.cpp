@@ -237,6 +237,63 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
   EXPECT_EQ(Run({"--recover"}).err, "");
 }
 
+TEST_F(BackupsCli, AHalfCommitIsUndoneByTheNextRunWhateverItsStoreBeforeItWrites) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed = RunKilledAtRename(2);
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  ASSERT_TRUE(fs::exists(root() + "/.patchloom-unfinished"));
+  // Another user's program, with a store of its own that knows nothing of the first.
+  const PatchloomRunProgram other;
+  const std::string cmd = dir_.Write("y.tbt",
+                                     "Proc Y\r\nInsert(Above, EOF, \"a.php\", \"//END\")\r\n"
+                                     "y\r\n//END\r\nEnd Proc\r\n");
+  const ProgramResult next = other.Run({cmd, root()});
+  EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_NE(next.err.find("did not finish and has been undone.\nRestored: a.php"),
+            std::string::npos)
+      << next.err;
+  // The first run's block is gone with it; only the second's is new.
+  EXPECT_EQ(Texts(), (std::vector<std::string>{"a\r\ny\r\n", kOld[1], kOld[2]}));
+  EXPECT_EQ(Names(), kNames);
+  EXPECT_EQ(Backups(), std::vector<std::string>{});
+}
+
+// A recovery whose calls fail in the way the tracer injects: said with the backup, exit 1, and
+// a run on the root goes no further.
+TEST_F(BackupsCli, EveryFailureOfTheRecoveryIsSaidAndStopsTheRun) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  struct Case {
+    const char* inject;
+    const char* said;
+  };
+  const Case cases[] = {
+      {"inject=unlinkat:error=EIO", "Input/output error"},
+      {"inject=getdents64:error=EIO", "cannot be searched for runs that did not finish"},
+      {"inject=renameat,renameat2,rename:error=ENOSPC", "Could not be restored yet"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    const ProgramResult killed = RunKilledAtRename(2);
+    if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+    ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]})) << c.inject;
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--recover"}, std::vector<std::string>{cmd_, root()}}) {
+      const ProgramResult failed = program_.RunUnder(
+          "/usr/bin/strace", {"-f", "-qq", "-o", "/dev/null", "-e", c.inject}, args);
+      EXPECT_EQ(failed.exitCode, 1) << c.inject << " " << args[0] << "\n" << failed.err;
+      EXPECT_NE(failed.err.find(c.said), std::string::npos) << c.inject << "\n" << failed.err;
+      EXPECT_NE(failed.err.find("did not finish"), std::string::npos) << c.inject;
+      // No block of the run over what is left.
+      EXPECT_NE(Texts()[1], kNew[1]) << c.inject << " " << args[0];
+    }
+    // Undisturbed, the next start finishes it.
+    EXPECT_EQ(Run({"--recover"}).exitCode, 0) << c.inject;
+    EXPECT_EQ(Texts(), kOld) << c.inject;
+    EXPECT_EQ(Names(), kNames) << c.inject;
+  }
+}
+
 TEST_F(BackupsCli, ARecoveryThatCannotPutAFileBackExitsWithOne) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
   const ProgramResult killed = RunKilledAtRename(2);

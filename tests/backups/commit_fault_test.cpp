@@ -35,8 +35,9 @@ void ExpectCommitFailureReport(const RunHarness& h, int err, const std::string& 
   const std::string named = text.substr(0, text.size() - tail.size());
   bool namesWhatFailed = false;
   for (const char* action : {"Opening", "Writing", "Backing up", "Replacing"}) {
-    for (const std::string& path : {h.root() + "\\1.php", h.root() + "\\sub\\2.php",
-                                    h.root() + "\\3.php", h.root(), h.root() + "\\sub"}) {
+    for (const std::string& path :
+         {h.root() + "\\1.php", h.root() + "\\sub\\2.php", h.root() + "\\3.php", h.root(),
+          h.root() + "\\sub", h.root() + "/" + kProjectMarkName}) {
       namesWhatFailed = namesWhatFailed || named == std::string(action) + " failed (" + path + ")";
     }
     const std::string store = std::string(action) + " failed (" + h.backups.folder();
@@ -45,8 +46,22 @@ void ExpectCommitFailureReport(const RunHarness& h, int err, const std::string& 
   EXPECT_TRUE(namesWhatFailed) << where << "\n" << text;
 }
 
+// Whether the report is that of the recovery that the root's new holder owes to an earlier
+// one, failed with the system's text for `err`: the run goes no further.
+bool IsRecoveryAtLockReport(const RunHarness& h, int err) {
+  const std::string text = h.LastBoxText();
+  return (text.rfind("Runs that did not finish could not be undone", 0) == 0 ||
+          text.rfind("A run that did not finish could not be undone", 0) == 0) &&
+         text.find(std::strerror(err)) != std::string::npos;
+}
+
 TEST(CommitFaults, AFailedStepLeavesEveryFileAsItWasAndNamesIt) {
   const std::vector<std::string> clean = CleanCommitLog();
+  // From the root's lock to the look for a project's mark, the new holder looks for what an
+  // earlier one left unfinished.
+  const int lockStep = StepOf(clean, "LockFileAt ");
+  const int markStep = StepOf(clean, std::string("ReadAt ") + kProjectMarkName);
+  ASSERT_TRUE(lockStep > 0 && markStep > lockStep);
   // The run has happened once its mark is on the disk.
   const int doneStep = StepOf(clean, "CreateFileAt done") + 1;
   ASSERT_EQ(clean[doneStep - 1], "SyncFolder ");
@@ -60,13 +75,19 @@ TEST(CommitFaults, AFailedStepLeavesEveryFileAsItWasAndNamesIt) {
       h.fs.failErrno = err;
       const RunOutcome outcome = h.RunCmd(p.cmd);
       if (n > doneStep) {
-        // Past the mark the run has happened; removing old backups may fail quietly.
+        // Past the mark the run has happened; removing old backups or the project's mark may
+        // fail quietly, and the next start removes the mark.
         EXPECT_EQ(outcome, RunOutcome::kSuccess) << where;
+        RecoverAsNextStart(h.backups);
         EXPECT_EQ(h.SnapshotProject(), p.after) << where;
         continue;
       }
       EXPECT_EQ(outcome, RunOutcome::kFailed) << where;
       EXPECT_EQ(h.SnapshotProject(), p.before) << where;  // temporaries would show here
+      if (n > lockStep && n <= markStep) {
+        EXPECT_TRUE(IsRecoveryAtLockReport(h, err)) << where << "\n" << h.LastBoxText();
+        continue;
+      }
       ExpectCommitFailureReport(h, err, where);
       // Whatever cleanup the failure left undone, the next start finishes it silently.
       RecoverAsNextStart(h.backups);

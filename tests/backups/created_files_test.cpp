@@ -17,6 +17,7 @@
 #include "backups/Sha256.h"
 #include "interpreter/ScriptError.h"
 #include "support/CrashFileSystem.h"
+#include "backups/RootLock.h"
 #include "support/FaultyFileSystem.h"
 
 namespace {
@@ -166,6 +167,53 @@ TEST(CreatedFiles, TheManifestReadsBackWhatItWroteAndRefusesAMissingHashElsewher
   EXPECT_THROW(ParseManifest(FormatManifest(bad), "b"), PlatformError);
 }
 
+// The folders that a restore takes away go with its commit: a failure there fails it, and what
+// a failure or a crash there left the next holder of the root (a failure) or the next start (a
+// crash) finishes.
+TEST(CreatedFiles, ARestoreThatCannotRemoveTheirFoldersSaysSoAndTheRestIsFinishedLater) {
+  std::vector<std::string> clean;
+  {
+    CreateRig r;
+    const std::string first = r.commit.CommitFiles(r.Request());
+    FaultyFileSystem faulty;
+    JournalledCommit commit(r.store, r.settings, faulty);
+    RestoreBackup(faulty, r.store, commit, first, false);
+    clean = faulty.log;
+  }
+  const int removal = StepOf(clean, "RemoveFolderAt deep");
+  ASSERT_GT(removal, StepOf(clean, "CreateFileAt done"));
+  for (const bool crash : {false, true}) {
+    const std::string where = crash ? "crash" : "failure";
+    CreateRig r;
+    const std::string first = r.commit.CommitFiles(r.Request());
+    FaultyFileSystem faulty;
+    (crash ? faulty.crashAt : faulty.failAt) = removal;
+    faulty.failErrno = EACCES;
+    JournalledCommit commit(r.store, r.settings, faulty);
+    if (crash) {
+      EXPECT_THROW(RestoreBackup(faulty, r.store, commit, first, false), SimulatedCrash);
+      RecoverAsNextStart(r.store);
+    } else {
+      try {
+        RestoreBackup(faulty, r.store, commit, first, false);
+        ADD_FAILURE() << "the restore reported success with its folders left";
+      } catch (const RunFailure& failure) {
+        EXPECT_NE(failure.description().find("Permission denied"), std::string::npos)
+            << failure.description();
+        EXPECT_NE(failure.description().find("The files were written"), std::string::npos)
+            << failure.description();
+      }
+      EXPECT_TRUE(fs::exists(r.project() / "new/deep")) << where;
+      // The next run on the root, with a store of its own.
+      const BackupStore other((r.dir.path() / "other").string());
+      RootLock next(other);
+      next.Take(r.diskOps, fs::canonical(r.project()).string(), RootWaiting{});
+      next.Release(r.diskOps);
+    }
+    EXPECT_EQ(Tree(r.project()), r.before) << where;
+  }
+}
+
 TEST(CreatedFiles, ARestoreRemovesThemAndTheirEmptyFoldersAndIsUndoneInTurn) {
   CreateRig r;
   const CommitRequest request = r.Request();
@@ -291,7 +339,9 @@ TEST(CreatedFiles, TheRecoveryRemovesACopyThatWasInPlaceAndSaysSo) {
   faulty.crashAt = StepOf(clean, "CreateFileAt done");  // every name in place, not marked done
   const CommitRequest request = r.Request();
   EXPECT_THROW(JournalledCommit(r.store, r.settings, faulty).CommitFiles(request), SimulatedCrash);
-  ASSERT_EQ(Tree(r.project()), r.after);
+  auto cutOff = Tree(r.project());
+  EXPECT_EQ(cutOff.erase(kProjectMarkName), 1u);  // the commit's mark, until its end
+  ASSERT_EQ(cutOff, r.after);
   const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(r.store);
   ASSERT_EQ(recovered.size(), 1u);
   EXPECT_EQ(recovered[0].removedAgain, std::vector<std::string>{"new/deep/x.php"});

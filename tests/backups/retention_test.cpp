@@ -233,11 +233,14 @@ TEST(Retention, LaterLeavesTheFilesOfTheBackupsThatGoInTheTrash) {
 
 TEST(Retention, AnUnfinishedBackupIsNeverRemoved) {
   RunHarness h;
-  const std::vector<std::string> first = RunsOfA(h, 1);
-  // Its run has not finished, as far as the store can tell (or it is running in another
-  // program): every limit is exceeded, and still it stays for the recovery.
+  // A run on another root that has not finished, as far as the store can tell (it may be
+  // running in another program; one on this root would be undone by the next run here):
+  // every limit is exceeded, and still it stays for the recovery.
+  RunHarness other;
+  const std::vector<std::string> first = RunsOfA(other, 1);
+  fs::copy(fs::path(other.backups.folder()) / first[0], fs::path(h.backups.folder()) / first[0],
+           fs::copy_options::recursive);
   ASSERT_TRUE(fs::remove(fs::path(h.backups.folder()) / first[0] / "done"));
-  fs::remove(fs::path(h.backups.folder()) / "index");
   h.settings.Write("Backups", "Keep", "1");
   h.settings.Write("Backups", "MaxSize", "1");
   const std::vector<std::string> made = RunsOfA(h, 3);

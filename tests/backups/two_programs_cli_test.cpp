@@ -1,6 +1,7 @@
 // Two programs on one project at once: runs, restores and the lock that keeps them apart, with
 // the built patchloom-run in real processes.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -75,17 +76,38 @@ TEST_F(TwoPrograms, TwoRunsAtOnceBothLand) {
   }
 }
 
+TEST_F(TwoPrograms, TwoRunsWithStoresOfTheirOwnAtOnceBothLand) {
+  // Two users, or a service and a person: each program its own settings and backups.
+  const PatchloomRunProgram other;
+  for (int round = 1; round <= 30; ++round) {
+    ProgramResult a;
+    ProgramResult b;
+    std::thread first([&] { a = program_.Run({"--on-duplicate=proceed", one_, root()}); });
+    std::thread second([&] { b = other.Run({"--on-duplicate=proceed", two_, root()}); });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.exitCode, 0) << "round " << round << ": " << a.err;
+    ASSERT_EQ(b.exitCode, 0) << "round " << round << ": " << b.err;
+    const std::string text = Text();
+    ASSERT_EQ(Count(text, "one\r\n"), round) << "round " << round << "\n" << text;
+    ASSERT_EQ(Count(text, "two\r\n"), round) << "round " << round << "\n" << text;
+  }
+}
+
 TEST_F(TwoPrograms, ARunWaitsForTheHolderOfTheRootAndGivesUpWritingNothing) {
   DiskFolderOps disk;
   const BackupStore store = Store();
-  RootLock held(store);
+  // The holder keeps its backups elsewhere: the root itself is what is locked.
+  const BackupStore elsewhere((dir_.path() / "elsewhere").string());
+  RootLock held(elsewhere);
   held.Take(disk, root(), RootWaiting{});
 
   // Given up: nothing written, not even a backup, and the holder named.
   const ProgramResult gaveUp = program_.Run({"--wait=0.3", one_, root()});
   EXPECT_EQ(gaveUp.exitCode, 1);
   const std::string waiting = "patchloom-run: Waiting for another run on " + root() +
-                              " (process " + std::to_string(::getpid()) + ")\n";
+                              " (process " + std::to_string(::getpid()) + " of user " +
+                              ::getpwuid(::geteuid())->pw_name + ")\n";
   EXPECT_EQ(gaveUp.err.substr(0, waiting.size()), waiting) << gaveUp.err;
   EXPECT_NE(gaveUp.err.find("Gave up waiting for another run on " + root()), std::string::npos)
       << gaveUp.err;

@@ -421,8 +421,8 @@ int MemoryFileSystem::LockFileAt(FolderHandle folder, const std::string& name, b
   if (node == nullptr) {
     RequireParent(path, "Locking", name);
     Create(path, false, 0600);
-  } else if (node->isFolder) {
-    RaiseFileError("Locking", name, EISDIR);
+  } else if (node->isFolder && !name.empty()) {
+    RaiseFileError("Locking", name, EISDIR);  // only "" locks a folder, the one it names
   }
   const std::uint64_t inode = names_.at(path);
   for (const auto& [id, lock] : locks_) {

@@ -1,49 +1,36 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
-#include "targets/DuplicateQuestion.h"
-#include "targets/ExistingFileQuestion.h"
-
-/// A word that answers a question of the run, as an --on-... option, a prompt on the terminal,
-/// a note and the JSON report spell it.
-template <typename Answer>
-struct AnswerWord {
-  std::string_view word;
-  Answer answer;
-};
-
-/// The answers to the duplicate warning.
-inline constexpr AnswerWord<DupAnswer> kDupWords[] = {
-    {"proceed", DupAnswer::kProceed}, {"skip", DupAnswer::kSkip}, {"quit", DupAnswer::kQuit}};
-
-/// The answers to a CopyFile whose target exists with other content.
-inline constexpr AnswerWord<ExistingFileAnswer> kExistingFileWords[] = {
-    {"replace", ExistingFileAnswer::kReplace},
-    {"skip", ExistingFileAnswer::kSkip},
-    {"quit", ExistingFileAnswer::kQuit}};
-
-/// The word of an answer.
-template <typename Answer>
-std::string_view WordOf(std::span<const AnswerWord<Answer>> words, Answer answer) {
-  for (const AnswerWord<Answer>& w : words) {
-    if (w.answer == answer) return w.word;
-  }
-  return "";
-}
-
-/// The answer typed at a prompt: its word or the word's first letter, in any case; none for
-/// anything else.
-template <typename Answer>
-std::optional<Answer> TypedAnswer(std::span<const AnswerWord<Answer>> words, std::string line) {
+/// The answer typed at a prompt, as its index among the question's words: the word or its first
+/// letter, in any case; none for anything else.
+inline std::optional<std::size_t> TypedAnswer(std::span<const std::string_view> words,
+                                              std::string line) {
   for (char& c : line) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  for (const AnswerWord<Answer>& w : words) {
-    if (line == w.word || line == w.word.substr(0, 1)) return w.answer;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (line == words[i] || line == words[i].substr(0, 1)) return i;
   }
   return std::nullopt;
+}
+
+/// The words after "ask" as a refusal lists them: ", proceed, skip or quit".
+inline std::string WordsAfterAsk(std::span<const std::string_view> words) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    text += (i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+  }
+  return text;
+}
+
+/// The refusal of an answer option given another word: "patchloom-run: --on-duplicate takes
+/// ask, proceed, skip or quit".
+inline std::string AnswerOptionRefusal(std::string_view option,
+                                       std::span<const std::string_view> words) {
+  return "patchloom-run: --" + std::string(option) + " takes ask" + WordsAfterAsk(words);
 }

@@ -48,6 +48,7 @@ void ConfigureJournal(JournalledCommit& commit, const CliOptions& options, std::
                         ? options.waitSeconds
                         : (options.interactive ? std::nullopt : std::optional<double>(60.0));
   waiting.onWaiting = [err](const std::string& text) { Print(err, "patchloom-run: " + text); };
+  waiting.onRecovered = waiting.onWaiting;
   commit.SetWaiting(std::move(waiting));
   if (options.keepHardLinks) {
     commit.SetHardLinks(*options.keepHardLinks ? HardLinkRule::kKeep : HardLinkRule::kSplit);

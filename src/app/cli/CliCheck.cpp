@@ -4,15 +4,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/TerminalText.h"
-#include "commands/StandardCommands.h"
 #include "database/Database.h"
 #include "interpreter/CheckRun.h"
 #include "interpreter/CommitService.h"
@@ -20,8 +23,6 @@
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/DuplicateQuestion.h"
-#include "targets/ExistingFileQuestion.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetValidation.h"
 #include "validators/ProcessFileValidator.h"
@@ -37,17 +38,21 @@ namespace {
 class CheckInteraction : public UserInteraction {
  public:
   CheckInteraction(const CliOptions& options, CheckLog& log) : options_(options), log_(log) {
-    handlers().On<DuplicateQuestion>(
-        [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+    // A command's question: the run would ask; the check lists it as its declaration says and
+    // goes on with the answer that lets it see the most.
+    for (const AnsweredQuestion* declared : options.commands->questions()) {
+      handlers().On(declared->type(), [this, declared](Question& question) {
+        std::string found = declared->foundInCheck(question);
+        if (declared->remark) {
+          log_.AddRemark(*declared->remark, std::move(found));
+        } else {
+          log_.Add(CheckFinding::Kind::kNote, "", std::move(found));
+        }
+        declared->answer(question, declared->checked);
+      });
+    }
     handlers().On<VariableListQuestion>(
         [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
-    // A copy named twice with other bytes: the run would ask; the check notes it and goes on
-    // with the file as it is.
-    handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion& q) {
-      log_.Add(CheckFinding::Kind::kNote, "",
-               q.path + " exists with other content than the copy of " + q.source);
-      return ExistingFileAnswer::kSkip;
-    });
   }
 
   bool MsgBox(const std::string&, const std::string&, int) override { return true; }
@@ -55,16 +60,6 @@ class CheckInteraction : public UserInteraction {
   void IndexOverflow(const IndexOverflowCause& cause) override {
     log_.Add(CheckFinding::Kind::kError, "",
              std::string(kIndexOverflowReport) + ": " + cause.detail);
-  }
-
-  // Proceed, so that the anchor is searched too and later statements see the file as a run
-  // that inserts it would.
-  DupAnswer WarnDup(const std::string& path, const std::string&,
-                    const DuplicateFind& find) {
-    log_.Add(CheckFinding::Kind::kDuplicate, "",
-             "the file ( \"" + path + "\" ) already contains the code to insert, " +
-                 find.Describe());
-    return DupAnswer::kProceed;
   }
 
   // The command file's values and --set, as a run without a terminal takes them; the settings
@@ -115,10 +110,10 @@ class NoCommit : public CommitService {
   }
 };
 
-const char* KindWord(CheckFinding::Kind kind) {
-  switch (kind) {
+std::string_view KindWord(const CheckFinding& finding) {
+  switch (finding.kind) {
     case CheckFinding::Kind::kError: return "error";
-    case CheckFinding::Kind::kDuplicate: return "duplicate";
+    case CheckFinding::Kind::kRemark: return finding.remark->word;
     case CheckFinding::Kind::kNote: return "note";
   }
   return "";
@@ -133,7 +128,7 @@ std::string JsonCheckReport(const CliOptions& options, const CheckLog& log, int 
   for (const CheckFinding& finding : log.findings()) {
     const bool placed = finding.lineNumber != 0;
     QJsonObject item;
-    item["kind"] = KindWord(finding.kind);
+    item["kind"] = QString::fromStdString(std::string(KindWord(finding)));
     item["source"] = TextOrNull(finding.source, !finding.source.empty());
     item["description"] = JsonText(finding.description);
     item["commandFile"] = TextOrNull(finding.commandFile, placed);
@@ -150,13 +145,31 @@ std::string JsonCheckReport(const CliOptions& options, const CheckLog& log, int 
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
+// The kinds of remark the table's questions make, each once, in the table's order.
+std::vector<const CheckRemarkKind*> RemarkKinds(const CommandTable& commands) {
+  std::vector<const CheckRemarkKind*> kinds;
+  for (const AnsweredQuestion* declared : commands.questions()) {
+    if (declared->remark && std::find(kinds.begin(), kinds.end(), declared->remark) == kinds.end()) {
+      kinds.push_back(declared->remark);
+    }
+  }
+  return kinds;
+}
+
 // Each finding as "FILE, line N: DESCRIPTION" and the line after ">>> ", as a run's report shows
-// its place; then a line that counts them.
+// its place; then a line that counts them: the errors, each kind of remark, the notes.
 std::string TextCheckReport(const CliOptions& options, const CheckLog& log) {
+  if (log.findings().empty()) {
+    return "No problems found in " + EscapeControls(options.cmdFilePath) + "\n";
+  }
   std::string text;
-  std::size_t counts[3] = {0, 0, 0};
+  std::size_t errors = 0;
+  std::size_t notes = 0;
+  std::map<const CheckRemarkKind*, std::size_t> remarks;
   for (const CheckFinding& finding : log.findings()) {
-    ++counts[static_cast<int>(finding.kind)];
+    if (finding.kind == CheckFinding::Kind::kError) ++errors;
+    if (finding.kind == CheckFinding::Kind::kRemark) ++remarks[finding.remark];
+    if (finding.kind == CheckFinding::Kind::kNote) ++notes;
     if (finding.lineNumber != 0) {
       text += EscapeControls(finding.commandFile) + ", line " +
               std::to_string(finding.lineNumber) + ": ";
@@ -167,16 +180,15 @@ std::string TextCheckReport(const CliOptions& options, const CheckLog& log) {
       text += "    >>> " + EscapeControls(finding.lineText) + "\n";
     }
   }
-  if (log.findings().empty()) {
-    return "No problems found in " + EscapeControls(options.cmdFilePath) + "\n";
-  }
-  const auto counted = [](std::size_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
+  const auto counted = [](std::size_t n, std::string_view one, std::string_view many) {
+    return std::to_string(n) + " " + std::string(n == 1 ? one : many);
   };
-  return text + counted(counts[0], "error", "errors") + ", " +
-         counted(counts[1], "block already present", "blocks already present") + ", " +
-         counted(counts[2], "note", "notes") + " in " + EscapeControls(options.cmdFilePath) +
-         "\n";
+  text += counted(errors, "error", "errors") + ", ";
+  for (const CheckRemarkKind* kind : RemarkKinds(*options.commands)) {
+    text += counted(remarks[kind], kind->one, kind->many) + ", ";
+  }
+  return text + counted(notes, "note", "notes") + " in " +
+         EscapeControls(options.cmdFilePath) + "\n";
 }
 
 }  // namespace
@@ -187,7 +199,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   MemorySettingsStore settings;
   NoDatabase db;
   NoCommit commit;
-  Run run(RunServices{ui, fs, settings, commit, StandardCommands()});
+  Run run(RunServices{ui, fs, settings, commit, *options.commands});
   run.Provide<DbConnector>(db);
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;

@@ -8,14 +8,14 @@
 CliInteraction::CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out,
                                std::FILE* err)
     : options_(options), in_(in), out_(out), err_(err) {
-  handlers().On<DuplicateQuestion>(
-      [this](const DuplicateQuestion& q) { return WarnDup(q.path, q.block, q.find); });
+  for (const AnsweredQuestion* declared : options.commands->questions()) {
+    handlers().On(declared->type(),
+                  [this, declared](Question& question) { AnswerQuestion(*declared, question); });
+  }
   handlers().On<VariableListQuestion>(
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
   handlers().On<ReviewQuestion>(
       [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });
-  handlers().On<ExistingFileQuestion>(
-      [this](const ExistingFileQuestion& q) { return AskExistingFile(q); });
 }
 
 bool CliInteraction::ReadAnswer(std::string& line) {

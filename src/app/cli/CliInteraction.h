@@ -6,18 +6,18 @@
 
 #include "app/cli/CliOptions.h"
 #include "app/cli/TerminalText.h"
+#include "interpreter/AnsweredQuestion.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/DuplicateQuestion.h"
-#include "targets/ExistingFileQuestion.h"
 #include "targets/TargetFileTable.h"
 
 class VariableList;
 
 /// The headless front end's side of a run: reports go to standard output or error, dialogs are
 /// answered from the options or, on a terminal, by the user. One file for each part: the boxes,
-/// notes and reading of answers in CliInteraction.cpp, the duplicate warning in
-/// CliDuplicatePrompt.cpp, the variable list and its notes in CliVariableList.cpp, the review in
-/// CliReview.cpp. It answers the questions of every command (registered as it is made).
+/// notes and reading of answers in CliInteraction.cpp, the questions of the commands in
+/// CliQuestionPrompt.cpp, the variable list and its notes in CliVariableList.cpp, the review in
+/// CliReview.cpp. It answers the questions of every command of the options' table (registered
+/// as it is made).
 class CliInteraction : public UserInteraction {
  public:
   CliInteraction(const CliOptions& options, std::FILE* in, std::FILE* out, std::FILE* err);
@@ -26,14 +26,12 @@ class CliInteraction : public UserInteraction {
   /// Prints "patchloom-run: " and what did not fit, then (unless the report is JSON) "Index
   /// Overflow", on standard error.
   void IndexOverflow(const IndexOverflowCause& cause) override;
-  /// Answers from --on-duplicate (a find as whole lines) or --on-partial-duplicate (a find after
-  /// other text), noting where the block was found and the answer; asks when the option says ask.
-  DupAnswer WarnDup(const std::string& path, const std::string& insTxt,
-                    const DuplicateFind& find);
+  /// Answers a command's question from the answer option that the declaration names for it
+  /// (--on-existing-file), noting what was found and the answer; where the option says ask,
+  /// asks on the terminal until one of the words (or its first letter) is typed. Without a
+  /// terminal the option says quit unless it is given.
+  void AnswerQuestion(const AnsweredQuestion& declared, Question& question);
   bool EditVar(const std::string& title, VariableList& list);
-  /// Answers from --on-existing-file, noting the file and the answer, or asks on a terminal
-  /// (CliExistingFilePrompt.cpp).
-  ExistingFileAnswer AskExistingFile(const ExistingFileQuestion& question);
   /// Prints "patchloom-run: " and the text on its own line of standard error.
   void Note(const std::string& text) override;
 
@@ -57,7 +55,3 @@ class CliInteraction : public UserInteraction {
   std::FILE* err_;
   std::unordered_set<std::string> shownNames_;  // every name a variable list showed
 };
-
-/// The word of an answer to the duplicate warning, as --on-duplicate takes it and the JSON
-/// report gives it: "proceed", "skip" or "quit".
-const char* DuplicateAnswerWord(DupAnswer answer);

@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "targets/DuplicateQuestion.h"
-#include "targets/ExistingFileQuestion.h"
+#include "commands/StandardCommands.h"
 
 /// The command line of patchloom-run, parsed.
 struct CliOptions {
@@ -16,11 +16,10 @@ struct CliOptions {
   std::string rootPath;     // exactly as given
   bool check = false;       // --check: report the command file's errors, carry nothing out
   bool hasRootPath = true;  // false for --check with the command file alone
-  std::optional<DupAnswer> onDuplicate;  // --on-duplicate, for finds as whole lines; none: ask
-  // --on-partial-duplicate, for finds whose first line ends a longer line; none for ask
-  std::optional<DupAnswer> onPartialDuplicate;
-  // --on-existing-file, for a CopyFile target that holds other bytes; none for ask
-  std::optional<ExistingFileAnswer> onExistingFile;
+  const CommandTable* commands = &StandardCommands();  // the run's, with the answer options
+  // The answer of each answer option of the table's questions (--on-existing-file=skip), by the
+  // option's name, as its index among the question's words; none for an option left to ask.
+  std::map<std::string, std::size_t, std::less<>> answers;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   // --validate EXT=COMMAND by extension (lower case), the last one given for each; "" for off
   std::map<std::string, std::string> validators;
@@ -56,5 +55,7 @@ struct CliParseResult {
   int exitCode = 0;
 };
 
-/// Parses the arguments (argv without decoding: each byte one character).
-CliParseResult ParseCliOptions(int argc, char** argv, bool interactive);
+/// Parses the arguments (argv without decoding: each byte one character), with an --on-...
+/// option for each answer option of the table's questions, after --check.
+CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
+                               const CommandTable& commands = StandardCommands());

@@ -14,6 +14,7 @@
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
+#include "targets/DuplicateAnswers.h"
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -81,7 +82,7 @@ QJsonArray DuplicatesArray(const InsertCounts& counts) {
     duplicate["line"] = static_cast<qint64>(found.find.line);
     duplicate["afterOtherText"] = found.find.afterOtherText;
     duplicate["lineText"] = JsonText(found.find.lineText);
-    duplicate["answer"] = DuplicateAnswerWord(found.answer);
+    duplicate["answer"] = QString::fromStdString(std::string(DuplicateAnswerWord(found.answer)));
     duplicates.append(duplicate);
   }
   return duplicates;
