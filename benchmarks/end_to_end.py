@@ -10,7 +10,9 @@ Cases: removes (2,000 Removes in a file of 200,000 lines, and 200,000 Removes ov
 100 and 1000 (that many files of 20 KB, one Insert each), big (one Insert into a file of
 200 MB), store (a run that changes one file of a project of 10,000 files whose store holds 50
 backups of all of them, so that the oldest goes, beside the same run with an empty store: the
-ratio is to the empty store, not to a floor). Each run's time is its process's whole life;
+ratio is to the empty store, not to a floor), project (with --project PATH: an Insert above
+"<?php" in every PHP file of a real project), undo (--undo of the 200 MB run, beside that
+run). Each run's time is its process's whole life;
 the floors are benchmarks/keep_floor.cpp. The files live under $TMPDIR."""
 
 import argparse
@@ -43,6 +45,7 @@ class Case:
         self.files = []       # relative paths the job changes
         self.floor_args = []  # after ROOT BACKUP
         self.store_full = False
+        self.undo = False
 
 
 def statements_file(case, statements):
@@ -94,6 +97,25 @@ def remove_case(work, name, files, code, blocks_per_file):
     statements_file(case, statements)
     write(case.dir / "blocks.bin", "\0".join(blocks))
     case.floor_args = ["remove", None, None, str(case.dir / "blocks.bin")]
+    return case
+
+
+def project_case(work, source):
+    """A real project: an Insert above "<?php" in each PHP file that holds it (above each such
+    line; the floor puts the block above the first only)."""
+    case = Case(work, "project")
+    shutil.copytree(source, case.pristine, symlinks=True)
+    block = "<?php /* added by the add-on */ ?>" + CRLF
+    statements = []
+    for path in sorted(case.pristine.rglob("*.php")):
+        if path.is_symlink() or not path.is_file() or b"<?php" not in path.read_bytes():
+            continue
+        rel = path.relative_to(case.pristine).as_posix()
+        case.files.append(rel)
+        statements.append(f'Insert(Above, "<?php", "{rel}", "END"){CRLF}{block}END{CRLF}')
+    statements_file(case, statements)
+    write(case.dir / "block.txt", block)
+    case.floor_args = ["insert", None, None, "<?php", str(case.dir / "block.txt")]
     return case
 
 
@@ -175,12 +197,35 @@ def store_case(work, build, backups):
     return case
 
 
+def undo_pairs(case, build, pairs, cpus):
+    """Each pair: the run (its commit makes the backup), then --undo of that backup; the ratio
+    is the undo's time to the run's."""
+    run = str(build / "src/app/patchloom-run")
+    config = case.dir / "config"
+    ours, theirs, ratios = [], [], []
+    for _ in range(pairs):
+        fresh(case.pristine, case.dir / "p")
+        if config.exists():
+            shutil.rmtree(config)
+        env = dict(os.environ, XDG_CONFIG_HOME=str(config))
+        commit = timed([run, str(case.dir / "main.tbt"), str(case.dir / "p")], env, cpus)
+        listing = subprocess.run([run, "--list-backups"], env=env, capture_output=True,
+                                 text=True, check=True).stdout
+        name = listing.split()[0]
+        undo = timed([run, "--undo", name], env, cpus)
+        ours.append(undo)
+        theirs.append(commit)
+        ratios.append(undo / commit)
+    return ours, theirs, ratios
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default="build")
     parser.add_argument("--pairs", type=int, default=7)
     parser.add_argument("--cases", default="removes,100,1000,big,store")
     parser.add_argument("--backups", type=int, default=50)
+    parser.add_argument("--project", help="the case project: a real project's folder")
     options = parser.parse_args()
     build = Path(options.build).resolve()
     work = Path(tempfile.mkdtemp(prefix="patchloom-e2e-"))
@@ -198,13 +243,22 @@ def main():
             elif name == "big":
                 cases.append(("one file of 200 MB, one Insert",
                               insert_case(work, "big", 1, 200 * 1000 * 1000)))
+            elif name == "undo":
+                case = insert_case(work, "undo", 1, 200 * 1000 * 1000)
+                case.undo = True
+                cases.append(("--undo of the run on one file of 200 MB (beside that run)", case))
+            elif name == "project":
+                case = project_case(work, Path(options.project))
+                cases.append((f"{Path(options.project).name}: {len(case.files)} PHP files,"
+                              " one Insert each", case))
             elif name == "store":
                 cases.append((f"1 of 10,000 files, {options.backups} backups of all in the store"
                               " (beside an empty store)", store_case(work, build, options.backups)))
         print(f"{'case':<66} {'cpus':>5} {'ours s':>8} {'floor s':>8} {'ratio':>6} range")
         for label, case in cases:
             for cpus in (None, "0,1"):
-                ours, theirs, ratios = run_pairs(case, build, options.pairs, cpus)
+                measure = undo_pairs if case.undo else run_pairs
+                ours, theirs, ratios = measure(case, build, options.pairs, cpus)
                 print(f"{label:<66} {'all' if cpus is None else '2':>5} "
                       f"{statistics.median(ours):8.3f} {statistics.median(theirs):8.3f} "
                       f"{statistics.median(ratios):6.2f} {min(ratios):.2f}-{max(ratios):.2f}",

@@ -149,11 +149,6 @@ class ReviewFiles : public QAbstractTableModel {
     if (failed && role == Qt::ForegroundRole) return QColor(170, 0, 0);
     if (failed && role == Qt::ToolTipRole) return ShownText(file.validationFailure);
     if (role != Qt::DisplayRole && role != Qt::ToolTipRole) return QVariant();
-    if (failed) {
-      const QString path = ShownText(ShownPath(file.name));
-      return QStringLiteral("\u2717 ") + path + (file.created ? QStringLiteral(" (new)") : "") +
-             QStringLiteral(" (fails its validator)");
-    }
     switch (index.column()) {
       case kPath: {
         // A file the commit creates is marked, as the backup list marks it.

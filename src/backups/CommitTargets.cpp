@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include "backups/JournalledCommit.h"
 #include "backups/KindsOfChange.h"
@@ -19,6 +21,20 @@ struct FolderFacts {
   int refusal = 0;  // why the folder may not be written, or 0
   FileStamp stamp;
 };
+
+// Whether a file made by this process may be given the owner and group of `stamp`: always with
+// the right to change owners (root), else only its own files in one of its groups.
+bool MayGiveOwner(const FileStamp& stamp, std::uint32_t me) {
+  if (me == 0) return true;
+  if (stamp.owner != me) return false;
+  if (stamp.group == static_cast<std::uint32_t>(::getegid())) return true;
+  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
+  const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
+  for (int i = 0; i < n; ++i) {
+    if (static_cast<std::uint32_t>(groups[static_cast<std::size_t>(i)]) == stamp.group) return true;
+  }
+  return false;
+}
 
 // Refuses a file that the rename could not replace, naming what is in the way.
 void CheckReplaceable(FolderOps& fs, const CommitTarget& t, const FolderFacts& folder,
@@ -118,6 +134,14 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
     } else if (now->links > 1) {
       t.split = hardLinks == HardLinkRule::kSplit;
       t.kind = t.split ? BackupKind::kCopy : BackupKind::kInPlace;
+    }
+    // A new file would be this user's: one of another owner or group keeps its inode, owner
+    // and every attribute (those this user cannot read among them) by being rewritten in place.
+    if (t.kind != BackupKind::kRemoved && t.kind != BackupKind::kInPlace &&
+        !MayGiveOwner(t.now, me)) {
+      t.kind = BackupKind::kInPlace;
+      t.split = false;
+      t.ownerKept = true;
     }
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {

@@ -20,6 +20,7 @@ struct CommitTarget {
   FileStamp now;  // as found just before the commit
   BackupKind kind = BackupKind::kLink;
   bool split = false;  // other hard links that the rename leaves with the old content
+  bool ownerKept = false;  // rewritten in place: a new file could not have its owner or group
   std::string tempName;
   std::string backupName;  // the original's name below the backup folder
   bool tempWritten = false;

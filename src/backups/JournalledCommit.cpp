@@ -153,6 +153,11 @@ std::string JournalledCommit::CommitFiles(const CommitRequest& request) {
       notes_.push_back(t.change->path + " had " + std::to_string(t.now.links) +
                        " names; it now has one of its own");
     }
+    if (t.ownerKept) {
+      notes_.push_back(t.change->path +
+                       " belongs to another user or group; it was rewritten in place, so that it "
+                       "keeps its owner and attributes");
+    }
   }
   return name;
 }

@@ -1,6 +1,7 @@
 // What the commit refuses before it writes anything, and a real folder that refuses a rename.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -107,17 +108,23 @@ TEST(CommitChecks, AWritableFileInAFolderThatMayNotBeWrittenBlamesTheFolder) {
     fs::perms folderMode;
   } cases[] = {
       {"read-only folder", fs::perms(0555)},
-      {"sticky folder of another user", fs::perms(01777)},
+      // (In a sticky folder this user's own files may be replaced, and another's are
+      // rewritten in place.)
   };
   for (const auto& c : cases) {
     RunHarness h;
     const ThreeFileProject p(h);
-    if (::geteuid() != 0 && c.folderMode == fs::perms(01777)) continue;  // needs another user
     for (const auto& item : fs::recursive_directory_iterator(h.dir.path())) {
       fs::permissions(item.path(), item.is_directory() ? fs::perms(0777) : fs::perms(0666));
     }
     fs::permissions(h.dir.path(), fs::perms(0777));
     fs::permissions(h.backupDir.path(), fs::perms(0777));
+    // Its own files, which a rename replaces (another's are rewritten in place).
+    for (const auto& item : fs::recursive_directory_iterator(h.dir.path() / "project")) {
+      if (!item.is_directory()) {
+        EXPECT_EQ(::chown(item.path().c_str(), nobody, static_cast<gid_t>(-1)), 0);
+      }
+    }
     fs::permissions(h.dir.path() / "project/sub", c.folderMode);
     RunOutcome outcome;
     {
@@ -131,6 +138,58 @@ TEST(CommitChecks, AWritableFileInAFolderThatMayNotBeWrittenBlamesTheFolder) {
         << c.what;
     fs::permissions(h.dir.path() / "project/sub", fs::perms(0777));
     EXPECT_EQ(h.SnapshotProject(), p.before) << c.what;
+  }
+}
+
+// A replaced file keeps its owner, group, inode and every attribute: where this user could not
+// give a new file its owner, the file is rewritten in place under the journal, and said so.
+TEST(CommitChecks, AFileThatANewOneCouldNotStandInForKeepsItsOwnerAndAttributes) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to act as another user too";
+  const uid_t nobody = 65534;
+  const struct {
+    const char* what;
+    uid_t runAs;
+    uid_t fileOwner;
+    fs::perms folderMode;
+    bool inPlace;
+  } cases[] = {
+      {"nobody on a file of root", nobody, 0, fs::perms(0777), true},
+      {"nobody on a file of root in a sticky folder", nobody, 0, fs::perms(01777), true},
+      {"root on a file of nobody", 0, nobody, fs::perms(0777), false},
+  };
+  for (const auto& c : cases) {
+    RunHarness h;
+    h.Write("a.php", "a\r\n");
+    fs::permissions(h.dir.path(), fs::perms(0777));
+    fs::permissions(h.dir.path() / "project", c.folderMode);
+    fs::permissions(h.backupDir.path(), fs::perms(0777));
+    const fs::path file = h.dir.path() / "project/a.php";
+    ASSERT_EQ(::chown(file.c_str(), c.fileOwner, c.fileOwner == 0 ? 0 : 65534), 0);
+    fs::permissions(file, fs::perms(0666));
+    // An attribute that only root may read: a user who copies the file cannot keep it.
+    const bool attribute = ::setxattr(file.c_str(), "trusted.patchloom", "t", 1, 0) == 0;
+    struct stat before {};
+    ASSERT_EQ(::stat(file.c_str(), &before), 0);
+    RunOutcome outcome;
+    {
+      const AsUser user(c.runAs);
+      outcome = h.RunCmd(Proc({"Insert(Above, EOF, \"a.php\", \"//END\")", "x", "//END"}));
+    }
+    ASSERT_EQ(outcome, RunOutcome::kSuccess) << c.what << "\n" << h.LastBoxText();
+    EXPECT_EQ(h.Read("a.php"), "a\r\nx\r\n") << c.what;
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_uid, before.st_uid) << c.what;
+    EXPECT_EQ(after.st_gid, before.st_gid) << c.what;
+    EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+    EXPECT_EQ(after.st_ino == before.st_ino, c.inPlace) << c.what;
+    if (attribute) {
+      char value[4] = {};
+      EXPECT_EQ(::getxattr(file.c_str(), "trusted.patchloom", value, sizeof value), 1) << c.what;
+    }
+    const std::vector<std::string> notes = h.journal.CommitNotes();
+    const bool said = !notes.empty() && notes[0].find("rewritten in place") != std::string::npos;
+    EXPECT_EQ(said, c.inPlace) << c.what;
   }
 }
 

@@ -190,6 +190,21 @@ TEST_F(ValidateCli, ACheckWithTheRootRunsTheValidators) {
   EXPECT_EQ(dir_.Read("project/a.php"), kPage);
 }
 
+TEST_F(ValidateCli, TheReviewShowsTheChangeThatFailedAndAsksNothing) {
+  dir_.Write("project/a.php", kPage);
+  InsertInto("a.php", "\"// MENU\"", "$x = ;");
+  const ProgramResult r =
+      program_.Run({"--review", "--validate", "php=php -l %s", dir_.str() + "/cmd.tbt", root()},
+                   "y\n");
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.out.find("+$x = ;\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("Validation failed (" + Shown("a.php") + "): php -l %s exited 255\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.err.find("Write 1 file?"), std::string::npos) << r.err;
+  EXPECT_EQ(dir_.Read("project/a.php"), kPage);
+}
+
 TEST_F(ValidateCli, RefusesAValidatorOptionItCannotUse) {
   dir_.Write("project/a.php", kPage);
   InsertInto("a.php", "\"// MENU\"", "$x = 1;");
