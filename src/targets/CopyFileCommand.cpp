@@ -90,7 +90,8 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
   TargetFileEntry& entry = targets[index];
   CopyAction action{source.path, target, index, CopyAction::Result::kSame};
   if (entry.content == source.content) {
-    run.ui().Note(StatementPlace(stmt) + target + " holds the same bytes as " + source.path +
+    run.ui().Note(StatementPlace(stmt) + ShownPath(target) + " holds the same bytes as " +
+                  ShownPath(source.path, run.rootPath) +
                   " already; it is left as it is");
     stats.copies.push_back(std::move(action));
     return;
@@ -126,8 +127,8 @@ void SettleCopiedFiles(Run& run) {
     if (entry.content == entry.OriginalContent()) {
       entry.RevertToOriginal();
       copy.action.result = CopyAction::Result::kSame;
-      run.ui().Note(copy.place + target + " holds already what this run makes of " +
-                    copy.action.source + "; it is left as it is");
+      run.ui().Note(copy.place + ShownPath(target) + " holds already what this run makes of " +
+                    ShownPath(copy.action.source, run.rootPath) + "; it is left as it is");
     } else {
       switch (AskExisting(run, target, copy.action.source)) {
         case ExistingFileAnswer::kReplace:
@@ -136,8 +137,8 @@ void SettleCopiedFiles(Run& run) {
         case ExistingFileAnswer::kSkip:
           entry.RevertToOriginal();
           copy.action.result = CopyAction::Result::kSkipped;
-          run.ui().Note(copy.place + target + " holds other bytes than this run makes of " +
-                        copy.action.source + "; it is left as it is");
+          run.ui().Note(copy.place + ShownPath(target) + " holds other bytes than this run makes of " +
+                        ShownPath(copy.action.source, run.rootPath) + "; it is left as it is");
           break;
         case ExistingFileAnswer::kQuit:
           RaiseExistingFile(run.GetRootPath() + "\\" + target);

@@ -171,10 +171,10 @@ TEST_F(BackupsCli, UndoTakesTheRunBackOutKeepingLaterEditsAndCanBeUndoneInTurn) 
   EXPECT_EQ(redone.exitCode, 0) << redone.err;
   EXPECT_EQ(Texts(), (std::vector<std::string>{"mine\r\na\r\nx\r\n", kNew[1], kNew[2]}));
   const std::string redo = Backups().at(0);
-  EXPECT_EQ(redone.out, "{\"backup\":\"" + redo +
+  EXPECT_EQ(redone.out, "{\"action\":\"undo\",\"backup\":\"" + redo +
                             "\",\"columnsLeft\":[],\"conflicts\":[],\"error\":null,\"exitStatus\":0,"
                             "\"files\":[\"a.php\",\"inc/b.php\",\"c.php\"],\"kept\":[],\"status\":\"success\","
-                            "\"undone\":\"" + undo + "\"}\n");
+                            "\"takenBackBy\":null,\"undone\":\"" + undo + "\"}\n");
 }
 
 TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) {
@@ -191,9 +191,9 @@ TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) 
   EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], "c\r\nX\r\n"}));
   const ProgramResult json = Run({"--report=json", "--undo", name});
   EXPECT_EQ(json.exitCode, 1);
-  EXPECT_EQ(json.out, "{\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
+  EXPECT_EQ(json.out, "{\"action\":\"undo\",\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
                       "\"line\":2}],\"error\":null,\"exitStatus\":1,\"files\":[],\"kept\":[],\"status\":"
-                      "\"conflict\",\"undone\":\"" + name + "\"}\n");
+                      "\"conflict\",\"takenBackBy\":null,\"undone\":\"" + name + "\"}\n");
   EXPECT_EQ(Backups().size(), 1u);
   const ProgramResult missing = Run({"--report=json", "--undo", "1999-01-01_00-00-00"});
   EXPECT_EQ(missing.exitCode, 1);

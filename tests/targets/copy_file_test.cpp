@@ -99,7 +99,7 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   ASSERT_EQ(r.h.run.Get<CopyStatistics>().copies.size(), 1u);
   EXPECT_EQ(r.h.run.Get<CopyStatistics>().copies[0].result, CopyAction::Result::kSame);
   ASSERT_EQ(r.h.ui.notes.size(), 1u);
-  EXPECT_NE(r.h.ui.notes[0].find("CopyFile at line 3 of " + r.cmd + ": plugins\\shop\\config.php"
+  EXPECT_NE(r.h.ui.notes[0].find("CopyFile at line 3 of " + r.cmd + ": plugins/shop/config.php"
                                  " holds already what this run makes of"),
             std::string::npos)
       << r.h.ui.notes[0];

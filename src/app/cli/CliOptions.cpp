@@ -211,13 +211,11 @@ CliParseResult ParseBackupCommand(const QCommandLineParser& parser, const CliOpt
   if (options.force && parser.isSet(o.undo)) {
     return Refusal("patchloom-run: --force goes with --restore", usage);
   }
-  if (parser.isSet(o.undo)) {
-    const std::string reportFormat = FromQt(parser.value(o.report));
-    if (reportFormat != "text" && reportFormat != "json") {
-      return Refusal("patchloom-run: --report takes text or json", usage);
-    }
-    options.jsonReport = reportFormat == "json";
+  const std::string reportFormat = FromQt(parser.value(o.report));
+  if (reportFormat != "text" && reportFormat != "json") {
+    return Refusal("patchloom-run: --report takes text or json", usage);
   }
+  options.jsonReport = reportFormat == "json";
   result.options = std::move(options);
   return result;
 }

@@ -11,6 +11,7 @@
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
 #include "database/AddFieldState.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
@@ -57,7 +58,7 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
   }
   if (run.srcStack.HasPosition()) {
     error["lineText"] = JsonText(run.scanner.CurLine());
-    error["commandFile"] = JsonText(run.srcStack.CurSrcFileName());
+    error["commandFile"] = JsonText(ShownPath(run.srcStack.CurSrcFileName()));
     error["lineNumber"] = run.srcStack.CurSrcLineNumber();
   } else {
     error["lineText"] = QJsonValue::Null;
@@ -98,10 +99,10 @@ const char* CopyResultWord(CopyAction::Result result) {
   return "";
 }
 
-QJsonValue CopyObject(const CopyAction* copy) {
+QJsonValue CopyObject(const Run& run, const CopyAction* copy) {
   if (copy == nullptr) return QJsonValue::Null;
   QJsonObject object;
-  object["from"] = JsonText(copy->source);
+  object["from"] = JsonText(ShownPath(copy->source, run.rootPath));
   object["result"] = CopyResultWord(copy->result);
   return object;
 }
@@ -120,7 +121,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
     const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
     const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(i);
     QJsonObject file;
-    file["name"] = JsonText(entry.name);
+    file["name"] = JsonText(ShownPath(entry.name));
     file["inserted"] = counts.inserted;
     file["skipped"] = counts.skipped;
     file["anchorNotFound"] = counts.anchorNotFound;
@@ -133,7 +134,7 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
       file["diff"] = JsonText(diff->second);
     }
-    file["copy"] = CopyObject(run.Get<CopyStatistics>().ForTarget(i));
+    file["copy"] = CopyObject(run, run.Get<CopyStatistics>().ForTarget(i));
     files.append(file);
   }
   return files;
@@ -178,7 +179,7 @@ QJsonArray ValidationArray(const Run& run) {
   for (const FileValidation& check : run.Get<ValidationReport>().files) {
     const ValidationResult& result = check.result;
     QJsonObject item;
-    item["file"] = JsonText(check.name);
+    item["file"] = JsonText(ShownPath(check.name));
     item["command"] = JsonText(check.command);
     item["result"] = ValidationResultWord(result.status);
     const bool exited = result.status == ValidationResult::Status::kPassed ||

@@ -67,7 +67,9 @@ int main(int argc, char** argv) {
   if (options.check) return ExitStatus(RunCheck(options, fs, stdout));
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
-  const bool recovered = options.dryRun || RecoverAtStart(folders, backups, stderr);
+  std::vector<RecoveredCommit> recoveredRuns;
+  const bool recovered =
+      options.dryRun || RecoverAtStart(folders, backups, stderr, &recoveredRuns);
   // What an earlier run left in the trash goes before this one can add a backup.
   if (!options.dryRun) EmptyBackupTrash(folders, backups);
   CliInteraction ui(options, stdin, stdout, stderr);
@@ -78,7 +80,8 @@ int main(int argc, char** argv) {
   if (options.recover || options.listBackups || !options.restoreName.empty() ||
       !options.undoName.empty()) {
     return ExitStatus(
-        RunBackupCommand(options, folders, backups, *settings, journal, recovered, stdout, stderr));
+        RunBackupCommand(options, folders, backups, *settings, journal, recovered, recoveredRuns,
+                         stdout, stderr));
   }
 
   // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
