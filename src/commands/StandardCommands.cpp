@@ -33,10 +33,13 @@ constexpr CommandDef kStandardCommandRows[] = {
 // then the changed target files are written.
 constexpr RunEndStep kStandardEndSteps[] = {SettleCopiedFiles, CommitRunTargetFiles};
 
-// The final report tells of the target files, then of the database.
+// The final report tells of the target files, then of the database; the JSON report has each
+// file's fields from Insert, Remove and CopyFile, and the run's from AddField.
 constexpr ReportPart kStandardReportParts[] = {
-    {TargetFilesSuccessDetail, nullptr},
-    {ColumnsAddedDetail, ColumnsKeptDetail},
+    {TargetFilesSuccessDetail, nullptr, InsertFileFields},
+    {nullptr, nullptr, RemoveFileFields},
+    {nullptr, nullptr, CopyFileFields},
+    {ColumnsAddedDetail, ColumnsKeptDetail, nullptr, AddFieldRunFields},
 };
 
 // The questions that patchloom-run answers from its options, Insert's and CopyFile's.

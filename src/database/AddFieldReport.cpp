@@ -31,3 +31,24 @@ std::string ColumnsKeptDetail(const Run& run) {
            " that the run added stays in the database.";
   });
 }
+
+void AddFieldRunFields(const Run& run, ReportValue::Fields& fields) {
+  std::vector<ReportValue> columns;
+  std::vector<ReportValue> sql;
+  for (const ColumnAction& action : run.Get<AddFieldStatistics>().columns) {
+    const bool added = action.result == ColumnAction::Result::kAdded;
+    columns.push_back(ReportValue::Object({
+        {"table", ReportValue::Text(action.table)},
+        {"column", ReportValue::Text(action.column)},
+        {"dataType", ReportValue::Text(action.dataType)},
+        {"result", ReportValue::Text(added ? "added" : "skipped")},
+        {"existingType", added ? ReportValue::Null() : ReportValue::Text(action.existingType)},
+    }));
+    if (added) sql.push_back(ReportValue::Text(action.sql));
+  }
+  // A dry run writes nothing and executes no SQL.
+  const bool executed = run.options.writeTargetFiles && !sql.empty();
+  fields.emplace_back("columns", ReportValue::List(std::move(columns)));
+  fields.emplace_back("sql", ReportValue::List(std::move(sql)));
+  fields.emplace_back("sqlExecuted", ReportValue::Bool(executed));
+}

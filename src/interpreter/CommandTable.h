@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interpreter/AnsweredQuestion.h"
+#include "interpreter/ReportValue.h"
 
 class Run;
 struct Statement;
@@ -54,11 +55,15 @@ struct CommandDef {
 /// commit of the target files, for instance).
 using RunEndStep = void (*)(Run& run);
 
-/// What a command folder adds below the text of the run's final report, after a success and
-/// after a failure: its lines, CR LF between them, or "" for nothing. Either may be null.
+/// What a command folder adds to the run's final report. Below its text, after a success and
+/// after a failure: its lines, CR LF between them, or "" for nothing. To the machine-readable
+/// report (patchloom-run's JSON): fields of each target file, by its index in the run's table
+/// of target files, and fields of the whole run. Any of them may be null.
 struct ReportPart {
   std::string (*success)(const Run& run) = nullptr;
   std::string (*failure)(const Run& run) = nullptr;
+  void (*fileFields)(const Run& run, std::size_t file, ReportValue::Fields& fields) = nullptr;
+  void (*runFields)(const Run& run, ReportValue::Fields& fields) = nullptr;
 };
 
 /// The commands a run accepts, the steps their folders take at the end of a run, the parts of

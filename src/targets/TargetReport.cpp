@@ -1,8 +1,10 @@
 #include "targets/TargetReport.h"
 
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
 #include "targets/CopyStatistics.h"
+#include "targets/DuplicateAnswers.h"
 #include "targets/InsertStatistics.h"
 #include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
@@ -56,4 +58,53 @@ std::string TargetFilesSuccessDetail(const Run& run) {
                                                : BlocksText(blocks, removedBlocks);
   return (written ? "Files changed: " : "Files that would change: ") + std::to_string(changed) +
          ", " + total + files;
+}
+
+namespace {
+
+const char* CopyResultWord(CopyAction::Result result) {
+  switch (result) {
+    case CopyAction::Result::kCreated: return "created";
+    case CopyAction::Result::kSame: return "same";
+    case CopyAction::Result::kReplaced: return "replaced";
+    case CopyAction::Result::kSkipped: return "skipped";
+  }
+  return "";
+}
+
+}  // namespace
+
+void InsertFileFields(const Run& run, std::size_t file, ReportValue::Fields& fields) {
+  const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(file);
+  std::vector<ReportValue> duplicates;
+  for (const FoundDuplicate& found : counts.duplicates) {
+    duplicates.push_back(ReportValue::Object({
+        {"line", ReportValue::Number(static_cast<std::int64_t>(found.find.line))},
+        {"afterOtherText", ReportValue::Bool(found.find.afterOtherText)},
+        {"lineText", ReportValue::Text(found.find.lineText)},
+        {"answer", ReportValue::Text(std::string(DuplicateAnswerWord(found.answer)))},
+    }));
+  }
+  fields.emplace_back("inserted", ReportValue::Number(counts.inserted));
+  fields.emplace_back("skipped", ReportValue::Number(counts.skipped));
+  fields.emplace_back("anchorNotFound", ReportValue::Number(counts.anchorNotFound));
+  fields.emplace_back("duplicates", ReportValue::List(std::move(duplicates)));
+}
+
+void RemoveFileFields(const Run& run, std::size_t file, ReportValue::Fields& fields) {
+  const RemoveCounts removals = run.Get<RemoveStatistics>().CountsOf(file);
+  fields.emplace_back("removed", ReportValue::Number(removals.removed));
+  fields.emplace_back("blockNotFound", ReportValue::Number(removals.blockNotFound));
+}
+
+void CopyFileFields(const Run& run, std::size_t file, ReportValue::Fields& fields) {
+  const CopyAction* copy = run.Get<CopyStatistics>().ForTarget(file);
+  if (copy == nullptr) {
+    fields.emplace_back("copy", ReportValue::Null());
+    return;
+  }
+  fields.emplace_back("copy", ReportValue::Object({
+                                  {"from", ReportValue::Text(ShownPath(copy->source, run.rootPath))},
+                                  {"result", ReportValue::Text(CopyResultWord(copy->result))},
+                              }));
 }
