@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <thread>
 #include <vector>
 
@@ -239,17 +241,28 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
 
 TEST_F(BackupsCli, AHalfCommitIsUndoneByTheNextRunWhateverItsStoreBeforeItWrites) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const ProgramResult killed = RunKilledAtRename(2);
-  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
-  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
-  ASSERT_TRUE(fs::exists(root() + "/.patchloom-unfinished"));
-  // Another user's program, with a store of its own that knows nothing of the first.
+  // Another user's program, with a store of its own that knows nothing of the first, waits
+  // for the first while that is killed in the middle of its renames.
   const PatchloomRunProgram other;
   const std::string cmd = dir_.Write("y.tbt",
                                      "Proc Y\r\nInsert(Above, EOF, \"a.php\", \"//END\")\r\n"
                                      "y\r\n//END\r\nEnd Proc\r\n");
-  const ProgramResult next = other.Run({cmd, root()});
+  ProgramResult next;
+  std::thread waiting([&] {
+    // While the first holds the root: it stays two seconds in the call that took it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    next = other.Run({cmd, root()});
+  });
+  const ProgramResult killed = program_.RunUnder(
+      "/usr/bin/strace",
+      {"-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:delay_exit=2000000:when=1", "-e",
+       "inject=rename,renameat,renameat2:signal=KILL:when=3"},
+      {cmd_, root()});
+  waiting.join();
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_NE(killed.exitCode, 0);
   EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_NE(next.err.find("Waiting for another run on " + root()), std::string::npos) << next.err;
   EXPECT_NE(next.err.find("did not finish and has been undone.\nRestored: a.php"),
             std::string::npos)
       << next.err;
