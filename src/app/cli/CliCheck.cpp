@@ -217,8 +217,16 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   CheckCmdFile(run, options.cmdFilePath, rootPath, log);
   if (rootPath) {
     try {
-      const std::string invalid = ValidateRunTargetFiles(run);
-      if (!invalid.empty()) log.Add(CheckFinding::Kind::kError, "Validate", invalid);
+      ValidateRunTargetFiles(run);
+      // A finding is one line: each file that failed is one, its validator's lines after "; ".
+      for (const FileValidation& check : run.Get<ValidationReport>().files) {
+        std::string text = ValidationFailureText(check);
+        if (text.empty()) continue;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+          text.replace(at, 2, "; ");
+        }
+        log.Add(CheckFinding::Kind::kError, "Validate", text);
+      }
     } catch (const RunFailure& failure) {
       log.Add(CheckFinding::Kind::kError, failure.source(), failure.description());
     }
