@@ -28,16 +28,28 @@ const char* kSummary =
     "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
     "Target files change on disk only when the whole run succeeded.";
 
-// What a refusal shows when the usage would not help.
+// What a refusal shows when the pointer to the help would not help.
 const std::string kWithoutUsage;
 
-// A command line refused with exit code 2: the message, then the usage after a blank line.
+// A command line refused with exit code 2: the message on one line and, where the options
+// would help, a pointer to them; the whole help would bury the message.
 CliParseResult Refusal(const std::string& message, const std::string& usage) {
   CliParseResult result;
   result.output = message + "\n";
-  if (!usage.empty()) result.output += "\n" + usage;
+  if (!usage.empty()) result.output += "Try 'patchloom-run --help' for the options.\n";
   result.exitCode = 2;
   return result;
+}
+
+// The help names the program as users call it, not by the path it was started from.
+std::string HelpText(const QCommandLineParser& parser) {
+  std::string help = FromQt(parser.helpText());
+  const std::string usage = "Usage: ";
+  const std::size_t options = help.find(" [options]");
+  if (help.rfind(usage, 0) == 0 && options != std::string::npos) {
+    help.replace(usage.size(), options - usage.size(), "patchloom-run");
+  }
+  return help;
 }
 
 // An --on-... option of the table's questions, which answers a question of the run before it
@@ -397,7 +409,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   for (int i = 0; i < argc; ++i) args << ToQt(argv[i]);
 
   CliParseResult result;
-  const std::string usage = FromQt(parser.helpText());
+  const std::string usage = HelpText(parser);
   if (!parser.parse(args)) return Refusal("patchloom-run: " + FromQt(parser.errorText()), usage);
   if (parser.isSet(o.help)) {
     result.output = usage;
