@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "backups/BackupIndex.h"
+#include "backups/KindsOfChange.h"
 #include "backups/OpenFolders.h"
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
@@ -124,7 +125,7 @@ std::vector<std::string> RemoveTemporariesOnly(FolderOps& fs, const BackupStore&
       } catch (const RunFailure& failure) {
         if (!missing(failure)) throw;
       }
-      if (e.kind == BackupKind::kCreated) {
+      if (!KindOf(e.kind).hasOriginal) {
         if (now) changed.push_back(e.relative);
         continue;
       }
@@ -178,7 +179,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       } catch (const PlatformError& failure) {
         // The folder of a new file may not have been made yet: nothing was created there.
         const int err = failure.code();
-        if (e.kind == BackupKind::kCreated && (err == ENOENT || err == ENOTDIR)) continue;
+        if (!KindOf(e.kind).hasOriginal && (err == ENOENT || err == ENOTDIR)) continue;
         throw;
       }
       const std::string tempName = TempFileName(fileName, m.tempTag, i);
@@ -190,7 +191,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       }
       const auto stamp = fs.StampAt(folder, fileName);
       const std::string backupName = JoinPath(kFilesFolder, e.relative);
-      if (e.kind == BackupKind::kCreated) {
+      if (!KindOf(e.kind).hasOriginal) {
         // A file the run created goes again, unless it holds something else now.
         if (!stamp) continue;
         if (Sha256Hex(fs.ReadAt(folder, fileName)) != e.newHash) {
@@ -201,7 +202,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
         r.removedAgain.push_back(e.relative);
         continue;
       }
-      if (!stamp && e.kind == BackupKind::kRemoved) {
+      if (!stamp && !KindOf(e.kind).leavesFile) {
         // A file the run removed comes back from its backup, with its owner where that is the
         // file itself.
         std::string original = fs.ReadAt(backup.Get(""), backupName);
@@ -223,14 +224,14 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       std::string current = fs.ReadAt(folder, fileName);
       const std::string hash = Sha256Hex(current);
       if (hash == e.oldHash) {
-        if (e.kind == BackupKind::kLink || e.kind == BackupKind::kRemoved) {
+        if (KindOf(e.kind).keptAsTheFile) {
           linkedUnchanged.emplace_back(JoinPath(kFilesFolder, e.relative), std::move(current));
         }
         continue;
       }
       // A file rewritten in place may have been cut off half way: anything but the original
       // comes back from the copy.
-      if ((hash != e.newHash && e.kind != BackupKind::kInPlace) || e.kind == BackupKind::kRemoved) {
+      if ((hash != e.newHash && !KindOf(e.kind).inPlace) || !KindOf(e.kind).leavesFile) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
