@@ -159,6 +159,34 @@ std::vector<std::string> RemoveTemporariesOnly(FolderOps& fs, const BackupStore&
   return {};
 }
 
+// Once every file is back: the backup goes, or, where a file was left as found or a copy was
+// damaged, it stays, marked rolled back, with copies of the originals it had only as names.
+void SetBackupAside(FolderOps& fs, const BackupStore& store, OpenFolders& project,
+                    OpenFolders& backup,
+                    const std::vector<std::pair<std::string, std::string>>& linkedUnchanged,
+                    RecoveredCommit& r) {
+  try {
+    RemoveProjectMark(fs, project, JoinPath(store.folder(), r.backupName));
+    // The temporaries are gone for good before the backup that names them is, and so is the
+    // mark that names it.
+    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
+    if (r.leftAsFound.empty() && r.damaged.empty()) {
+      store.RemoveBackup(fs, r.backupName);
+    } else {
+      // The originals of the files left as found stay restorable.
+      const FolderHandle top = backup.Get("");
+      for (const auto& [name, content] : linkedUnchanged) {
+        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
+        fs.RenameAt(top, name + ".copy", top, name);
+      }
+      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
+      store.Mark(fs, r.backupName, BackupState::kRolledBack);
+    }
+  } catch (const RunFailure& failure) {
+    r.afterwards = failure.description();
+  }
+}
+
 void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
   const BackupManifest& m = r.manifest;
   OpenFolders project(fs, m.realRoot);
@@ -266,26 +294,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
     }
   }
   if (!r.notYet.empty() || r.tempsLeft) return;  // stays under way: the next start tries again
-  try {
-    RemoveProjectMark(fs, project, JoinPath(store.folder(), r.backupName));
-    // The temporaries are gone for good before the backup that names them is, and so is the
-    // mark that names it.
-    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
-    if (r.leftAsFound.empty() && r.damaged.empty()) {
-      store.RemoveBackup(fs, r.backupName);
-    } else {
-      // The originals of the files left as found stay restorable.
-      const FolderHandle top = backup.Get("");
-      for (const auto& [name, content] : linkedUnchanged) {
-        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
-        fs.RenameAt(top, name + ".copy", top, name);
-      }
-      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
-      store.Mark(fs, r.backupName, BackupState::kRolledBack);
-    }
-  } catch (const RunFailure& failure) {
-    r.afterwards = failure.description();
-  }
+  SetBackupAside(fs, store, project, backup, linkedUnchanged, r);
 }
 
 // Whether the failure is a manifest that is not whole, rather than one that could not be read.
