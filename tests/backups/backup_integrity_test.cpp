@@ -133,10 +133,14 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
   const std::string manifest = backup + "/manifest";
   std::ifstream in(manifest, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Every cut at a line end, the empty one among them, and one line more.
+  // Every cut at a line end, the empty one among them, every cut inside the last line (the
+  // whole text but its last line end too), and one line more.
   std::vector<std::string> bad;
   for (std::size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
     bad.push_back(text.substr(0, at + 1));
+  }
+  for (std::size_t at = text.rfind('\n', text.size() - 2) + 2; at < text.size(); ++at) {
+    bad.push_back(text.substr(0, at));
   }
   bad.push_back("");
   bad.push_back(text + "file: 0644 " + std::string(64, 'a') + " " + std::string(64, 'b') +
