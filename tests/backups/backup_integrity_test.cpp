@@ -158,6 +158,26 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
   EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);
 }
 
+TEST_F(DamagedBackup, ALineChangedSinceIsRefusedByTheEndHash) {
+  DiskFolderOps disk;
+  const std::string manifest = backup + "/manifest";
+  std::ifstream in(manifest, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each still a manifest line by line: another procedure's name, another original's hash.
+  const std::size_t proc = text.find("\nprocedure: ");
+  const std::size_t hash = text.find("\nfile: ");
+  ASSERT_NE(proc, std::string::npos);
+  ASSERT_NE(hash, std::string::npos);
+  for (const std::size_t at : {proc + 12, hash + 12}) {
+    std::string changed = text;
+    changed[at] = changed[at] == 'a' ? 'b' : 'a';
+    Overwrite(manifest, changed);
+    EXPECT_THROW(h.backups.ReadManifest(disk, h.run.lastBackupName), RunFailure) << changed;
+  }
+  Overwrite(manifest, text);
+  EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);
+}
+
 // A mode is octal digits that 32 bits hold, as the commit writes it; the C library would also
 // have taken a sign, blanks and a number too large, and read "-1" as every bit set.
 TEST(DamagedManifest, AFileModeIsOctalDigitsOnly) {
