@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "backups/JournalledCommit.h"
+#include "backups/KindsOfChange.h"
 #include "interpreter/PathNames.h"
 
 std::string FolderOf(const std::string& path) {
@@ -44,7 +45,7 @@ void CheckReplaceable(FolderOps& fs, const CommitTarget& t, const FolderFacts& f
       RaiseFileError("Writing", f.path, err);
     }
   }
-  if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
+  if (KindOf(t.kind).inPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
   const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
   if (folder.refusal == EROFS) RaiseFileError("Writing", FolderOf(f.path), EROFS);

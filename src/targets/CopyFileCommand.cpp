@@ -57,8 +57,11 @@ SourceFile ReadSource(Run& run, const Statement& stmt) {
   return source;
 }
 
-ExistingFileAnswer AskExisting(Run& run, const std::string& target, const std::string& source) {
+ExistingFileAnswer AskExisting(Run& run, const std::string& target, const std::string& source,
+                               std::string_view current, std::string_view copy) {
   ExistingFileQuestion question(run.GetRootPath() + "\\" + target, source);
+  question.current = current;
+  question.copy = copy;
   return AskUser(run.ui(), question);
 }
 
@@ -103,7 +106,7 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
     run.Get<PendingCopies>().copies.push_back(PendingCopy{std::move(action), StatementPlace(stmt)});
     return;
   }
-  switch (AskExisting(run, target, source.path)) {
+  switch (AskExisting(run, target, source.path, entry.content, source.content)) {
     case ExistingFileAnswer::kReplace:
       entry.ReplaceContent(std::move(source.content));
       action.result = CopyAction::Result::kReplaced;
@@ -130,7 +133,8 @@ void SettleCopiedFiles(Run& run) {
       run.ui().Note(copy.place + ShownPath(target) + " holds already what this run makes of " +
                     ShownPath(copy.action.source, run.rootPath) + "; it is left as it is");
     } else {
-      switch (AskExisting(run, target, copy.action.source)) {
+      switch (AskExisting(run, target, copy.action.source, entry.OriginalContent(),
+                          entry.content)) {
         case ExistingFileAnswer::kReplace:
           copy.action.result = CopyAction::Result::kReplaced;
           break;

@@ -97,7 +97,7 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   const ProgramResult again = Run({"--report=json", "--on-duplicate=skip", "--summary"});
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.err,
-            "patchloom-run: the file ( \"admin\\index.php\" ) already contains the code to insert, "
+            "patchloom-run: the file ( \"admin/index.php\" ) already contains the code to insert, "
             "found at line 2; skipped (--on-duplicate=skip)\n" +
                 misspelt + "0 files changed, 0 blocks inserted, 1 skipped as duplicates, 0 columns added\n");
   const QJsonObject rerun = Json(again)["files"].toArray()[0].toObject();
