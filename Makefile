@@ -15,8 +15,9 @@ DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 CACHE := $(BUILD_DIR)/CMakeCache.txt
 
 WINDOWS_DIR ?= build-windows
+WINDOWS_TESTS_DIR ?= build-windows-tests
 
-.PHONY: deps configure build test test-sanitize fuzz demo deb clean windows test-windows
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean mutants windows test-windows
 
 # Forced: checks and installs the packages whatever the stamp says.
 deps:
@@ -40,6 +41,11 @@ build: $(CACHE)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each one-line change of scripts/mutants/mutants.txt in turn, with the tests that must catch it
+# (slow: a build for each); outside `make test`.
+mutants: build
+	python3 scripts/mutants/run-mutants.py --build-dir $(BUILD_DIR) --jobs $(JOBS)
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
 # build folder; any report fails the test that caused it. Warnings are not errors here (nor in
@@ -73,8 +79,14 @@ deb: build
 windows:
 	bash scripts/windows/build.sh $(JOBS) $(WINDOWS_DIR)
 
+# The test suite cross-built and run under wine64 (what cannot hold there is named in
+# tests/windows/not-under-wine.txt), the example shop against Linux byte for byte, and the setup
+# program installed and uninstalled under wine.
+test-windows: build
+	bash scripts/windows/test.sh $(JOBS) $(WINDOWS_TESTS_DIR) $(BUILD_DIR) $(WINDOWS_DIR)
+
 demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WINDOWS_TESTS_DIR)
