@@ -90,6 +90,16 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
   t.kind = BackupKind::kCreated;
 }
 
+// The kind that the change asks for by its word, which must keep the file's original as the
+// usual kinds of an existing file do.
+BackupKind AskedKind(const FileChange& f) {
+  const KindOfChange* kind = KindOfWord(f.effect);
+  if (kind == nullptr || !kind->hasOriginal) {
+    throw PlatformError("Backup", "No such kind of change (" + std::string(f.effect) + ")", 0);
+  }
+  return kind->kind;
+}
+
 }  // namespace
 
 CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
@@ -143,6 +153,7 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
       t.split = false;
       t.ownerKept = true;
     }
+    if (!f.effect.empty()) t.kind = AskedKind(f);
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {
       const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
