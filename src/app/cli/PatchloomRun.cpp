@@ -22,7 +22,6 @@
 #include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
-#include "database/AddFieldState.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -92,14 +91,11 @@ int main(int argc, char** argv) {
   ProcessFileValidator validator;
   run.Provide<FileValidator>(validator);
   run.options.For<ValidationOptions>().commands = options.validators;
-  run.options.For<AddFieldOptions>().existingColumn =
-      options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
-  run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
+  SetCommandOptions(options, run.options, false);
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
-  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 
