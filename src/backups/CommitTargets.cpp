@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "backups/JournalledCommit.h"
@@ -91,11 +92,11 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
 }
 
 // The kind that the change asks for by its word, which must keep the file's original as the
-// usual kinds of an existing file do.
+// usual kinds of an existing file do. Any other word is a mistake of the program that asks.
 BackupKind AskedKind(const FileChange& f) {
   const KindOfChange* kind = KindOfWord(f.effect);
   if (kind == nullptr || !kind->hasOriginal) {
-    throw PlatformError("Backup", "No such kind of change (" + std::string(f.effect) + ")", 0);
+    throw std::logic_error("a commit asked for an unknown kind of change: " + std::string(f.effect));
   }
   return kind->kind;
 }
