@@ -32,7 +32,7 @@ bash "$here/wine-run.sh" cmd /c exit >/dev/null 2>&1 || true
 left_out=$(sed -n 's/^test: *\([^ ]*\).*/\1/p' "$top/tests/windows/not-under-wine.txt" | paste -sd'|')
 # The windows run on a virtual X server: wine draws them there.
 (cd "$build" && xvfb-run -a ctest --output-on-failure -j "$jobs" --timeout 120 \
-  ${left_out:+-E "^($left_out)\$"})
+  ${left_out:+-E "^($left_out)( |\$)"})
 
 [ -x "$linux/src/app/patchloom-run" ] || make -C "$top" build BUILD_DIR="$linux"
 bash "$here/test-shop.sh" "$linux" "$windows"
