@@ -79,7 +79,13 @@ std::vector<std::string> LayoutFaults(QWidget* window, bool ownControls = true) 
     // size that shows it whole.
     const bool captioned = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                            qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w);
-    if (captioned) {
+    // The duplicate warning gives up the end of its instruction, in whole lines, on a screen too
+    // low for it, and shows the whole text in the label's tip.
+    auto* label = qobject_cast<QLabel*>(w);
+    const bool cutOnPurpose = label && label->maximumHeight() < QWIDGETSIZE_MAX &&
+                              !label->text().isEmpty() && label->toolTip() == label->text() &&
+                              label->height() % label->fontMetrics().lineSpacing() == 0;
+    if (captioned && !cutOnPurpose) {
       // A control whose height follows its width (a text that wraps, a frame around one) fits
       // at any width with the height for that width.
       QSize needed = w->minimumSizeHint();
