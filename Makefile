@@ -14,7 +14,7 @@ CMAKE_ARGS ?=
 DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 CACHE := $(BUILD_DIR)/CMakeCache.txt
 
-.PHONY: deps configure build test test-sanitize fuzz demo deb clean
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean mutants
 
 # Forced: checks and installs the packages whatever the stamp says.
 deps:
@@ -38,6 +38,11 @@ build: $(CACHE)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each one-line change of scripts/mutants/mutants.txt in turn, with the tests that must catch it
+# (slow: a build for each); outside `make test`.
+mutants: build
+	python3 scripts/mutants/run-mutants.py --build-dir $(BUILD_DIR) --jobs $(JOBS)
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
 # build folder; any report fails the test that caused it. Warnings are not errors here (nor in
