@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "backups/JournalledCommit.h"
@@ -90,6 +91,16 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
   t.kind = BackupKind::kCreated;
 }
 
+// The kind that the change asks for by its word, which must keep the file's original as the
+// usual kinds of an existing file do. Any other word is a mistake of the program that asks.
+BackupKind AskedKind(const FileChange& f) {
+  const KindOfChange* kind = KindOfWord(f.effect);
+  if (kind == nullptr || !kind->hasOriginal) {
+    throw std::logic_error("a commit asked for an unknown kind of change: " + std::string(f.effect));
+  }
+  return kind->kind;
+}
+
 }  // namespace
 
 CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
@@ -143,6 +154,7 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
       t.split = false;
       t.ownerKept = true;
     }
+    if (!f.effect.empty()) t.kind = AskedKind(f);
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {
       const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });
