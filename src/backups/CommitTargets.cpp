@@ -96,7 +96,8 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
 BackupKind AskedKind(const FileChange& f) {
   const KindOfChange* kind = KindOfWord(f.effect);
   if (kind == nullptr || !kind->hasOriginal) {
-    throw std::logic_error("a commit asked for an unknown kind of change: " + std::string(f.effect));
+    throw std::logic_error("a commit asked for an unknown kind of change: " +
+                           std::string(f.effect));
   }
   return kind->kind;
 }
