@@ -15,6 +15,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/CliSettings.h"
+#include "app/cli/StandardStreams.h"
 #include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
 #include "backups/BackupRetention.h"
@@ -45,8 +46,11 @@ int ExitStatus(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
   // A closed pipe is a failed write to report, not a signal that ends the program silently.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+  UseBinaryStandardStreams();
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
