@@ -113,7 +113,7 @@ TEST_F(CopyFileCli, TheDryRunsDiffCreatesTheFileWithPatchAndTheJsonReportNamesTh
 TEST_F(CopyFileCli, ATargetWithOtherBytesFailsWithoutATerminalUnlessTheOptionSaysOtherwise) {
   dir_.Write("project/plugins/shop/config.php", "<?php\n// mine\n");
   const auto edited = Tree(project());
-  const std::string target = project().string() + "\\plugins\\shop\\config.php";
+  const std::string target = project().string() + "/plugins/shop/config.php";
 
   const ProgramResult quit = Run({});
   EXPECT_EQ(quit.exitCode, 1);
@@ -169,7 +169,7 @@ TEST_F(CopyFileCli, TheCheckReportsAMissingSourceWithoutARootPath) {
   const ProgramResult check = program_.Run({"--check", cmd});
   EXPECT_EQ(check.exitCode, 1);
   EXPECT_EQ(check.out, cmd + ", line 2: File does not exist (" + dir_.str() +
-                           "/addon\\files/missing.php)\n"
+                           "/addon/files/missing.php)\n"
                            "    >>> CopyFile(\"files/missing.php\", \"x.php\")\n"
                            "1 error, 0 blocks already present, 0 notes in " +
                            cmd + "\n");
