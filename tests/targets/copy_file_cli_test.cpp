@@ -136,6 +136,11 @@ TEST_F(CopyFileCli, ATargetWithOtherBytesFailsWithoutATerminalUnlessTheOptionSay
 
 TEST_F(CopyFileCli, AskedOnTheTerminalAnAnswerIsItsWordOrItsLetterInAnyCase) {
   const std::string prompt = "[r]eplace it, [s]kip the copy or [q]uit? ";
+  // Both files named as paths, whichever slash the statement and the command file's own path use.
+  const std::string question =
+      project().string() +
+      "/plugins/shop/config.php exists with other content than the copy of " + dir_.str() +
+      "/addon/files/config.php that this run makes of it";
   const struct {
     const char* input;
     int exitCode;
@@ -156,6 +161,7 @@ TEST_F(CopyFileCli, AskedOnTheTerminalAnAnswerIsItsWordOrItsLetterInAnyCase) {
       ++prompts;
     }
     EXPECT_EQ(prompts, static_cast<std::size_t>(c.prompts)) << c.input << r.err;
+    EXPECT_NE(r.err.find(question), std::string::npos) << r.err;
     EXPECT_EQ(Tree(project()), c.replaced ? after_ : edited) << c.input;
   }
 }
