@@ -83,7 +83,7 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   EXPECT_EQ(r.h.commit.written,
             std::vector<std::string>{r.h.root() + "\\plugins\\shop\\config.php"});
   EXPECT_EQ(TargetFilesSuccessDetail(r.h.run),
-            "Files changed: 1, 1 block inserted\r\n  plugins\\shop\\config.php: copied, 1 block");
+            "Files changed: 1, 1 block inserted\r\n  plugins/shop/config.php: copied, 1 block");
   const std::string firstBackup = r.h.run.lastBackupName;
   EXPECT_FALSE(firstBackup.empty());
 
