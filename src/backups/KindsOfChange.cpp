@@ -1,8 +1,10 @@
 #include "backups/KindsOfChange.h"
 
+#include <deque>
+
 namespace {
 
-constexpr KindOfChange kKinds[] = {
+constexpr KindOfChange kStandardKinds[] = {
     // kind, word, hasOriginal, leavesFile, keptAsTheFile, inPlace
     // Replaced by a rename; the backup is the original itself, a second name of it.
     {BackupKind::kLink, "link", true, true, true, false},
@@ -17,18 +19,26 @@ constexpr KindOfChange kKinds[] = {
     {BackupKind::kRemoved, "removed", true, false, true, false},
 };
 
+// The standard kinds and those added since; a deque keeps every row where it is.
+std::deque<KindOfChange>& Kinds() {
+  static std::deque<KindOfChange> kinds(std::begin(kStandardKinds), std::end(kStandardKinds));
+  return kinds;
+}
+
 }  // namespace
 
 const KindOfChange& KindOf(BackupKind kind) {
-  for (const KindOfChange& k : kKinds) {
+  for (const KindOfChange& k : Kinds()) {
     if (k.kind == kind) return k;
   }
-  return kKinds[0];
+  return Kinds().front();
 }
 
 const KindOfChange* KindOfWord(std::string_view word) {
-  for (const KindOfChange& k : kKinds) {
+  for (const KindOfChange& k : Kinds()) {
     if (k.word == word) return &k;
   }
   return nullptr;
 }
+
+void AddKindOfChange(const KindOfChange& kind) { Kinds().push_back(kind); }

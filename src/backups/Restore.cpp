@@ -84,6 +84,9 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
                                 " is not the original that run replaced. Nothing was restored.",
                             0);
       }
+      if (!outcome.conflicts.empty() && outcome.conflicts.back() == e.relative && !force) {
+        outcome.conflictTexts.push_back(ConflictingFile{e.relative, current[i], originals[i]});
+      }
       change.oldContent = current[i];
       change.newContent = originals[i];
       request.files.push_back(std::move(change));
@@ -128,7 +131,12 @@ bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore&
       const std::string again = DescribeConflicts(backup.name, outcome.conflicts) +
                                 "\r\n\r\nDo you want to restore them anyway and lose those "
                                 "changes? A column that the run added to the database stays.";
-      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo)) return false;
+      // A front end that can show the changes asks it so; the others with the same text.
+      RestoreConflictQuestion question(again, outcome.conflictTexts);
+      const bool anyway = ui.Ask(question) && question.answer
+                              ? *question.answer
+                              : ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo);
+      if (!anyway) return false;
       outcome = RestoreBackup(fs, store, commit, backup.name, true);
     }
     if (outcome.backupName.empty()) {

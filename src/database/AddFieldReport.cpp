@@ -1,7 +1,10 @@
 #include "database/AddFieldReport.h"
 
+#include <algorithm>
+
 #include "database/AddFieldState.h"
 #include "interpreter/Run.h"
+#include "interpreter/RunReportDetail.h"
 
 namespace {
 
@@ -51,4 +54,13 @@ void AddFieldRunFields(const Run& run, ReportValue::Fields& fields) {
   fields.emplace_back("columns", ReportValue::List(std::move(columns)));
   fields.emplace_back("sql", ReportValue::List(std::move(sql)));
   fields.emplace_back("sqlExecuted", ReportValue::Bool(executed));
+}
+
+std::string ColumnsAddedSummary(const Run& run, std::span<const std::string>) {
+  const std::vector<ColumnAction>& columns = run.Get<AddFieldStatistics>().columns;
+  const auto added = static_cast<std::size_t>(
+      std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
+        return a.result == ColumnAction::Result::kAdded;
+      }));
+  return Counted(added, "column added", "columns added");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "interpreter/ReportValue.h"
@@ -18,3 +19,6 @@ std::string ColumnsKeptDetail(const Run& run);
 /// what it asked for and what became of it), "sql" (the ALTER TABLE texts of the columns added)
 /// and "sqlExecuted" (true only when such SQL ran: not in a dry run, not without AddField).
 void AddFieldRunFields(const Run& run, ReportValue::Fields& fields);
+
+/// The count in patchloom-run's --summary line: "2 columns added".
+std::string ColumnsAddedSummary(const Run& run, std::span<const std::string> written);

@@ -1,5 +1,7 @@
 #include "targets/TargetReport.h"
 
+#include <unordered_set>
+
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
@@ -107,4 +109,63 @@ void CopyFileFields(const Run& run, std::size_t file, ReportValue::Fields& field
                                   {"from", ReportValue::Text(ShownPath(copy->source, run.rootPath))},
                                   {"result", ReportValue::Text(CopyResultWord(copy->result))},
                               }));
+}
+
+namespace {
+
+// The indices in the run's table of the target files written (or, in a dry run, that would have
+// been): the blocks of a run that failed count nowhere, as it wrote none of them.
+std::vector<std::size_t> WrittenTargets(const Run& run, std::span<const std::string> written) {
+  const std::unordered_set<std::string> names(written.begin(), written.end());
+  const TargetFileTable& targets = run.Get<TargetFileTable>();
+  std::vector<std::size_t> indices;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (names.count(targets[static_cast<TargetIndex>(i)].name) != 0) indices.push_back(i);
+  }
+  return indices;
+}
+
+// Whether the copy put its text into the file: it created or replaced it.
+bool Copied(const CopyAction* copy) {
+  return copy != nullptr && (copy->result == CopyAction::Result::kCreated ||
+                             copy->result == CopyAction::Result::kReplaced);
+}
+
+}  // namespace
+
+std::string CopiedSummary(const Run& run, std::span<const std::string> written) {
+  std::size_t copied = 0;
+  for (std::size_t i : WrittenTargets(run, written)) {
+    if (Copied(run.Get<CopyStatistics>().ForTarget(i))) ++copied;
+  }
+  // Counted in a run that copied any, so that the line of every other run stays as it was.
+  return copied == 0 ? "" : Counted(copied, "file copied", "files copied");
+}
+
+std::string InsertedSummary(const Run& run, std::span<const std::string> written) {
+  std::size_t inserted = 0;
+  for (std::size_t i : WrittenTargets(run, written)) {
+    inserted += static_cast<std::size_t>(run.Get<InsertStatistics>().CountsOf(i).inserted);
+  }
+  return Counted(inserted, "block inserted", "blocks inserted");
+}
+
+std::string RemovedSummary(const Run& run, std::span<const std::string> written) {
+  const RemoveStatistics& removals = run.Get<RemoveStatistics>();
+  // Told only by a run that looked for some, so that the line of a run without Remove stays.
+  if (!removals.searched) return "";
+  std::size_t removed = 0;
+  for (std::size_t i : WrittenTargets(run, written)) {
+    removed += static_cast<std::size_t>(removals.CountsOf(i).removed);
+  }
+  return Counted(removed, "block removed", "blocks removed");
+}
+
+std::string SkippedSummary(const Run& run, std::span<const std::string>) {
+  // The blocks skipped count in every file: a skip writes nothing, written or not.
+  std::size_t skipped = 0;
+  for (std::size_t i = 0; i < run.Get<TargetFileTable>().size(); ++i) {
+    skipped += static_cast<std::size_t>(run.Get<InsertStatistics>().CountsOf(i).skipped);
+  }
+  return std::to_string(skipped) + " skipped as duplicates";
 }

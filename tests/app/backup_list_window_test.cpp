@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -156,15 +157,24 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
   h.dir.Write("project/b.php", "mine\r\n");
   std::vector<SeenBox> boxes;
   QMessageBox::StandardButton conflictDefault = QMessageBox::NoButton;
+  std::string shown;  // the changes the restore would make
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
       OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
-        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         auto* box = qobject_cast<QMessageBox*>(conflict);
         if (box && box->defaultButton()) {
           conflictDefault = box->standardButton(box->defaultButton());
         }
-        boxes.push_back(AnswerBox(conflict, QMessageBox::No));
+        // Show Changes: what the restore would do to the file, then the question again.
+        OnModal(QStringLiteral("diffWindow"), [&](QWidget* changes) {
+          shown = FromQt(Child<QPlainTextEdit>(changes, "tbDiff")->toPlainText());
+          OnModal(QStringLiteral("msgBox"), [&](QWidget* asked) {
+            WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
+            boxes.push_back(AnswerBox(asked, QMessageBox::No));
+          });
+          Child<QPushButton>(changes, "btnClose")->click();
+        });
+        Child<QPushButton>(conflict, "showChangesButton")->click();
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
     });
@@ -181,6 +191,7 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
                                "Restore", QMessageBox::Question}));
   // Losing changes is never the answer that Enter gives.
   EXPECT_EQ(conflictDefault, QMessageBox::No);
+  EXPECT_EQ(shown, "--- a/b.php\n+++ b/b.php\n@@ -1 +1 @@\n-mine\n+b");
   EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
   DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk).size(), 2u);

@@ -272,6 +272,37 @@ TEST_F(BackupsCli, AHalfCommitIsUndoneByTheNextRunWhateverItsStoreBeforeItWrites
   EXPECT_EQ(Backups(), std::vector<std::string>{});
 }
 
+TEST_F(BackupsCli, ABackupWhoseManifestIsGoneIsCheckedAgainstItsOriginalsAndSaid) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed = RunKilledAtRename(2);
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  // Only the first manifest is left, the one without hashes.
+  std::string backup;
+  for (const auto& entry : fs::recursive_directory_iterator(program_.configHome().path())) {
+    if (entry.path().filename() == "manifest") backup = entry.path().parent_path().string();
+  }
+  ASSERT_FALSE(backup.empty());
+  fs::remove(fs::path(backup) / "manifest");
+  ASSERT_TRUE(fs::exists(fs::path(backup) / "manifest.early"));
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--recover"}, std::vector<std::string>{cmd_, root()}}) {
+    const ProgramResult next = Run(args);
+    EXPECT_EQ(next.exitCode, 1) << args[0];
+    EXPECT_NE(next.err.find("its manifest is gone, and these files are not the originals it "
+                            "keeps: a.php."),
+              std::string::npos)
+        << next.err;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]})) << args[0];
+  }
+  // Once the user has put the file back and removed the backup, runs go on.
+  dir_.Write("project/a.php", kOld[0]);
+  fs::remove_all(backup);
+  EXPECT_EQ(RunCmd().exitCode, 0);
+  EXPECT_EQ(Texts(), kNew);
+}
+
 // A recovery whose calls fail in the way the tracer injects: said with the backup, exit 1, and
 // a run on the root goes no further.
 TEST_F(BackupsCli, EveryFailureOfTheRecoveryIsSaidAndStopsTheRun) {

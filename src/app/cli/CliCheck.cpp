@@ -23,7 +23,6 @@
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/TargetFileOptions.h"
 #include "targets/TargetValidation.h"
 #include "validators/ProcessFileValidator.h"
 #include "variables/MemorySettingsStore.h"
@@ -204,7 +203,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
-  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
+  SetCommandOptions(options, run.options, true);
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
   // With a root, the files the run would write are checked by their validators too, read from

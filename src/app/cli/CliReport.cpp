@@ -5,20 +5,15 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringDecoder>
-#include <algorithm>
 #include <unordered_set>
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "database/AddFieldState.h"
 #include "interpreter/CommandTable.h"
 #include "interpreter/ReportValue.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
-#include "targets/CopyStatistics.h"
-#include "targets/InsertStatistics.h"
-#include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
 #include "targets/TargetValidation.h"
 
@@ -115,12 +110,6 @@ void AddRunFields(const Run& run, QJsonObject& report) {
   }
 }
 
-// Whether the copy put its text into the file: it created or replaced it.
-bool Copied(const CopyAction* copy) {
-  return copy != nullptr && (copy->result == CopyAction::Result::kCreated ||
-                             copy->result == CopyAction::Result::kReplaced);
-}
-
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
   const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
   QJsonArray files;
@@ -189,40 +178,11 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
 }
 
 std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
-  // Blocks count as inserted only in the files written (or, in a dry run, that would have been):
-  // a run that failed wrote none of them.
-  const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
-  std::size_t inserted = 0;
-  std::size_t removed = 0;
-  std::size_t skipped = 0;
-  std::size_t copied = 0;
-  const TargetFileTable& targets = run.Get<TargetFileTable>();
-  const InsertStatistics& stats = run.Get<InsertStatistics>();
-  const CopyStatistics& copies = run.Get<CopyStatistics>();
-  const RemoveStatistics& removals = run.Get<RemoveStatistics>();
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::string& name = targets[static_cast<TargetIndex>(i)].name;
-    if (committed.count(name) != 0) {
-      inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
-      if (Copied(copies.ForTarget(i))) ++copied;
-      removed += static_cast<std::size_t>(removals.CountsOf(i).removed);
-    }
-    skipped += static_cast<std::size_t>(stats.CountsOf(i).skipped);
+  std::string line = Counted(commit.files.size(), "file changed", "files changed");
+  for (const ReportPart& part : run.commands().reportParts()) {
+    if (part.summary == nullptr) continue;
+    const std::string count = part.summary(run, commit.files);
+    if (!count.empty()) line += ", " + count;
   }
-  // The blocks removed are told only by a run that looked for some, so that the line of a run
-  // without Remove stays as it was.
-  const std::string removedText =
-      removals.searched ? Counted(removed, "block removed", "blocks removed") + ", " : "";
-  const std::vector<ColumnAction>& columns = run.Get<AddFieldStatistics>().columns;
-  const auto added = static_cast<std::size_t>(
-      std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
-        return a.result == ColumnAction::Result::kAdded;
-      }));
-  // The copies are counted in a run that made any, so that the line of every other run stays.
-  const std::string copiedText =
-      copied == 0 ? "" : Counted(copied, "file copied", "files copied") + ", ";
-  return Counted(commit.files.size(), "file changed", "files changed") + ", " + copiedText +
-         Counted(inserted, "block inserted", "blocks inserted") + ", " + removedText +
-         std::to_string(skipped) + " skipped as duplicates, " +
-         Counted(added, "column added", "columns added") + "\n";
+  return line + "\n";
 }
