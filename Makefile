@@ -14,7 +14,10 @@ CMAKE_ARGS ?=
 DEPS_STAMP := $(BUILD_DIR)/.deps-installed
 CACHE := $(BUILD_DIR)/CMakeCache.txt
 
-.PHONY: deps configure build test test-sanitize fuzz demo deb clean
+WINDOWS_DIR ?= build-windows
+WINDOWS_TESTS_DIR ?= build-windows-tests
+
+.PHONY: deps configure build test test-sanitize fuzz demo deb clean mutants windows test-windows
 
 # Forced: checks and installs the packages whatever the stamp says.
 deps:
@@ -38,6 +41,11 @@ build: $(CACHE)
 
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Each one-line change of scripts/mutants/mutants.txt in turn, with the tests that must catch it
+# (slow: a build for each); outside `make test`.
+mutants: build
+	python3 scripts/mutants/run-mutants.py --build-dir $(BUILD_DIR) --jobs $(JOBS)
 
 # The whole suite once more with AddressSanitizer and UndefinedBehaviorSanitizer, in its own
 # build folder; any report fails the test that caused it. Warnings are not errors here (nor in
@@ -65,8 +73,20 @@ fuzz: $(DEPS_STAMP)
 deb: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
+# patchloom.exe and patchloom-run.exe in $(WINDOWS_DIR)/src/app, cross-built with Debian's mingw-w64
+# against Qt and SQLite built once from Debian's source packages into ~/.cache/patchloom/windows
+# (docs/windows.md). Its packages come from scripts/windows/install-deps.sh, never from `make test`.
+windows:
+	bash scripts/windows/build.sh $(JOBS) $(WINDOWS_DIR)
+
+# The test suite cross-built and run under wine64 (what cannot hold there is named in
+# tests/windows/not-under-wine.txt), the example shop against Linux byte for byte, and the setup
+# program installed and uninstalled under wine.
+test-windows: build
+	bash scripts/windows/test.sh $(JOBS) $(WINDOWS_TESTS_DIR) $(BUILD_DIR) $(WINDOWS_DIR)
+
 demo: build
 	bash scripts/run-demo.sh $(BUILD_DIR)
 
 clean:
-	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(SANITIZE_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WINDOWS_TESTS_DIR)

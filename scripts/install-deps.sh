@@ -12,7 +12,7 @@ packages=(
   libssl-dev
   unixodbc unixodbc-dev odbc-postgresql postgresql
   mariadb-server odbc-mariadb
-  ansible-core
+  ansible-core python3-voluptuous pycodestyle
   sqlite3
   python3 help2man
   patch git

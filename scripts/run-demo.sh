@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the example command file with patchloom-run on a fresh copy of the example shop, without
 # questions, and shows what it changed: the diff of the pages, the new column and the report.
-# Afterwards it leaves another fresh copy in demo-run/ for trying the same in the window.
+# Afterwards it leaves another fresh copy in demo-run/ (or DEMO_RUN_DIR) for trying the same in
+# the window. It writes nothing of the user's: its settings and its backup stay in its own folder.
 #   scripts/run-demo.sh [BUILD_DIR]
 set -euo pipefail
 build_dir=${1:-build}
@@ -11,8 +12,8 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 bash "$top/scripts/prepare-example.sh" "$work/shop"
-# Remembered variable values go to a settings folder of the demo's own, not the user's.
-export XDG_CONFIG_HOME=$work/config
+# Remembered variable values and the run's backup go to folders of the demo's own, not the user's.
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 echo "== patchloom-run --diff cmd/add-newsletter.tbt project   (on a copy of examples/shop)"
 status=0
@@ -32,9 +33,10 @@ echo
 echo "== The customers table afterwards"
 sqlite3 "$work/shop/project/data/shop.sqlite" ".schema customers"
 
-bash "$top/scripts/prepare-example.sh" "$top/demo-run"
+demo_run=${DEMO_RUN_DIR:-$top/demo-run}
+bash "$top/scripts/prepare-example.sh" "$demo_run"
 echo
-echo "A fresh copy for the window is in demo-run/:"
-echo "  $build_dir/src/app/patchloom demo-run/cmd/add-newsletter.tbt"
-echo "then choose demo-run/project as the root path and press Run Command File."
+echo "A fresh copy for the window is in $demo_run/:"
+echo "  $build_dir/src/app/patchloom $demo_run/cmd/add-newsletter.tbt"
+echo "then choose $demo_run/project as the root path and press Run Command File."
 exit $status

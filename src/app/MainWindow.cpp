@@ -312,9 +312,9 @@ void MainWindow::RunCmdFile() {
 #endif
 }
 
-void MainWindow::OffTheWindowThread(const std::function<void()>& work) {
+void MainWindow::OffTheWindowThread(const std::function<void()>& work, const std::string& doing) {
   ui_.BeginRun();
-  SetBusy(true);
+  SetBusy(true, doing);
   QEventLoop loop;
   std::exception_ptr failure;
   std::thread worker([&] {
@@ -331,20 +331,23 @@ void MainWindow::OffTheWindowThread(const std::function<void()>& work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-void MainWindow::SetBusy(bool busy) {
+void MainWindow::SetBusy(bool busy, const std::string& doing) {
   busy_ = busy;
+  // A run shows its statements and files as it goes, and can be cancelled; a restore or an
+  // undo says what it does and goes to its end.
+  const bool run = busy && doing.empty();
   if (busy) {
     setCursor(Qt::BusyCursor);
-    lblProgress_->clear();
-    progressTimer_->start();
+    lblProgress_->setText(ShownText(doing));
+    if (run) progressTimer_->start();
   } else {
     unsetCursor();
     progressTimer_->stop();
     lblProgress_->clear();
   }
-  btnCancel_->setVisible(busy);
-  btnCancel_->setEnabled(busy);
-  escape_->setEnabled(busy);
+  btnCancel_->setVisible(run);
+  btnCancel_->setEnabled(run);
+  escape_->setEnabled(run);
   cbReview_->setVisible(!busy);
   tbCmdFilePath_->setReadOnly(busy);
   tbRootPath_->setReadOnly(busy);
@@ -484,36 +487,56 @@ void MainWindow::BackupsClicked() {
       return files;
     });
   }
-  // The list comes back after each restore or undo, which made a backup of its own, and each
-  // delete.
-  for (;;) {
-    std::vector<BackupSummary> backups;
+  // The window stays open under the questions of a restore, an undo and a delete, and lists the
+  // backups afresh after each (a restore and an undo make one of their own).
+  const auto list = [this] {
     try {
-      backups = ListBackups(services_.folders, services_.backups);
+      return ListBackups(services_.folders, services_.backups);
     } catch (const RunFailure& failure) {
       ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
-      return;
+      return std::vector<BackupSummary>{};
     }
-    const BackupChoice choice = backupList_->Choose(backups);
-    if (choice.action == BackupChoice::Action::kNone) return;
+  };
+  std::vector<BackupSummary> backups;
+  try {
+    backups = ListBackups(services_.folders, services_.backups);
+  } catch (const RunFailure& failure) {
+    ui_.MsgBox(failure.description(), "Error", kMsgExclamation);
+    return;
+  }
+  backupList_->SetActor([this, &backups, list](const BackupChoice& choice) {
     for (const BackupSummary& backup : backups) {
       if (backup.name != choice.name) continue;
       if (choice.action == BackupChoice::Action::kDelete) {
         DeleteBackup(backup);
-        continue;
+        break;
       }
-      // A restore or an undo reads and writes every file of the backup: off the window's thread.
+      // A restore or an undo reads and writes every file of the backup: off the window's
+      // thread, with its own progress in the list's window and in the main window.
       const bool takeBack = choice.action == BackupChoice::Action::kTakeBack;
-      OffTheWindowThread([&] {
-        if (takeBack
-                ? UndoWithQuestions(ui_, services_.folders, services_.backups, commit_, backup)
-                : RestoreWithQuestions(ui_, services_.folders, services_.backups, commit_,
-                                       backup)) {
-          KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
-        }
-      });
+      const std::string doing =
+          (takeBack ? "Taking back the changes of backup " : "Restoring backup ") + backup.name +
+          "...";
+      backupList_->ShowBusy(doing);
+      OffTheWindowThread(
+          [&] {
+            if (takeBack
+                    ? UndoWithQuestions(ui_, services_.folders, services_.backups, commit_,
+                                        backup)
+                    : RestoreWithQuestions(ui_, services_.folders, services_.backups, commit_,
+                                           backup)) {
+              KeepBackupsWithinLimits(services_.folders, services_.backups, services_.settings);
+            }
+          },
+          doing);
+      backupList_->ShowBusy("");
+      break;
     }
-  }
+    backups = list();
+    return backups;
+  });
+  backupList_->Choose(backups);
+  backupList_->SetActor(nullptr);
 }
 
 void MainWindow::DeleteBackup(const BackupSummary& backup) {

@@ -95,9 +95,10 @@ class MainWindow : public QWidget {
   void DeleteBackup(const BackupSummary& backup);
   void CancelClicked();
   /// Runs `work` on a thread of its own and returns when it has ended, taking the window's
-  /// events in the meantime.
-  void OffTheWindowThread(const std::function<void()>& work);
-  void SetBusy(bool busy);
+  /// events in the meantime. A run (`doing` empty) shows its progress and a Cancel button; other
+  /// work shows `doing`.
+  void OffTheWindowThread(const std::function<void()>& work, const std::string& doing = "");
+  void SetBusy(bool busy, const std::string& doing = "");
   void ShowProgress();
   /// Fills the field for a dropped path: a folder goes to the root path, anything else to the
   /// command file path, unless it was dropped on one of the two fields.

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "app/RestoreConflictBox.h"
 #include "app/ReviewDlg.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/RunReportDetail.h"
@@ -109,6 +110,9 @@ QtInteraction::QtInteraction() {
       [this](const VariableListQuestion& q) { return EditVar(q.title, q.list); });
   handlers().On<ExistingFileQuestion>([this](const ExistingFileQuestion& q) {
     return OnWindowThread([&] { return ShowExistingFileBox(QApplication::activeWindow(), q); });
+  });
+  handlers().On<RestoreConflictQuestion>([](const RestoreConflictQuestion& q) {
+    return OnWindowThread([&] { return AskRestoreConflict(QApplication::activeWindow(), q); });
   });
   handlers().On<ReviewQuestion>(
       [this](const ReviewQuestion& q) { return ReviewTargetFiles(q.files); });

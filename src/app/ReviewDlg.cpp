@@ -4,18 +4,14 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QKeyEvent>
 #include <QSplitter>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
-#include <QTextCharFormat>
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
@@ -28,6 +24,7 @@
 #include "targets/UnifiedDiff.h"
 #include "ui/Centering.h"
 #include "ui/DialogSize.h"
+#include "ui/DiffText.h"
 #include "ui/OnScreen.h"
 #include "ui/Twips.h"
 #include "ui/WindowFlags.h"
@@ -62,46 +59,6 @@ void CountChangedLines(std::string_view diff, long& added, long& removed) {
     }
     start = end + 1;
   }
-}
-
-// Added lines green, removed ones red and hunk headers blue, in tones that read on a light and
-// on a dark palette alike.
-QTextCharFormat FormatOf(const QString& line, const QPalette& palette) {
-  QTextCharFormat format;
-  const bool dark = palette.color(QPalette::Base).lightness() < 128;
-  if (line.startsWith(QLatin1String("+++")) || line.startsWith(QLatin1String("---"))) {
-    format.setFontWeight(QFont::Bold);
-  } else if (line.startsWith(QLatin1Char('+'))) {
-    format.setForeground(dark ? QColor(120, 220, 120) : QColor(0, 120, 0));
-  } else if (line.startsWith(QLatin1Char('-'))) {
-    format.setForeground(dark ? QColor(255, 130, 130) : QColor(170, 0, 0));
-  } else if (line.startsWith(QLatin1String("@@"))) {
-    format.setForeground(dark ? QColor(130, 180, 255) : QColor(0, 70, 170));
-  }
-  return format;
-}
-
-// Colours a diff line by line as the text box lays it out.
-class DiffColours : public QSyntaxHighlighter {
- public:
-  DiffColours(QPlainTextEdit* box) : QSyntaxHighlighter(box->document()), box_(box) {}
-
- protected:
-  void highlightBlock(const QString& line) override {
-    setFormat(0, static_cast<int>(line.size()), FormatOf(line, box_->palette()));
-  }
-
- private:
-  QPlainTextEdit* box_;
-};
-
-// A diff as the text box shows it: a text box would show the CR of a CR LF line as a line break
-// of its own; the list's Line Ends column says which line ends the file has.
-QString ShownDiff(const std::string& diff) {
-  QString shown = ShownText(diff);
-  shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-  if (shown.endsWith(QLatin1Char('\n'))) shown.chop(1);
-  return shown;
 }
 
 }  // namespace
@@ -255,13 +212,9 @@ ReviewDlg::ReviewDlg(QWidget* parent) : QDialog(parent, FixedDialogFlags()) {
                                       metrics.horizontalAdvance(widest[c]) + margin));
   }
 
-  tbDiff_ = new QPlainTextEdit(this);
+  tbDiff_ = new DiffText(this);
   tbDiff_->setObjectName("tbDiff");
   tbDiff_->setAccessibleName("Changes of the selected file");
-  tbDiff_->setReadOnly(true);
-  tbDiff_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  tbDiff_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-  new DiffColours(tbDiff_);
 
   auto* split = new QSplitter(Qt::Vertical, this);
   split->setObjectName("splitReview");
@@ -393,7 +346,7 @@ void ReviewDlg::ShowDiff(int row) {
     ShowChangeNumber();
     return;
   }
-  tbDiff_->setPlainText(ShownDiff(files_->Row(static_cast<std::size_t>(row)).diff));
+  tbDiff_->SetDiff(files_->Row(static_cast<std::size_t>(row)).diff);
   for (QTextBlock block = tbDiff_->document()->begin(); block.isValid(); block = block.next()) {
     if (block.text().startsWith(QLatin1String("@@"))) changes_.push_back(block.blockNumber());
   }

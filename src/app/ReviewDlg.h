@@ -8,10 +8,10 @@
 #include "targets/TargetFileTable.h"
 
 class QLabel;
-class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QTreeView;
+class DiffText;
 class ReviewFiles;
 
 /// What the review list says of one file to be written.
@@ -84,7 +84,7 @@ class ReviewDlg : public QDialog {
   QTimer* counting_;
   QLabel* lblTotals_;
   QTreeView* lvFiles_;
-  QPlainTextEdit* tbDiff_;
+  DiffText* tbDiff_;
   QLabel* lblChange_;
   QLabel* lblNote_;
   QPushButton* btnPrevious_;

@@ -66,6 +66,8 @@ int main(int argc, char** argv) {
 
   QApplication::setOrganizationName("Patchloom");
   QApplication::setApplicationName("Patchloom");
+  // The desktop entry's name, by which a Wayland desktop groups the windows under it.
+  QGuiApplication::setDesktopFileName("org.patchloom.patchloom");
   QApplication::setWindowIcon(QIcon::fromTheme("patchloom", QIcon(":/patchloom.svg")));
 
   QtSettingsStore settings;

@@ -1,6 +1,7 @@
 #include "backups/BackupListDlg.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScreen>
@@ -87,8 +88,12 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
   btnClose_->setObjectName("btnClose");
   btnClose_->setDefault(true);
 
+  lblProgress_ = new QLabel(this);
+  lblProgress_->setObjectName("lblProgress");
+  lblProgress_->setTextFormat(Qt::PlainText);
+
   auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
+  buttons->addWidget(lblProgress_, 1);
   buttons->addWidget(btnRestore_);
   buttons->addWidget(btnTakeBack_);
   buttons->addWidget(btnDelete_);
@@ -105,10 +110,7 @@ BackupListDlg::BackupListDlg(QWidget* parent) : QDialog(parent, Qt::Dialog) {
           [this] { Chosen(BackupChoice::Action::kDelete); });
   connect(btnClose_, &QPushButton::clicked, this, &QDialog::reject);
   connect(lvBackups_, &QTreeWidget::itemSelectionChanged, this, [this] {
-    const bool any = !lvBackups_->selectedItems().isEmpty();
-    btnRestore_->setEnabled(any);
-    btnTakeBack_->setEnabled(any);
-    btnDelete_->setEnabled(any);
+    EnableButtons();
     ShowFiles();
   });
 
@@ -123,8 +125,16 @@ std::string BackupListDlg::OpenDlg(const std::vector<BackupSummary>& backups) {
 }
 
 BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
+  List(backups, "");
+  chosen_ = BackupChoice{};
+  exec();
+  return chosen_;
+}
+
+void BackupListDlg::List(const std::vector<BackupSummary>& backups, const std::string& selected) {
   backups_ = backups;
   lvBackups_->clear();
+  QTreeWidgetItem* current = nullptr;
   for (const BackupSummary& b : backups_) {
     auto* item = new QTreeWidgetItem(lvBackups_);
     item->setText(kName, ShownText(NameText(b, backups_)));
@@ -134,16 +144,31 @@ BackupChoice BackupListDlg::Choose(const std::vector<BackupSummary>& backups) {
     item->setText(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
     item->setToolTip(kRoot, ShownText(ShownPath(b.manifest.rootPath)));
     item->setText(kFiles, QString::number(b.fileCount));
+    if (b.name == selected) current = item;
   }
-  if (lvBackups_->topLevelItemCount() > 0) lvBackups_->setCurrentItem(lvBackups_->topLevelItem(0));
-  const bool any = !lvBackups_->selectedItems().isEmpty();
+  if (current == nullptr) current = lvBackups_->topLevelItem(0);
+  if (current != nullptr) lvBackups_->setCurrentItem(current);
+  EnableButtons();
+  ShowFiles();
+}
+
+void BackupListDlg::EnableButtons() {
+  const bool any = !busy_ && !lvBackups_->selectedItems().isEmpty();
   btnRestore_->setEnabled(any);
   btnTakeBack_->setEnabled(any);
   btnDelete_->setEnabled(any);
-  ShowFiles();
-  chosen_ = BackupChoice{};
-  exec();
-  return chosen_;
+  btnClose_->setEnabled(!busy_);
+}
+
+void BackupListDlg::ShowBusy(const std::string& doing) {
+  busy_ = !doing.empty();
+  lblProgress_->setText(ShownText(doing));
+  if (busy_) {
+    setCursor(Qt::BusyCursor);
+  } else {
+    unsetCursor();
+  }
+  EnableButtons();
 }
 
 void BackupListDlg::ShowFiles() {
@@ -168,5 +193,13 @@ void BackupListDlg::Chosen(BackupChoice::Action action) {
   if (selected.isEmpty()) return;
   chosen_.action = action;
   chosen_.name = FromQt(selected.front()->data(kName, Qt::UserRole).toString());
-  accept();
+  if (!actor_) {
+    accept();
+    return;
+  }
+  // The window stays, under the actor's questions and its progress, and lists what is left.
+  const BackupChoice choice = chosen_;
+  chosen_ = BackupChoice{};
+  const std::vector<BackupSummary> after = actor_(choice);
+  List(after, choice.action == BackupChoice::Action::kDelete ? "" : choice.name);
 }

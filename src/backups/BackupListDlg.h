@@ -7,6 +7,7 @@
 
 #include "backups/BackupStore.h"
 
+class QLabel;
 class QPushButton;
 class QTreeWidget;
 
@@ -36,8 +37,19 @@ class BackupListDlg : public QDialog {
   /// the window was closed or Delete chosen.
   std::string OpenDlg(const std::vector<BackupSummary>& backups);
 
-  /// Shows the backups modally and returns the choice.
+  /// Shows the backups modally and returns the choice. With an actor set (SetActor) the window
+  /// stays open through every choice and returns kNone when it is closed.
   BackupChoice Choose(const std::vector<BackupSummary>& backups);
+
+  /// What carries a choice out while the window stays open under its questions: it returns the
+  /// backups as they are afterwards, which the window then lists.
+  using Actor = std::function<std::vector<BackupSummary>(const BackupChoice&)>;
+  void SetActor(Actor actor) { actor_ = std::move(actor); }
+
+  /// Shows what is being done (a restore, a take back) in the window, whose buttons wait
+  /// meanwhile; an empty text ends it.
+  void ShowBusy(const std::string& doing);
+
 
   /// Where the files of a selected backup come from when its summary lists none: the names
   /// below the root of the files of the backup of that name (empty when it cannot be read).
@@ -50,12 +62,24 @@ class BackupListDlg : public QDialog {
   static std::string NameText(const BackupSummary& backup,
                               const std::vector<BackupSummary>& all);
 
+ protected:
+  /// While something is being done the window stays: Escape and the frame's close wait too.
+  void reject() override {
+    if (!busy_) QDialog::reject();
+  }
+
  private:
   void Chosen(BackupChoice::Action action);
+  /// Lists the backups, the one named `selected` (else the first) selected.
+  void List(const std::vector<BackupSummary>& backups, const std::string& selected);
+  void EnableButtons();
   void ShowFiles();
 
   std::vector<BackupSummary> backups_;
   std::function<std::vector<std::string>(const std::string&)> fileLister_;
+  Actor actor_;
+  bool busy_ = false;
+  QLabel* lblProgress_;
   QTreeWidget* lvBackups_;
   QTreeWidget* lvFiles_;
   QPushButton* btnRestore_;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backups/EscapedField.h"
+#include "backups/KindsOfChange.h"
 #include "backups/Sha256.h"
 #include "interpreter/Numbers.h"
 #include "interpreter/ScriptError.h"
@@ -15,22 +16,6 @@ namespace {
 constexpr const char* kHeader = "Patchloom backup 2";
 constexpr const char* kHeaderWithoutEnd = "Patchloom backup 1";
 constexpr const char* kEndKey = "end: ";
-
-const char* KindName(BackupKind kind) {
-  switch (kind) {
-    case BackupKind::kLink:
-      return "link";
-    case BackupKind::kCopy:
-      return "copy";
-    case BackupKind::kInPlace:
-      return "in-place";
-    case BackupKind::kCreated:
-      return "created";
-    case BackupKind::kRemoved:
-      return "removed";
-  }
-  return "link";
-}
 
 // A file that the run created has no original, one that it removed no new content: "-".
 std::string HashField(const std::string& hash) { return hash.empty() ? "-" : hash; }
@@ -77,7 +62,8 @@ std::string FormatManifest(const BackupManifest& m) {
   text += "temp-tag: " + EscapeField(m.tempTag) + "\n";
   for (const BackupEntry& e : m.files) {
     text += "file: " + ModeField(e.mode) + " " + HashField(e.oldHash) + " " +
-            HashField(e.newHash) + " " + KindName(e.kind) + " " + EscapeField(e.relative) + "\n";
+            HashField(e.newHash) + " " + std::string(KindOf(e.kind).word) + " " +
+            EscapeField(e.relative) + "\n";
   }
   for (const CreatedFolder& f : m.createdFolders) {
     text += "folder: " + ModeField(f.mode) + " created " + EscapeField(f.relative) + "\n";
@@ -130,23 +116,12 @@ BackupManifest Parse(const std::string& text, const std::string& name, bool with
           !UnescapeField(rest, e.relative) || e.relative.empty()) {
         RaiseBadManifest(name);
       }
-      const std::string& k = fields[3];
-      if (k == "link") {
-        e.kind = BackupKind::kLink;
-      } else if (k == "copy") {
-        e.kind = BackupKind::kCopy;
-      } else if (k == "in-place") {
-        e.kind = BackupKind::kInPlace;
-      } else if (k == "created") {
-        e.kind = BackupKind::kCreated;
-      } else if (k == "removed") {
-        e.kind = BackupKind::kRemoved;
-      } else {
-        RaiseBadManifest(name);
-      }
-      // Only a created file lacks an original, only a removed one a new content.
-      const bool noOld = e.kind == BackupKind::kCreated;
-      const bool noNew = e.kind == BackupKind::kRemoved;
+      const KindOfChange* kind = KindOfWord(fields[3]);
+      if (kind == nullptr) RaiseBadManifest(name);
+      e.kind = kind->kind;
+      // A kind without an original has no old hash, one that leaves no file no new one.
+      const bool noOld = !kind->hasOriginal;
+      const bool noNew = !kind->leavesFile;
       const auto hashField = [&](const std::string& field, bool none) {
         return none || !withHashes ? field == "-" : field.size() == 64;
       };

@@ -1,8 +1,10 @@
 #include "backups/BackupRetention.h"
 
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 
@@ -170,6 +172,11 @@ void EmptyBackupTrash(FolderOps& fs, const BackupStore& store) {
 }
 
 void EmptyBackupTrashInTheBackground(const BackupStore& store) {
+#ifdef _WIN32
+  // No fork: the trash is emptied before the program goes on.
+  DiskFolderOps disk;
+  EmptyBackupTrash(disk, store);
+#else
   // Two forks, so that the process that deletes is nobody's child that must be waited for.
   const pid_t child = ::fork();
   if (child < 0) return;  // no process to spare: the next start empties the trash
@@ -188,4 +195,5 @@ void EmptyBackupTrashInTheBackground(const BackupStore& store) {
   DiskFolderOps disk;
   EmptyBackupTrash(disk, store);
   ::_exit(0);
+#endif
 }

@@ -1,7 +1,5 @@
 #include "backups/BackupStore.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cerrno>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "backups/OpenFolders.h"
+#include "backups/ProcessIds.h"
 #include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
@@ -43,8 +42,8 @@ constexpr std::size_t kNameTimeLength = 19;
 FileStamp PrivateFileStamp() {
   FileStamp stamp;
   stamp.mode = 0600;
-  stamp.owner = static_cast<std::uint32_t>(::geteuid());
-  stamp.group = static_cast<std::uint32_t>(::getegid());
+  stamp.owner = EffectiveUserId();
+  stamp.group = EffectiveGroupId();
   return stamp;
 }
 

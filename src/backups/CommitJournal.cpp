@@ -5,9 +5,11 @@
 #include <functional>
 #include <random>
 
+#include "backups/Attempt.h"
 #include "backups/BackupIndex.h"
 #include "backups/CommitThreads.h"
 #include "backups/JournalledCommit.h"
+#include "backups/KindsOfChange.h"
 #include "backups/PutBack.h"
 #include "backups/RunChanges.h"
 #include "interpreter/PathNames.h"
@@ -55,19 +57,6 @@ struct Flush {
 void SyncTogether(FolderOps& fs, const std::vector<Flush>& flushes) {
   ForEachOnThreads(flushes.size(), FlushesAtOnce(fs),
                    [&](std::size_t i) { Step("Writing", flushes[i].shown, flushes[i].run); });
-}
-
-// One step of a rollback, false when it failed. Any failure at all is swallowed here, a
-// simulated crash of the tests among them: the rollback goes on with the other files, and the
-// caller keeps the backup for the recovery at the next start, which takes back what stays.
-template <class Undo>
-bool Attempt(Undo&& undo) {
-  try {
-    undo();
-    return true;
-  } catch (...) {
-    return false;
-  }
 }
 
 // The failure being handled again, its description saying what became of the files: nothing
@@ -144,7 +133,8 @@ void CommitJournal::WriteEarlyManifest() {
     t.tempName = TempFileName(f.fileName, manifest_.tempTag, i);
     manifest_.files.push_back(
         BackupEntry{JoinPath(f.folder, f.fileName), t.now.mode, "", "", t.kind});
-    if (t.kind == BackupKind::kCreated) continue;  // no original to keep
+    const KindOfChange& kind = KindOf(t.kind);
+    if (!kind.hasOriginal) continue;  // nothing to keep
     std::string within = kFilesFolder;
     std::size_t start = 0;
     while (start < f.folder.size()) {
@@ -158,9 +148,8 @@ void CommitJournal::WriteEarlyManifest() {
     // Named below the one open backup folder: a project's folders each take a descriptor
     // already, the backup need not double them.
     t.backupName = JoinPath(within, f.fileName);
-    const bool linkFirst = t.kind == BackupKind::kLink || t.kind == BackupKind::kRemoved;
-    originals_.push_back(
-        OriginalToKeep{t.folder, f.fileName, t.backupName, linkFirst, f.oldContent, f.path});
+    originals_.push_back(OriginalToKeep{t.folder, f.fileName, t.backupName, kind.keptAsTheFile,
+                                        f.oldContent, f.path});
     keptTargets_.push_back(i);
   }
   // Named before they are made, so that a recovery removes them again.
@@ -201,7 +190,7 @@ void CommitJournal::WriteTemporaries(std::optional<std::size_t> mostWriters) {
     madeFolders_.push_back(&m);
   }
   for (CommitTarget& t : targets_) {
-    if (t.kind != BackupKind::kCreated) continue;
+    if (KindOf(t.kind).hasOriginal) continue;  // its folder was opened by the check
     t.folder = Step("Writing", t.change->path, [&] { return project_.Get(t.change->folder); });
     // Its folder's device, for the flush that follows.
     t.now.identity = Step("Writing", t.change->path, [&] {
@@ -212,11 +201,12 @@ void CommitJournal::WriteTemporaries(std::optional<std::size_t> mostWriters) {
   ForEachOnThreads(targets_.size(), writers, [&](std::size_t i) {
     CommitTarget& t = targets_[i];
     if (kept_->Failed()) return;  // raised by Finish below
-    if (t.kind == BackupKind::kInPlace || t.kind == BackupKind::kRemoved) return;
+    const KindOfChange& kind = KindOf(t.kind);
+    if (!WritesTemporary(kind)) return;
     Step("Writing", t.change->path,
          [&] { fs_.CreateFileAt(t.folder, t.tempName, t.change->newContent, t.now); });
     t.tempWritten = true;
-    if (t.kind == BackupKind::kCreated) return;  // nothing to take attributes from
+    if (!kind.hasOriginal) return;  // nothing to take attributes from
     // Read with none, and unchanged since (setting one changes the stamp): nothing to copy.
     if (t.change->readStamp.attributes == FileStamp::Attributes::kNone) return;
     Step("Writing", t.change->path,
@@ -273,8 +263,8 @@ void CommitJournal::WriteWholeManifest() {
   const std::vector<std::string> hashes = hashes_.get();
   for (std::size_t i = 0; i < manifest_.files.size(); ++i) {
     BackupEntry& e = manifest_.files[i];
-    if (e.kind != BackupKind::kCreated) e.oldHash = hashes[2 * i];
-    if (e.kind != BackupKind::kRemoved) e.newHash = hashes[2 * i + 1];
+    if (KindOf(e.kind).hasOriginal) e.oldHash = hashes[2 * i];
+    if (KindOf(e.kind).leavesFile) e.newHash = hashes[2 * i + 1];
   }
   Step("Writing", backupPath_, [&] {
     fs_.CreateFileAt(backupTop_, kManifestPartName, FormatManifest(manifest_), PrivateFileStamp());
@@ -302,11 +292,12 @@ void CommitJournal::PutInPlace() {
   reached_ = JournalPhase::kPutInPlace;
   for (CommitTarget& t : targets_) {
     const FileChange& f = *t.change;
-    if (t.kind == BackupKind::kInPlace) {
+    const KindOfChange& kind = KindOf(t.kind);
+    if (kind.inPlace) {
       Step("Writing", f.path, [&] { fs_.OverwriteAt(t.folder, f.fileName, f.newContent); });
-    } else if (t.kind == BackupKind::kCreated) {
+    } else if (!kind.hasOriginal) {
       Step("Writing", f.path, [&] { PlaceNewFile(fs_, t); });
-    } else if (t.kind == BackupKind::kRemoved) {
+    } else if (!kind.leavesFile) {
       Step("Removing", f.path, [&] { fs_.RemoveAt(t.folder, f.fileName); });
     } else {
       Step("Replacing", f.path, [&] { fs_.RenameAt(t.folder, t.tempName, t.folder, f.fileName); });
@@ -364,7 +355,7 @@ std::vector<std::string> CommitJournal::TakeBackFiles(bool& left) {
   std::vector<PutBackItem> items;
   for (const CommitTarget& t : targets_) {
     const FileChange& f = *t.change;
-    if (t.kind == BackupKind::kCreated) {
+    if (!KindOf(t.kind).hasOriginal) {
       // A new file goes again, and its temporary with it.
       if (t.replaced && !Attempt([&] { fs_.RemoveAt(t.folder, f.fileName); })) left = true;
       if (t.tempWritten && !Attempt([&] { fs_.RemoveAt(t.folder, t.tempName); })) left = true;

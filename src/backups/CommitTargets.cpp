@@ -1,12 +1,13 @@
 #include "backups/CommitTargets.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
+#include <stdexcept>
 #include <vector>
 
 #include "backups/JournalledCommit.h"
+#include "backups/KindsOfChange.h"
+#include "backups/ProcessIds.h"
 #include "interpreter/PathNames.h"
 
 std::string FolderOf(const std::string& path) {
@@ -26,13 +27,7 @@ struct FolderFacts {
 bool MayGiveOwner(const FileStamp& stamp, std::uint32_t me) {
   if (me == 0) return true;
   if (stamp.owner != me) return false;
-  if (stamp.group == static_cast<std::uint32_t>(::getegid())) return true;
-  std::vector<gid_t> groups(static_cast<std::size_t>(std::max(::getgroups(0, nullptr), 0)));
-  const int n = ::getgroups(static_cast<int>(groups.size()), groups.data());
-  for (int i = 0; i < n; ++i) {
-    if (static_cast<std::uint32_t>(groups[static_cast<std::size_t>(i)]) == stamp.group) return true;
-  }
-  return false;
+  return IsInGroup(stamp.group);
 }
 
 // Refuses a file that the rename could not replace, naming what is in the way.
@@ -44,7 +39,7 @@ void CheckReplaceable(FolderOps& fs, const CommitTarget& t, const FolderFacts& f
       RaiseFileError("Writing", f.path, err);
     }
   }
-  if (t.kind == BackupKind::kInPlace) return;  // written in place: the folder is not changed
+  if (KindOf(t.kind).inPlace) return;  // written in place: the folder is not changed
   const bool sticky = (folder.stamp.mode & 01000) != 0;
   const bool stickyForbids = sticky && me != 0 && t.now.owner != me && folder.stamp.owner != me;
   if (folder.refusal == EROFS) RaiseFileError("Writing", FolderOf(f.path), EROFS);
@@ -89,6 +84,17 @@ void CheckCreatable(FolderOps& fs, OpenFolders& project, CommitTarget& t, std::u
   t.kind = BackupKind::kCreated;
 }
 
+// The kind that the change asks for by its word, which must keep the file's original as the
+// usual kinds of an existing file do. Any other word is a mistake of the program that asks.
+BackupKind AskedKind(const FileChange& f) {
+  const KindOfChange* kind = KindOfWord(f.effect);
+  if (kind == nullptr || !kind->hasOriginal) {
+    throw std::logic_error("a commit asked for an unknown kind of change: " +
+                           std::string(f.effect));
+  }
+  return kind->kind;
+}
+
 }  // namespace
 
 CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest& request,
@@ -98,7 +104,7 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
   targets.resize(request.files.size());
   std::map<FolderHandle, FolderFacts> folders;
   const std::uint32_t umask = ProcessUmask();
-  const auto me = static_cast<std::uint32_t>(::geteuid());
+  const auto me = EffectiveUserId();
   for (std::size_t i = 0; i < request.files.size(); ++i) {
     CommitTarget& t = targets[i];
     const FileChange& f = request.files[i];
@@ -142,6 +148,7 @@ CommitPlan CheckTargets(FolderOps& fs, OpenFolders& project, const CommitRequest
       t.split = false;
       t.ownerKept = true;
     }
+    if (!f.effect.empty()) t.kind = AskedKind(f);
     auto [facts, isNew] = folders.try_emplace(t.folder);
     if (isNew) {
       const auto stamp = Step("Opening", f.path, [&] { return fs.StampAt(t.folder, "."); });

@@ -1,6 +1,10 @@
 #include "backups/CommitThreads.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sched.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -17,11 +21,19 @@
 #include "interpreter/PathNames.h"
 
 std::size_t UsableProcessors() {
+#ifdef _WIN32
+  DWORD_PTR mine = 0;
+  DWORD_PTR all = 0;
+  if (::GetProcessAffinityMask(::GetCurrentProcess(), &mine, &all) && mine != 0) {
+    return static_cast<std::size_t>(__builtin_popcountll(mine));
+  }
+#else
   cpu_set_t set;
   CPU_ZERO(&set);
   if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0) {
     return static_cast<std::size_t>(CPU_COUNT(&set));
   }
+#endif
   return std::max(1u, std::thread::hardware_concurrency());
 }
 

@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "backups/Attempt.h"
+#include "backups/KindsOfChange.h"
+
 std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBackItem>& items) {
   std::vector<std::string> failed;
   std::vector<bool> staged(items.size(), false);
@@ -12,7 +15,8 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       const std::string content = item.original
                                       ? std::string(*item.original)
                                       : fs.ReadAt(item.backupFolder, item.backupName);
-      if (item.kind == BackupKind::kInPlace) {
+      const KindOfChange& kind = KindOf(item.kind);
+      if (kind.inPlace) {
         // Keeps the file's other names pointing at the restored text.
         fs.OverwriteAt(item.folder, item.fileName, content);
         continue;
@@ -24,55 +28,51 @@ std::vector<std::string> PutBackOriginals(FolderOps& fs, const std::vector<PutBa
       // has only its backup to take them from.
       fs.CreateFileAt(item.folder, item.tempName, content, item.like);
       anyCopy = true;
-      if (item.kind == BackupKind::kLink || item.kind == BackupKind::kRemoved) {
+      if (kind.keptAsTheFile) {
         fs.CopyAttributesAt(item.backupFolder, item.backupName, item.folder, item.tempName);
       } else {
         fs.CopyAttributesAt(item.folder, item.fileName, item.folder, item.tempName);
       }
       staged[i] = true;
     } catch (...) {
+      // Any failure, reported as the file not put back: the backup stays, and the recovery at
+      // the next start tries again.
       failed.push_back(item.shown);
-      if (item.kind != BackupKind::kInPlace) {
-        try {
-          fs.RemoveAt(item.folder, item.tempName);
-        } catch (...) {
-        }
+      // A temporary left is named by the backup, which the recovery removes with it.
+      if (!KindOf(item.kind).inPlace) {
+        Attempt([&] { fs.RemoveAt(item.folder, item.tempName); });
       }
     }
   }
   if (anyCopy) {
     // One flush of the file system that holds the project covers every restored copy.
-    try {
+    // A failure is passed over: the renames below still put the content back, only its
+    // durability is in doubt.
+    Attempt([&] {
       for (std::size_t i = 0; i < items.size(); ++i) {
         if (staged[i]) {
           fs.SyncFileSystem(items[i].folder);
           break;
         }
       }
-    } catch (...) {
-      // The renames below still put the content back; only its durability is in doubt.
-    }
+    });
   }
   std::set<FolderHandle> folders;
   for (std::size_t i = 0; i < items.size(); ++i) {
-    if (items[i].kind == BackupKind::kInPlace) continue;
+    if (KindOf(items[i].kind).inPlace) continue;
     if (!staged[i]) continue;
-    try {
-      fs.RenameAt(items[i].folder, items[i].tempName, items[i].folder, items[i].fileName);
+    if (Attempt([&] {
+          fs.RenameAt(items[i].folder, items[i].tempName, items[i].folder, items[i].fileName);
+        })) {
       folders.insert(items[i].folder);
-    } catch (...) {
-      failed.push_back(items[i].shown);
-      try {
-        fs.RemoveAt(items[i].folder, items[i].tempName);
-      } catch (...) {
-      }
+      continue;
     }
+    // Not put back: the backup stays for the recovery, which also removes a temporary left.
+    failed.push_back(items[i].shown);
+    Attempt([&] { fs.RemoveAt(items[i].folder, items[i].tempName); });
   }
-  for (const FolderHandle folder : folders) {
-    try {
-      fs.SyncFolder(folder);
-    } catch (...) {
-    }
-  }
+  // A folder whose flush fails holds its restored file all the same; only a power cut before
+  // the kernel writes it could take the rename back.
+  for (const FolderHandle folder : folders) Attempt([&] { fs.SyncFolder(folder); });
   return failed;
 }

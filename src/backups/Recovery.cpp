@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "backups/BackupIndex.h"
+#include "backups/KindsOfChange.h"
 #include "backups/OpenFolders.h"
 #include "backups/PutBack.h"
 #include "backups/RootLock.h"
@@ -124,7 +125,7 @@ std::vector<std::string> RemoveTemporariesOnly(FolderOps& fs, const BackupStore&
       } catch (const RunFailure& failure) {
         if (!missing(failure)) throw;
       }
-      if (e.kind == BackupKind::kCreated) {
+      if (!KindOf(e.kind).hasOriginal) {
         if (now) changed.push_back(e.relative);
         continue;
       }
@@ -158,6 +159,34 @@ std::vector<std::string> RemoveTemporariesOnly(FolderOps& fs, const BackupStore&
   return {};
 }
 
+// Once every file is back: the backup goes, or, where a file was left as found or a copy was
+// damaged, it stays, marked rolled back, with copies of the originals it had only as names.
+void SetBackupAside(FolderOps& fs, const BackupStore& store, OpenFolders& project,
+                    OpenFolders& backup,
+                    const std::vector<std::pair<std::string, std::string>>& linkedUnchanged,
+                    RecoveredCommit& r) {
+  try {
+    RemoveProjectMark(fs, project, JoinPath(store.folder(), r.backupName));
+    // The temporaries are gone for good before the backup that names them is, and so is the
+    // mark that names it.
+    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
+    if (r.leftAsFound.empty() && r.damaged.empty()) {
+      store.RemoveBackup(fs, r.backupName);
+    } else {
+      // The originals of the files left as found stay restorable.
+      const FolderHandle top = backup.Get("");
+      for (const auto& [name, content] : linkedUnchanged) {
+        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
+        fs.RenameAt(top, name + ".copy", top, name);
+      }
+      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
+      store.Mark(fs, r.backupName, BackupState::kRolledBack);
+    }
+  } catch (const RunFailure& failure) {
+    r.afterwards = failure.description();
+  }
+}
+
 void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
   const BackupManifest& m = r.manifest;
   OpenFolders project(fs, m.realRoot);
@@ -178,7 +207,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       } catch (const PlatformError& failure) {
         // The folder of a new file may not have been made yet: nothing was created there.
         const int err = failure.code();
-        if (e.kind == BackupKind::kCreated && (err == ENOENT || err == ENOTDIR)) continue;
+        if (!KindOf(e.kind).hasOriginal && (err == ENOENT || err == ENOTDIR)) continue;
         throw;
       }
       const std::string tempName = TempFileName(fileName, m.tempTag, i);
@@ -190,7 +219,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       }
       const auto stamp = fs.StampAt(folder, fileName);
       const std::string backupName = JoinPath(kFilesFolder, e.relative);
-      if (e.kind == BackupKind::kCreated) {
+      if (!KindOf(e.kind).hasOriginal) {
         // A file the run created goes again, unless it holds something else now.
         if (!stamp) continue;
         if (Sha256Hex(fs.ReadAt(folder, fileName)) != e.newHash) {
@@ -201,7 +230,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
         r.removedAgain.push_back(e.relative);
         continue;
       }
-      if (!stamp && e.kind == BackupKind::kRemoved) {
+      if (!stamp && !KindOf(e.kind).leavesFile) {
         // A file the run removed comes back from its backup, with its owner where that is the
         // file itself.
         std::string original = fs.ReadAt(backup.Get(""), backupName);
@@ -223,14 +252,14 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
       std::string current = fs.ReadAt(folder, fileName);
       const std::string hash = Sha256Hex(current);
       if (hash == e.oldHash) {
-        if (e.kind == BackupKind::kLink || e.kind == BackupKind::kRemoved) {
+        if (KindOf(e.kind).keptAsTheFile) {
           linkedUnchanged.emplace_back(JoinPath(kFilesFolder, e.relative), std::move(current));
         }
         continue;
       }
       // A file rewritten in place may have been cut off half way: anything but the original
       // comes back from the copy.
-      if ((hash != e.newHash && e.kind != BackupKind::kInPlace) || e.kind == BackupKind::kRemoved) {
+      if ((hash != e.newHash && !KindOf(e.kind).inPlace) || !KindOf(e.kind).leavesFile) {
         r.leftAsFound.push_back(e.relative);
         continue;
       }
@@ -265,26 +294,7 @@ void Recover(FolderOps& fs, const BackupStore& store, RecoveredCommit& r) {
     }
   }
   if (!r.notYet.empty() || r.tempsLeft) return;  // stays under way: the next start tries again
-  try {
-    RemoveProjectMark(fs, project, JoinPath(store.folder(), r.backupName));
-    // The temporaries are gone for good before the backup that names them is, and so is the
-    // mark that names it.
-    for (const auto& [relative, folder] : project.all()) fs.SyncFolder(folder);
-    if (r.leftAsFound.empty() && r.damaged.empty()) {
-      store.RemoveBackup(fs, r.backupName);
-    } else {
-      // The originals of the files left as found stay restorable.
-      const FolderHandle top = backup.Get("");
-      for (const auto& [name, content] : linkedUnchanged) {
-        fs.CreateFileAt(top, name + ".copy", content, PrivateFileStamp());
-        fs.RenameAt(top, name + ".copy", top, name);
-      }
-      if (!linkedUnchanged.empty()) fs.SyncFileSystem(top);
-      store.Mark(fs, r.backupName, BackupState::kRolledBack);
-    }
-  } catch (const RunFailure& failure) {
-    r.afterwards = failure.description();
-  }
+  SetBackupAside(fs, store, project, backup, linkedUnchanged, r);
 }
 
 // Whether the failure is a manifest that is not whole, rather than one that could not be read.

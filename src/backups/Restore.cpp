@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "backups/KindsOfChange.h"
 #include "backups/OpenFolders.h"
 #include "backups/OpenedBackup.h"
 #include "backups/Sha256.h"
@@ -38,16 +39,16 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
       change.folder = folderName;
       change.fileName = fileName;
       reading = shown;
+      const KindOfChange& kind = KindOf(e.kind);
       std::optional<FileStamp> stamp;
       try {
         stamp = fs.StampAt(project.Get(folderName), fileName);
       } catch (const PlatformError& failure) {
         // The folder of a file that run created or removed may be gone with the file.
         const int err = failure.code();
-        const bool mayBeGone = e.kind == BackupKind::kCreated || e.kind == BackupKind::kRemoved;
-        if (!mayBeGone || (err != ENOENT && err != ENOTDIR)) throw;
+        if (!TakenBackWhole(kind) || (err != ENOENT && err != ENOTDIR)) throw;
       }
-      if (e.kind == BackupKind::kCreated) {
+      if (!kind.hasOriginal) {
         if (!stamp) continue;  // gone already
         change.readStamp = *stamp;
         current[i] = fs.ReadAt(project.Get(folderName), fileName);
@@ -60,16 +61,16 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
         request.files.push_back(std::move(change));
         continue;
       }
-      if (!stamp && e.kind != BackupKind::kRemoved) {
+      if (!stamp && kind.leavesFile) {
         RaiseScriptError("Cmd", "File does not exist (" + shown + ")");
       }
       if (stamp) {
         change.readStamp = *stamp;
         current[i] = fs.ReadAt(project.Get(folderName), fileName);
         // What that run left of a file it removed is no file.
-        const std::string left = e.kind == BackupKind::kRemoved ? "" : e.newHash;
+        const std::string left = kind.leavesFile ? e.newHash : "";
         const std::string hash = Sha256Hex(current[i]);
-        if (e.kind == BackupKind::kRemoved && hash == e.oldHash) continue;  // back already
+        if (!kind.leavesFile && hash == e.oldHash) continue;  // back already
         if (hash != left) outcome.conflicts.push_back(e.relative);
       } else {
         change.kind = ChangeKind::kCreate;
@@ -82,6 +83,9 @@ RestoreOutcome RestoreBackup(FolderOps& fs, const BackupStore& store, CommitServ
                             "The backup " + name + " has been changed: its copy of " + shown +
                                 " is not the original that run replaced. Nothing was restored.",
                             0);
+      }
+      if (!outcome.conflicts.empty() && outcome.conflicts.back() == e.relative && !force) {
+        outcome.conflictTexts.push_back(ConflictingFile{e.relative, current[i], originals[i]});
       }
       change.oldContent = current[i];
       change.newContent = originals[i];
@@ -127,7 +131,12 @@ bool RestoreWithQuestions(UserInteraction& ui, FolderOps& fs, const BackupStore&
       const std::string again = DescribeConflicts(backup.name, outcome.conflicts) +
                                 "\r\n\r\nDo you want to restore them anyway and lose those "
                                 "changes? A column that the run added to the database stays.";
-      if (!ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo)) return false;
+      // A front end that can show the changes asks it so; the others with the same text.
+      RestoreConflictQuestion question(again, outcome.conflictTexts);
+      const bool anyway = ui.Ask(question) && question.answer
+                              ? *question.answer
+                              : ui.MsgBox(again, "Restore", kMsgQuestionYesNo + kMsgDefaultNo);
+      if (!anyway) return false;
       outcome = RestoreBackup(fs, store, commit, backup.name, true);
     }
     if (outcome.backupName.empty()) {

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "backups/BackupStore.h"
+#include "backups/RestoreConflictQuestion.h"
 #include "interpreter/CommitService.h"
 
 /// How a restore ended.
 struct RestoreOutcome {
   std::vector<std::string> conflicts;  // files not as that run left them; nothing was restored
+  std::vector<ConflictingFile> conflictTexts;  // those files now and as they would be restored
   std::vector<std::string> kept;       // files that run created and that were changed since:
                                        // left as they are, the rest restored all the same
   std::string backupName;              // the backup that the restore itself made; "" when

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <set>
 
+#include "backups/KindsOfChange.h"
 #include "backups/OpenFolders.h"
 #include "backups/OpenedBackup.h"
 #include "backups/RunChanges.h"
@@ -49,7 +50,8 @@ std::set<std::string> TakeBackWholeFiles(FolderOps& fs, const BackupStore& store
   wholeOriginal.resize(m.files.size());
   for (std::size_t i = 0; i < m.files.size(); ++i) {
     const BackupEntry& e = m.files[i];
-    if (e.kind != BackupKind::kCreated && e.kind != BackupKind::kRemoved) continue;
+    const KindOfChange& kind = KindOf(e.kind);
+    if (!TakenBackWhole(kind)) continue;
     whole.insert(e.relative);
     const auto [folderName, fileName] = SplitPath(e.relative);
     const std::string shown = JoinPath(m.realRoot, e.relative);
@@ -68,7 +70,7 @@ std::set<std::string> TakeBackWholeFiles(FolderOps& fs, const BackupStore& store
       change.readStamp = *stamp;
       wholeToday[i] = fs.ReadAt(project.Get(folderName), fileName);
     }
-    if (e.kind == BackupKind::kCreated) {
+    if (!kind.hasOriginal) {
       if (!stamp) continue;  // gone already
       if (Sha256Hex(wholeToday[i]) != e.newHash) {
         outcome.kept.push_back(e.relative);

@@ -1,6 +1,7 @@
 #include "commands/StandardCommands.h"
 
 #include "database/AddFieldCommand.h"
+#include "database/AddFieldOptionDefs.h"
 #include "database/AddFieldReport.h"
 #include "targets/CopyFileCommand.h"
 #include "targets/DuplicateAnswers.h"
@@ -8,6 +9,7 @@
 #include "targets/InsertCommand.h"
 #include "targets/RemoveCommand.h"
 #include "targets/TargetFileTable.h"
+#include "targets/TargetOptionDefs.h"
 #include "targets/TargetReport.h"
 #include "variables/EditCommand.h"
 
@@ -33,18 +35,30 @@ constexpr CommandDef kStandardCommandRows[] = {
 // then the changed target files are written.
 constexpr RunEndStep kStandardEndSteps[] = {SettleCopiedFiles, CommitRunTargetFiles};
 
-// The final report tells of the target files, then of the database.
+// The final report tells of the target files, then of the database; the JSON report has each
+// file's fields from Insert, Remove and CopyFile, and the run's from AddField. The --summary
+// line counts, in this order, the files copied, the blocks inserted and removed, the blocks
+// skipped as duplicates and the columns added.
 constexpr ReportPart kStandardReportParts[] = {
-    {TargetFilesSuccessDetail, nullptr},
-    {ColumnsAddedDetail, ColumnsKeptDetail},
+    {TargetFilesSuccessDetail, nullptr, CopyFileFields, nullptr, CopiedSummary},
+    {nullptr, nullptr, InsertFileFields, nullptr, InsertedSummary},
+    {nullptr, nullptr, RemoveFileFields, nullptr, RemovedSummary},
+    {nullptr, nullptr, nullptr, nullptr, SkippedSummary},
+    {ColumnsAddedDetail, ColumnsKeptDetail, nullptr, AddFieldRunFields, ColumnsAddedSummary},
 };
 
 // The questions that patchloom-run answers from its options, Insert's and CopyFile's.
 constexpr const AnsweredQuestion* kStandardQuestions[] = {&kDuplicateAnswers,
                                                           &kExistingFileAnswers};
 
+// patchloom-run's options for Insert and Remove, and for AddField.
+constexpr const CommandOptionDef* kStandardOptions[] = {&kRequireAnchorsOption,
+                                                        &kEndLastLineOption,
+                                                        &kExistingColumnOption};
+
 constexpr CommandTable kStandardCommands{kStandardCommandRows, kStandardEndSteps,
-                                         kStandardReportParts, kStandardQuestions};
+                                         kStandardReportParts, kStandardQuestions,
+                                         kStandardOptions};
 
 }  // namespace
 

@@ -1,7 +1,5 @@
 #include "database/QtSqlDatabase.h"
 
-#include <sys/stat.h>
-
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -33,7 +31,7 @@ std::string NewConnectionName() {
   }
 }
 
-bool HasDriveLetter(const std::string& path) {
+[[maybe_unused]] bool HasDriveLetter(const std::string& path) {  // not on Windows
   return path.size() >= 2 && path[1] == ':' &&
          ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
@@ -82,6 +80,15 @@ bool ContainsNoCase(const std::string& text, std::string_view part) {
 }
 
 }  // namespace
+
+// The absolute path as a file URI takes it: "/" between names, and a drive letter after a "/"
+// of its own ("/C:/data/shop.db").
+static std::string UriPathOf(const std::filesystem::path& file) {
+  const std::u8string generic = file.generic_u8string();
+  std::string path(generic.begin(), generic.end());
+  if (!path.empty() && path.front() != '/') path.insert(0, "/");
+  return path;
+}
 
 std::string SqliteUri(const std::string& absolutePath, bool readOnly) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -179,20 +186,22 @@ void QtSqlConnection::AddDatabase() {
 }
 
 void QtSqlConnection::OpenSqlite(const std::string& dataSource) {
+#ifndef _WIN32
   // A Windows drive would name a folder relative to the working directory here.
   if (HasDriveLetter(dataSource)) {
     RaiseLayerFailure("The database path ( " + dataSource +
                       " ) names a drive; this platform has no drive letters");
   }
+#endif
   std::error_code ec;
   std::filesystem::path file = std::filesystem::absolute(NativePath(dataSource), ec);
   if (ec) file = NativePath(dataSource);
 
-  struct stat st {};
-  if (::stat(file.c_str(), &st) != 0) {
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (ec || !std::filesystem::exists(status)) {
     RaiseLayerFailure("The database file ( " + dataSource + " ) does not exist");
   }
-  if (!S_ISREG(st.st_mode)) {
+  if (!std::filesystem::is_regular_file(status)) {
     RaiseLayerFailure("The database path ( " + dataSource + " ) does not name a file");
   }
   if (HasAccessSignature(file)) {
@@ -205,7 +214,7 @@ void QtSqlConnection::OpenSqlite(const std::string& dataSource) {
   QSqlDatabase db = QSqlDatabase::database(ToQt(name_), false);
   // The URI's mode=rw opens an existing file only: a file removed since the test above is not
   // created anew.
-  db.setDatabaseName(ToQt(SqliteUri(file.string(), mode_ == kDbModeRead)));
+  db.setDatabaseName(ToQt(SqliteUri(UriPathOf(file), mode_ == kDbModeRead)));
   if (!db.open()) RaiseEngineFailure(db.lastError());
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "interpreter/CommandTable.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
 #include "interpreter/ScriptError.h"
@@ -18,7 +19,7 @@ namespace {
 // The place where the run is, as a finding shows it.
 void PlaceAt(const Run& run, CheckFinding& finding) {
   if (!run.srcStack.HasPosition()) return;
-  finding.commandFile = run.srcStack.CurSrcFileName();
+  finding.commandFile = ShownPath(run.srcStack.CurSrcFileName());
   finding.lineNumber = run.srcStack.CurSrcLineNumber();
   finding.lineText = run.scanner.CurLine();
 }

@@ -25,6 +25,9 @@ struct FileChange {
   std::string_view newContent;  // the content to write ("" for kRemove)
   ChangeKind kind = ChangeKind::kReplace;
   std::uint32_t mode = 0;  // kCreate: the permission bits asked for; the umask is taken off
+  // The kind of change that a commit service keeps in its backup, by the name it knows it by,
+  // where another than `kind` implies is wanted: "" for the usual one.
+  std::string_view effect = {};
 };
 
 /// Everything one commit writes, and what its backup records of the run.

@@ -5,6 +5,7 @@
 
 #include "interpreter/CommandTable.h"
 #include "interpreter/CommitService.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunFileSystem.h"
 #include "interpreter/RunLimits.h"
@@ -65,7 +66,8 @@ std::string ComposeErrorReport(const Run& run, const std::string& source,
     text += "\r\n\r\n";
     if (!run.scanner.CurLine().empty()) text += ">>> " + run.scanner.CurLine();
     text += "\r\n\r\n";
-    text += run.srcStack.CurSrcFileName() + ", line " + run.srcStack.CurSrcLineNo();
+    text += ShownPath(run.srcStack.CurSrcFileName()) + ", line " +
+            run.srcStack.CurSrcLineNo();
   }
   return text;
 }

@@ -21,11 +21,13 @@ void SourceStack::PushSrcFile(RunFileSystem& fs, const std::string& name) {
                                 name);
   for (int i = 0; i <= top_; ++i) {
     if (entries_[i].path == path) {
-      RaiseScriptError("Gen", "Circular reference in #include (" + path + ")");
+      RaiseScriptError("Gen", "Circular reference in #include (" + ShownPath(path) + ")");
     }
   }
   const FileKind kind = fs.KindOf(path);
-  if (kind == FileKind::kMissing) RaiseScriptError("Gen", "File does not exist (" + path + ")");
+  if (kind == FileKind::kMissing) {
+    RaiseScriptError("Gen", "File does not exist (" + ShownPath(path) + ")");
+  }
   if (kind == FileKind::kOther) RaiseNotRegularFile(path, FileRefusedBy::kCommandFile);
   if (top_ == kSlots - 1) RaiseScriptError("Gen", "Too complex nested include statements");
 
@@ -52,8 +54,8 @@ std::string SourceStack::NextSrcLine() {
     if (next < entry.lines.size()) {
       if (maxLinesPerFile_ != 0 && next >= maxLinesPerFile_) {
         RaiseScriptError("Gen", "Command file too long: more than " +
-                                    std::to_string(maxLinesPerFile_) + " lines (" + entry.path +
-                                    ")");
+                                    std::to_string(maxLinesPerFile_) + " lines (" +
+                                    ShownPath(entry.path) + ")");
       }
       ++entry.index;
       return entry.lines[next];

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/PathNames.h"
 #include "interpreter/Token.h"
 
 struct CommandDef;
@@ -45,5 +46,5 @@ struct Statement {
 /// line, which stands before the lines of its block and the end line.
 inline std::string StatementPlace(const Statement& stmt) {
   const std::string name = stmt.tokens.empty() ? std::string() : stmt.tokens[0].text;
-  return name + " at line " + std::to_string(stmt.line) + " of " + stmt.file + ": ";
+  return name + " at line " + std::to_string(stmt.line) + " of " + ShownPath(stmt.file) + ": ";
 }

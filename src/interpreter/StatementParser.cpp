@@ -1,6 +1,7 @@
 #include "interpreter/StatementParser.h"
 
 #include "interpreter/CommandTable.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextLines.h"
@@ -25,7 +26,7 @@ std::string UnendedBlockText(const Statement& stmt, const std::string& endText,
   std::string text = "Unexpected end Of file: no line holding \"" + endText +
                      "\" ended the block of the " + std::string(stmt.command->name) +
                      " statement on line " + std::to_string(stmt.line);
-  if (stmt.file != shownFile) text += " of " + stmt.file;
+  if (stmt.file != shownFile) text += " of " + ShownPath(stmt.file);
   return text;
 }
 

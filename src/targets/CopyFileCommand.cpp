@@ -57,8 +57,11 @@ SourceFile ReadSource(Run& run, const Statement& stmt) {
   return source;
 }
 
-ExistingFileAnswer AskExisting(Run& run, const std::string& target, const std::string& source) {
+ExistingFileAnswer AskExisting(Run& run, const std::string& target, const std::string& source,
+                               std::string_view current, std::string_view copy) {
   ExistingFileQuestion question(run.GetRootPath() + "\\" + target, source);
+  question.current = current;
+  question.copy = copy;
   return AskUser(run.ui(), question);
 }
 
@@ -90,7 +93,8 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
   TargetFileEntry& entry = targets[index];
   CopyAction action{source.path, target, index, CopyAction::Result::kSame};
   if (entry.content == source.content) {
-    run.ui().Note(StatementPlace(stmt) + target + " holds the same bytes as " + source.path +
+    run.ui().Note(StatementPlace(stmt) + ShownPath(target) + " holds the same bytes as " +
+                  ShownPath(source.path, run.rootPath) +
                   " already; it is left as it is");
     stats.copies.push_back(std::move(action));
     return;
@@ -102,7 +106,7 @@ void ExecCopyFile(Run& run, const Statement& stmt) {
     run.Get<PendingCopies>().copies.push_back(PendingCopy{std::move(action), StatementPlace(stmt)});
     return;
   }
-  switch (AskExisting(run, target, source.path)) {
+  switch (AskExisting(run, target, source.path, entry.content, source.content)) {
     case ExistingFileAnswer::kReplace:
       entry.ReplaceContent(std::move(source.content));
       action.result = CopyAction::Result::kReplaced;
@@ -126,18 +130,19 @@ void SettleCopiedFiles(Run& run) {
     if (entry.content == entry.OriginalContent()) {
       entry.RevertToOriginal();
       copy.action.result = CopyAction::Result::kSame;
-      run.ui().Note(copy.place + target + " holds already what this run makes of " +
-                    copy.action.source + "; it is left as it is");
+      run.ui().Note(copy.place + ShownPath(target) + " holds already what this run makes of " +
+                    ShownPath(copy.action.source, run.rootPath) + "; it is left as it is");
     } else {
-      switch (AskExisting(run, target, copy.action.source)) {
+      switch (AskExisting(run, target, copy.action.source, entry.OriginalContent(),
+                          entry.content)) {
         case ExistingFileAnswer::kReplace:
           copy.action.result = CopyAction::Result::kReplaced;
           break;
         case ExistingFileAnswer::kSkip:
           entry.RevertToOriginal();
           copy.action.result = CopyAction::Result::kSkipped;
-          run.ui().Note(copy.place + target + " holds other bytes than this run makes of " +
-                        copy.action.source + "; it is left as it is");
+          run.ui().Note(copy.place + ShownPath(target) + " holds other bytes than this run makes of " +
+                        ShownPath(copy.action.source, run.rootPath) + "; it is left as it is");
           break;
         case ExistingFileAnswer::kQuit:
           RaiseExistingFile(run.GetRootPath() + "\\" + target);

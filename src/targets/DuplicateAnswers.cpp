@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/PathNames.h"
+
 namespace {
 
 constexpr std::string_view kWords[] = {"proceed", "skip", "quit"};
@@ -33,13 +35,13 @@ std::size_t OptionOf(const Question& question) { return Asked(question).find.aft
 
 std::string Found(const Question& question) {
   const DuplicateQuestion& q = Asked(question);
-  return "the file ( \"" + q.path + "\" ) already contains the code to insert, " +
+  return "the file ( \"" + ShownPath(q.path) + "\" ) already contains the code to insert, " +
          q.find.Describe();
 }
 
 std::vector<ShownPart> Shown(const Question& question) {
   const DuplicateQuestion& q = Asked(question);
-  return {{ShownPart::Kind::kReport, "Possible Duplication: the file ( \"" + q.path +
+  return {{ShownPart::Kind::kReport, "Possible Duplication: the file ( \"" + ShownPath(q.path) +
                                          "\" ) already contains the code you are about to "
                                          "insert, "},
           {ShownPart::Kind::kOneLine, q.find.Describe()},

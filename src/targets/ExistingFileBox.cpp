@@ -5,6 +5,8 @@
 
 #include "interpreter/PathNames.h"
 #include "qt/QtText.h"
+#include "targets/UnifiedDiff.h"
+#include "ui/DiffText.h"
 #include "ui/MessageBoxes.h"
 
 ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuestion& question) {
@@ -20,6 +22,9 @@ ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuesti
   QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
   QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
   QPushButton* quit = box.addButton(QStringLiteral("&Quit"), QMessageBox::DestructiveRole);
+  QPushButton* compare = box.addButton(QStringLiteral("&Compare"), QMessageBox::ActionRole);
+  compare->setObjectName("compareButton");
+  compare->setToolTip(QStringLiteral("Show what Replace changes in the file"));
   replace->setObjectName("replaceButton");
   skip->setObjectName("skipButton");
   quit->setObjectName("quitButton");
@@ -27,7 +32,12 @@ ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuesti
   box.setDefaultButton(skip);
   box.setEscapeButton(quit);
   FitTitle(box);
-  box.exec();
+  // Compare shows the difference and comes back to the question.
+  const std::string diff = UnifiedDiff(question.path, question.current, question.copy, false,
+                                       DiffNames::kAsText);
+  for (box.exec(); box.clickedButton() == compare; box.exec()) {
+    ShowDiffWindow(&box, QStringLiteral("Changes of Replace"), diff);
+  }
   if (box.clickedButton() == replace) return ExistingFileAnswer::kReplace;
   if (box.clickedButton() == skip) return ExistingFileAnswer::kSkip;
   return ExistingFileAnswer::kQuit;

@@ -26,6 +26,8 @@ struct ExistingFileQuestion : QuestionWith<ExistingFileAnswer> {
 
   std::string path;    // the target, the root path, a backslash and the statement's name
   std::string source;  // the file copied, as the statement's command file names it
+  std::string_view current;  // what the file holds now (the run's changes to it included)
+  std::string_view copy;     // what the run makes of it, the copy
 };
 
 /// The failure of a CopyFile answered with kQuit: "Cmd", "File already exists with other

@@ -9,6 +9,7 @@
 
 #include "interpreter/Blanks.h"
 #include "interpreter/FileFailures.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsKeys.h"
@@ -298,7 +299,7 @@ void MeetUnendedLastLine(Run& run, const Statement& stmt, TargetFileEntry& entry
     entry.AppendToContent(lineEnd);
     return;
   }
-  run.ui().Note(StatementPlace(stmt) + "the last line of " + fileName +
+  run.ui().Note(StatementPlace(stmt) + "the last line of " + ShownPath(fileName) +
                 " has no line end, so the block went on after its text (--end-last-line or the "
                 "setting Insert/EndLastLine=1 ends that line first)");
 }
@@ -358,14 +359,14 @@ void ExecInsert(Run& run, const Statement& stmt) {
       RaiseScriptError("Cmd", "The anchor \"" + anchor + "\" occurs nowhere in " + fileName);
     }
     run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor + "\" occurs nowhere in " +
-                  fileName + "; nothing was inserted");
+                  ShownPath(fileName) + "; nothing was inserted");
     return;
   }
   ++counts.inserted;
   if (finds.lineAfterText != 0) {
     run.ui().Note(StatementPlace(stmt) + "the anchor \"" + anchor +
                   "\" stands after other text on line " + std::to_string(finds.lineAfterText) +
-                  " of " + fileName + "; \"" + finds.textBefore +
+                  " of " + ShownPath(fileName) + "; \"" + finds.textBefore +
                   "\" was put before each line of the block");
   }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "interpreter/PlaceholderTable.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
@@ -71,6 +72,6 @@ void ExecRemove(Run& run, const Statement& stmt) {
   if (run.options.For<TargetFileOptions>().requireAnchors || run.options.checking) {
     RaiseScriptError("Cmd", "The block to remove occurs nowhere in " + fileName);
   }
-  run.ui().Note(StatementPlace(stmt) + "the block occurs nowhere in " + fileName +
+  run.ui().Note(StatementPlace(stmt) + "the block occurs nowhere in " + ShownPath(fileName) +
                 "; nothing was removed");
 }

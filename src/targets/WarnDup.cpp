@@ -32,7 +32,7 @@ constexpr int kForTheRestRow = 360;
 constexpr int kButtonWidth = 1452;
 // The code box's default height in twips, and the lines it keeps on a low screen.
 constexpr int kDefaultCodeHeight = 1812;
-constexpr int kFewestCodeLines = 4;
+constexpr int kFewestCodeLines = 3;
 
 }  // namespace
 
@@ -74,6 +74,8 @@ WarnDup::WarnDup(QWidget* parent)
   lblFound_->setObjectName("lblFound");
   lblFound_->setTextFormat(Qt::PlainText);
   lblFound_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  // In a large font it takes a second line rather than run under the caption.
+  lblFound_->setWordWrap(true);
 
   cbForTheRest_ = new QCheckBox("&Do the same for the rest of this run", this);
   cbForTheRest_->setObjectName("cbForTheRest");
@@ -170,6 +172,15 @@ void WarnDup::FitInstruction() {
                               2 * tbInsTxt_->frameWidth());
   fixed = FixDialogSize(this, defaultSize);
   lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
+  if (lacking <= 0) return;
+  // Then wider, up to the screen's width: a large font wraps the instruction onto more lines
+  // than the default width holds.
+  const int room = ClientRoomOnScreen(this).width();
+  for (int width = fixed.width(); width < room && lacking > 0;) {
+    width = std::min(room, width + fontMetrics().averageCharWidth() * 8);
+    fixed = FixDialogSize(this, QSize(width, defaultSize.height()));
+    lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
+  }
   if (lacking <= 0) return;
   const QMargins margins = layout()->contentsMargins();
   const int labelWidth = fixed.width() - margins.left() - margins.right();

@@ -104,6 +104,12 @@ constexpr int kClientWidth = 5484;
 constexpr int kClientHeight = 3540;
 constexpr int kButtonWidth = 1452;
 
+// The size the user gave the window last, kept also when a close through the frame destroyed it.
+QSize& ChosenSize() {
+  static QSize chosen;
+  return chosen;
+}
+
 QPushButton* MakeButton(const char* text, const char* name, QWidget* parent) {
   auto* button = new QPushButton(QString::fromLatin1(text), parent);
   button->setObjectName(QString::fromLatin1(name));
@@ -155,7 +161,16 @@ EditVar::EditVar() : QDialog(nullptr, FixedDialogFlags()) {
   auto* layout = new QHBoxLayout(this);
   layout->addWidget(lvVarList_, 1);
   layout->addLayout(column);
-  FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));
+  // The default size is the least; the user may make the window larger to read long values,
+  // and it keeps that size for the program's life.
+  const QSize least = FixDialogSize(this, TwipsSize(kClientWidth, kClientHeight, this));
+  setMinimumSize(least);
+  setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  setWindowFlag(Qt::MSWindowsFixedSizeDialogHint, false);
+  setSizeGripEnabled(true);
+  if (ChosenSize().isValid()) {
+    resize(ChosenSize().expandedTo(least).boundedTo(ClientRoomOnScreen(this)));
+  }
 
   setTabOrder(lvVarList_, btnEdit_);
   setTabOrder(btnEdit_, btnOK_);
@@ -223,6 +238,12 @@ void EditVar::FitColumns() {
   // the list, so that a long name leaves the values room.
   lvVarList_->resizeColumnToContents(0);
   lvVarList_->setColumnWidth(0, std::min(lvVarList_->columnWidth(0), lvVarList_->width() / 2));
+}
+
+void EditVar::resizeEvent(QResizeEvent* e) {
+  QDialog::resizeEvent(e);
+  if (isVisible()) ChosenSize() = size();
+  if (list_) FitColumns();
 }
 
 void EditVar::EditSelected() {

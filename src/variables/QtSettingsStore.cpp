@@ -1,10 +1,5 @@
 #include "variables/QtSettingsStore.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +13,7 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/PathNames.h"
 #include "qt/QtText.h"
+#include "variables/SettingsFile.h"
 
 namespace {
 
@@ -71,79 +67,6 @@ QString KeyOf(const std::string& section, const std::string& key) {
   throw PlatformError("Settings", description, err);
 }
 
-// The name an unparsable file is kept under: its own with the date and time, and a number when
-// one of that name exists already. Empty when none could be given.
-std::string SetAside(const std::string& path) {
-  char date[32];
-  const std::time_t now = std::time(nullptr);
-  std::tm local {};
-  ::localtime_r(&now, &local);
-  std::strftime(date, sizeof date, "%Y%m%d-%H%M%S", &local);
-  const std::string base = path + ".unreadable-" + date;
-  for (int n = 1; n < 100; ++n) {
-    const std::string kept = n == 1 ? base : base + "-" + std::to_string(n);
-    // Never over another kept file: a second bad file in the same second gets a number.
-    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) == 0) {
-      return kept;
-    }
-    if (errno != EEXIST) break;
-  }
-  return "";
-}
-
-// The lock of the settings file between programs, held from the read of a write to its end:
-// QSettings merges its changes into the file as it finds it, but it can miss a change that
-// another program made in the same millisecond, and lose that program's values. A read holds
-// it shared: QSettings reads the text and then the file's size and time, and a write between
-// the two would leave it holding old values under the new file's stamp, which its next write
-// would then put back. The kernel ends the lock with the process, however it ends.
-class SettingsFileLock {
- public:
-  enum class Kind { kWrite, kRead };
-  explicit SettingsFileLock(const std::string& settingsPath, Kind kind = Kind::kWrite) {
-    const std::string folder =
-        FolderOfPath(settingsPath, kSystemSeparators).value_or(settingsPath);
-    struct stat st {};
-    if (kind == Kind::kWrite && ::stat(folder.c_str(), &st) != 0) {
-      // For its owner alone, as the settings file is.
-      QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
-      ::mkdir(folder.c_str(), 0700);
-    }
-    // The settings folder itself is locked: no file is added beside the settings.
-    fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    // Without the folder the write fails on its own.
-    const int operation = kind == Kind::kWrite ? LOCK_EX : LOCK_SH;
-    while (fd_ >= 0 && ::flock(fd_, operation) != 0 && errno == EINTR) {
-    }
-  }
-  ~SettingsFileLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  SettingsFileLock(const SettingsFileLock&) = delete;
-  SettingsFileLock& operator=(const SettingsFileLock&) = delete;
-
- private:
-  int fd_ = -1;
-};
-
-// Qt tells that another program changed a settings file by its size and its modification time
-// in milliseconds, and the file system's clock moves in steps of a few milliseconds: two writes
-// close together can leave the same size and time, and a program that read the file before the
-// second would then write over it unseen. So each write moves the time on past the one before.
-void MoveModificationTimeOn(const std::string& path, const struct stat& before) {
-  const auto millis = [](const timespec& t) {
-    return static_cast<long long>(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-  };
-  struct stat after {};
-  if (::stat(path.c_str(), &after) != 0 || millis(after.st_mtim) > millis(before.st_mtim)) return;
-  const long long next = millis(before.st_mtim) + 1;
-  timespec times[2] = {};
-  times[0].tv_nsec = UTIME_OMIT;
-  times[1].tv_sec = static_cast<time_t>(next / 1000);
-  times[1].tv_nsec = static_cast<long>(next % 1000) * 1000000;
-  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
-}
-
 }  // namespace
 
 QtSettingsStore::QtSettingsStore(Mode mode) : mode_(mode) {}
@@ -154,20 +77,11 @@ void QtSettingsStore::SetNoticeHandler(std::function<void(const std::string&)> h
   onNotice_ = std::move(handler);
 }
 
-std::string QtSettingsStore::FilePath() const {
-  // QSettings reads its files as soon as it is made, and it tells its user folder (which tests
-  // and QSettings::setPath may change) only through one it has made: a name that no file has
-  // shows the folder without reading anything.
-  const QSettings probe(QSettings::NativeFormat, QSettings::UserScope, ".patchloom-probe",
-                        ".patchloom-probe");
-  const QString folder = QFileInfo(probe.fileName()).dir().absolutePath();
-  return PathBytes(QFileInfo(folder).dir().absolutePath() + "/Patchloom/Patchloom.conf");
-}
+std::string QtSettingsStore::FilePath() const { return SettingsFilePath(); }
 
 void QtSettingsStore::Check() {
   const std::string path = FilePath();
-  struct stat st {};
-  if (::stat(path.c_str(), &st) == 0 ? !S_ISREG(st.st_mode) : errno == ELOOP) {
+  if (SettingsPathIsNotRegular(path)) {
     // Opening a FIFO waits for a writer and a device is no place for settings; replacing either
     // would lose what the user put there.
     RaiseSettingsError("Settings file is not a regular file (" + path + ")", 0);
@@ -179,23 +93,9 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
   const std::string path = FilePath();
   // Read as empty for the rest of the run, whatever Qt still holds of it.
   if (mode_ == Mode::kReadOnly && ignoredUnreadable_ == path) return nullptr;
-  const auto create = [&] {
-    // Made before QSettings writes it: QSettings keeps the mode of an existing file but makes a
-    // new one readable by everyone, and remembered values may hold passwords.
-    const std::string folder = FolderOfPath(path, kSystemSeparators).value_or(path);
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0) {
-      QDir().mkpath(QFileInfo(QFile::decodeName(folder.c_str())).path());
-      ::mkdir(folder.c_str(), 0700);
-    }
-    // Not blocking, should a FIFO have taken the file's place since the check.
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd >= 0) {
-      ::fchmod(fd, 0600);
-      ::close(fd);
-    }
-  };
+  // Made before QSettings writes it: QSettings keeps the mode of an existing file but makes a
+  // new one readable by everyone, and remembered values may hold passwords.
+  const auto create = [&] { CreatePrivateSettingsFile(path); };
   if (forWriting) create();
 
   const QString qtPath = QFile::decodeName(path.c_str());
@@ -213,7 +113,7 @@ std::unique_ptr<QSettings> QtSettingsStore::Open(bool forWriting) {
     ignoredUnreadable_ = path;
     return nullptr;
   }
-  const std::string kept = SetAside(path);
+  const std::string kept = SetAsideSettingsFile(path);
   if (kept.empty()) {
     RaiseSettingsError("Settings file cannot be read nor set aside (" + path + ")", errno);
   }
@@ -251,14 +151,13 @@ void QtSettingsStore::WriteAll(const std::string& section,
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")", 0);
   }
   const SettingsFileLock lock(file);
-  struct stat before {};
-  const bool existed = ::stat(file.c_str(), &before) == 0;
+  const std::optional<std::int64_t> before = SettingsFileMillis(file);
   const std::unique_ptr<QSettings> settings = Open(true);
   for (const auto& [key, value] : entries) {
     settings->setValue(KeyOf(section, key), StoredValue(value));
   }
   settings->sync();
-  if (existed) MoveModificationTimeOn(file, before);
+  if (before) MoveSettingsTimeOn(file, *before);
   if (settings->status() != QSettings::NoError) {
     RaiseSettingsError("Storing the setting " + section + "\\" + key + " failed (" + file + ")",
                        static_cast<std::int32_t>(settings->status()));

@@ -1,9 +1,12 @@
 // The backup list window, opened from the main window, driven on the offscreen platform.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <memory>
@@ -12,6 +15,7 @@
 #include "app/MainWindow.h"
 #include "backups/BackupListDlg.h"
 #include "backups/DiskFolderOps.h"
+#include "qt/QtText.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "variables/QtSettingsStore.h"
@@ -56,6 +60,25 @@ class BackupListWindow : public ::testing::Test {
     return rows;
   }
 
+  // The list as it comes back after a restore, an undo or a delete, once the work has ended and
+  // its buttons wait no more: its rows into `rows`, then closed. The work ends only when this
+  // step has returned to the event loop, so the step looks again later rather than wait; a list
+  // that stays busy fails the test and is hidden, so that the test goes on.
+  static void CloseWhenIdle(QWidget* list, std::vector<std::string>* rows, int triesLeft = 1000) {
+    auto* close = Child<QPushButton>(list, "btnClose");
+    if (close && !close->isEnabled() && triesLeft > 0) {
+      QTimer::singleShot(10, list, [=] { CloseWhenIdle(list, rows, triesLeft - 1); });
+      return;
+    }
+    if (!close || !close->isEnabled()) {
+      ADD_FAILURE() << "the backup list stayed busy";
+      list->hide();
+      return;
+    }
+    if (rows) *rows = Rows(list);
+    QTest::mouseClick(close, Qt::LeftButton);
+  }
+
   RunHarness h;
   QtSettingsStore settings;
   ScriptedPickers pickers;
@@ -78,18 +101,26 @@ TEST_F(BackupListWindow, ListsTheBackupsNewestFirst) {
 
 TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   std::vector<SeenBox> boxes;
+  std::vector<std::string> seen;
   std::vector<std::string> after;
   WhenModalOpens([&](QWidget* dlg) {
     auto* list = Child<QTreeWidget>(dlg, "lvBackups");
     list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* done) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
-          after = Rows(again);
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+          CloseWhenIdle(again, &after);
         });
+        // The restore says what it does, in the list and in the main window; nothing there
+        // speaks of a command file or offers to cancel one.
+        seen.push_back(dlg->isVisible() ? "list shown" : "list hidden");
+        seen.push_back(FromQt(Child<QLabel>(dlg, "lblProgress")->text()));
+        seen.push_back(FromQt(Child<QLabel>(window.get(), "lblProgress")->text()));
+        seen.push_back(Child<QPushButton>(window.get(), "btnCancel")->isVisible() ? "Cancel"
+                                                                                  : "no Cancel");
         boxes.push_back(AnswerBox(done));
       });
+      seen.push_back(dlg->isVisible() ? "list shown" : "list hidden");
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
     });
     QTest::mouseClick(Child<QPushButton>(dlg, "btnRestore"), Qt::LeftButton);
@@ -116,23 +147,34 @@ TEST_F(BackupListWindow, RestoresTheChosenRunAfterAskingAndListsTheRestoreToo) {
   EXPECT_EQ(after[2], names[1] + " (restored)|Add|1|" + root());
   EXPECT_EQ(h.dir.Read("project/a.php"), "a\r\n");
   EXPECT_EQ(h.dir.Read("project/b.php"), "b\r\nx\r\n");
+  const std::string doing = "Restoring backup " + names[1] + "...";
+  EXPECT_EQ(seen, (std::vector<std::string>{"list shown", "list shown", doing, doing,
+                                            "no Cancel"}));
+  EXPECT_TRUE(Child<QLabel>(window.get(), "lblProgress")->text().isEmpty());
 }
 
 TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) {
   h.dir.Write("project/b.php", "mine\r\n");
   std::vector<SeenBox> boxes;
   QMessageBox::StandardButton conflictDefault = QMessageBox::NoButton;
+  std::string shown;  // the changes the restore would make
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* conflict) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
         auto* box = qobject_cast<QMessageBox*>(conflict);
         if (box && box->defaultButton()) {
           conflictDefault = box->standardButton(box->defaultButton());
         }
-        boxes.push_back(AnswerBox(conflict, QMessageBox::No));
+        // Show Changes: what the restore would do to the file, then the question again.
+        OnModal(QStringLiteral("diffWindow"), [&](QWidget* changes) {
+          shown = FromQt(Child<QPlainTextEdit>(changes, "tbDiff")->toPlainText());
+          OnModal(QStringLiteral("msgBox"), [&](QWidget* asked) {
+            WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
+            boxes.push_back(AnswerBox(asked, QMessageBox::No));
+          });
+          Child<QPushButton>(changes, "btnClose")->click();
+        });
+        Child<QPushButton>(conflict, "showChangesButton")->click();
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
     });
@@ -149,6 +191,7 @@ TEST_F(BackupListWindow, AConflictIsShownAndNothingRestoredWhenTheUserDeclines) 
                                "Restore", QMessageBox::Question}));
   // Losing changes is never the answer that Enter gives.
   EXPECT_EQ(conflictDefault, QMessageBox::No);
+  EXPECT_EQ(shown, "--- a/b.php\n+++ b/b.php\n@@ -1 +1 @@\n-mine\n+b");
   EXPECT_EQ(h.dir.Read("project/b.php"), "mine\r\n");
   DiskFolderOps disk;
   EXPECT_EQ(h.backups.Names(disk).size(), 2u);
@@ -167,10 +210,7 @@ TEST_F(BackupListWindow, ShowsTheFilesOfTheSelectedBackupAndDeletesOneAfterAskin
       files.push_back(fileList->topLevelItem(i)->text(0).toStdString());
     }
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* again) {
-        after = Rows(again);
-        QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-      });
+      WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, &after); });
       auto* box = qobject_cast<QMessageBox*>(question);
       if (box && box->defaultButton()) questionDefault = box->standardButton(box->defaultButton());
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
@@ -200,10 +240,9 @@ TEST_F(BackupListWindow, TakeBackRemovesTheRunsLinesKeepingLaterEditsAfterAsking
     auto* list = Child<QTreeWidget>(dlg, "lvBackups");
     list->setCurrentItem(list->topLevelItem(1));  // the older run, on a.php
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* done) {
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* done) {
         WhenModalOpens([&](QWidget* again) {
-          after = Rows(again);
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
+          CloseWhenIdle(again, &after);
         });
         boxes.push_back(AnswerBox(done));
       });
@@ -238,10 +277,8 @@ TEST_F(BackupListWindow, TakeBackOfALineEditedSinceShowsWhereAndWritesNothing) {
   std::vector<SeenBox> boxes;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* conflict) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* conflict) {
+        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         boxes.push_back(AnswerBox(conflict));
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));
@@ -266,10 +303,8 @@ TEST_F(BackupListWindow, TakeBackOfABackupMadeBeforeUndoWasPossibleSaysToRestore
   std::vector<SeenBox> boxes;
   WhenModalOpens([&](QWidget* dlg) {
     WhenModalOpens([&](QWidget* question) {
-      WhenModalOpens([&](QWidget* failure) {
-        WhenModalOpens([&](QWidget* again) {
-          QTest::mouseClick(Child<QPushButton>(again, "btnClose"), Qt::LeftButton);
-        });
+      OnModal(QStringLiteral("msgBox"), [&](QWidget* failure) {
+        WhenModalOpens([&](QWidget* again) { CloseWhenIdle(again, nullptr); });
         boxes.push_back(AnswerBox(failure));
       });
       boxes.push_back(AnswerBox(question, QMessageBox::Yes));

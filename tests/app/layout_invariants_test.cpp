@@ -1,10 +1,13 @@
 // Every window on a small screen (1024 x 600) at the scale the test runs at (1, 1.5 or 2: see
-// CMakeLists), in the Fusion style with a light and a dark palette: each caption fits its
-// control, no two controls overlap, and the window fits the screen.
+// CMakeLists), in the Fusion style with a light and a dark palette, and with the desktop's font
+// at its size and at 1.5 and 2 times it on a screen of the same DPI (what a font setting of the
+// desktop does): each caption fits its control, no two controls overlap, and the window fits the
+// screen.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +17,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <functional>
+#include <tuple>
 #include <memory>
 
 #include "ScriptedPickers.h"
@@ -70,10 +74,14 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
     // A caption or a field's text fits: the control is at least as large as its smallest
     // size that shows it whole.
     const bool captioned = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
-                           qobject_cast<QGroupBox*>(w) ||
-                           (qobject_cast<QLabel*>(w) && !qobject_cast<QLabel*>(w)->wordWrap());
+                           qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w);
     if (captioned) {
-      const QSize needed = w->minimumSizeHint();
+      // A control whose height follows its width (a text that wraps, a frame around one) fits
+      // at any width with the height for that width.
+      QSize needed = w->minimumSizeHint();
+      if (w->hasHeightForWidth()) {
+        needed = QSize(std::min(needed.width(), w->width()), w->heightForWidth(w->width()));
+      }
       if (w->width() < needed.width() || w->height() < needed.height()) {
         faults.push_back(control + " is " + std::to_string(w->width()) + "x" +
                          std::to_string(w->height()) + ", its text needs " +
@@ -106,15 +114,33 @@ std::vector<std::string> LayoutFaults(QWidget* window) {
   return faults;
 }
 
-class LayoutInvariants : public ::testing::TestWithParam<bool> {
+// A dark palette or not, and the font's size in percent of the desktop's.
+using Look = std::tuple<bool, int>;
+
+class LayoutInvariants : public ::testing::TestWithParam<Look> {
  protected:
   void SetUp() override {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
                        QString::fromStdString(dir.str() + "/config"));
     QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(GetParam() ? DarkPalette() : QApplication::style()->standardPalette());
+    const auto [dark, fontPercent] = GetParam();
+    // A larger font is the desktop's setting on a screen of the same DPI; on a screen scaled as
+    // well the windows would need a screen larger than the small one.
+    if (fontPercent != 100 && qEnvironmentVariable("QT_SCALE_FACTOR", "1") != "1") {
+      GTEST_SKIP() << "a larger font is checked at the scale of 1";
+    }
+    QApplication::setPalette(dark ? DarkPalette() : QApplication::style()->standardPalette());
+    font_ = QApplication::font();
+    QFont larger = font_;
+    larger.setPointSizeF(font_.pointSizeF() * fontPercent / 100.0);
+    QApplication::setFont(larger);
   }
-  void TearDown() override { QApplication::setPalette(QApplication::style()->standardPalette()); }
+  void TearDown() override {
+    QApplication::setPalette(QApplication::style()->standardPalette());
+    QApplication::setFont(font_);
+  }
+
+  QFont font_;  // the desktop's
 
   // Checks the modal window that `open` shows, then closes it.
   void CheckModal(const std::function<void()>& open) {
@@ -150,6 +176,10 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   CheckModal([] {
     ShowWarnDup("admin\\includes\\menu.php", "<li><a href=\"newsletter.php\">News</a></li>\r\n");
   });
+  // With the count of the run's duplicates beside the code box's caption.
+  CheckModal([] {
+    ShowRunWarnDup("admin\\includes\\menu.php", "<li>News</li>\r\n", "found at line 14", 12);
+  });
   // A path far wider than the window: the instruction grows, the buttons stay on the screen.
   CheckModal([] {
     ShowWarnDup("wp-content\\plugins\\newsletter-subscription-manager\\includes\\admin\\"
@@ -175,16 +205,20 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   const std::string newText = "<?php\r\necho 1;\r\n";
   CheckModal([&] { ShowReview({WrittenTargetFile{"index.php", oldText, newText, 1}}); });
 
-  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "WarnDup", "WarnDup", "EditVar",
+  EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "WarnDup", "WarnDup", "WarnDup",
+                                               "EditVar",
                                                "Prompt", "Prompt", "SelFolderDlg",
                                                "BackupListDlg", "ReviewDlg"}));
   EXPECT_EQ(faults, std::vector<std::string>{}) << "screen " << screen.width() << "x"
                                                 << screen.height();
 }
 
-INSTANTIATE_TEST_SUITE_P(Palettes, LayoutInvariants, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Dark" : "Light";
+INSTANTIATE_TEST_SUITE_P(Looks, LayoutInvariants,
+                         ::testing::Combine(::testing::Values(false, true),
+                                            ::testing::Values(100, 150, 200)),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                           return std::string(std::get<0>(info.param) ? "Dark" : "Light") +
+                                  "Font" + std::to_string(std::get<1>(info.param));
                          });
 
 }  // namespace

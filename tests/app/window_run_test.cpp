@@ -27,6 +27,7 @@
 #include "ScriptedPickers.h"
 #include "app/FileUrl.h"
 #include "app/MainWindow.h"
+#include "app/SelFolderDlg.h"
 #include "backups/DiskFolderOps.h"
 #include "interpreter/DiskFileSystem.h"
 #include "qt/QtText.h"
@@ -34,7 +35,9 @@
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
 #include "support/RunProgram.h"
+#include "targets/ExistingFileBox.h"
 #include "targets/TargetFileTable.h"
+#include "ui/MessageBoxes.h"
 #include "variables/QtSettingsStore.h"
 
 namespace {
@@ -694,9 +697,39 @@ TEST_F(WindowRunTest, EveryControlHasAnAccessibleName) {
     QTest::mouseClick(Child<QPushButton>(list, "btnClose"), Qt::LeftButton);
   });
   QTest::mouseClick(Button("btnBackups"), Qt::LeftButton);
+  // The folder window, the existing-file question with the diff window of its Compare, and a
+  // message box.
+  SelFolderDlg folder([] { return std::vector<Volume>{{"/", ""}}; });
+  WhenModalOpens([&](QWidget* w) {
+    check(w);
+    QTest::mouseClick(Child<QPushButton>(w, "CancelButton"), Qt::LeftButton);
+  });
+  folder.OpenDlg(dir.str());
+  ExistingFileQuestion exists("/site/config.php", "/addon/config.php");
+  exists.current = "a\n";
+  exists.copy = "b\n";
+  OnModal(QStringLiteral("existingFileBox"), [&](QWidget* box) {
+    check(box);
+    OnModal(QStringLiteral("diffWindow"), [&](QWidget* changes) {
+      check(changes);
+      OnModal(QStringLiteral("existingFileBox"), [](QWidget* again) {
+        Child<QPushButton>(again, "skipButton")->click();
+      });
+      Child<QPushButton>(changes, "btnClose")->click();
+    });
+    Child<QPushButton>(box, "compareButton")->click();
+  });
+  ShowExistingFileBox(nullptr, exists);
+  WhenModalOpens([&](QWidget* box) {
+    check(box);
+    AnswerBox(box);
+  });
+  ShowMessageBox(nullptr, "Root Path is empty.", "Error", kMsgStop);
 
   EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "MainWindow", "EditVar", "Prompt",
-                                               "WarnDup", "ReviewDlg", "BackupListDlg"}));
+                                               "WarnDup", "ReviewDlg", "BackupListDlg",
+                                               "SelFolderDlg", "existingFileBox", "diffWindow",
+                                               "msgBox"}));
   EXPECT_EQ(unnamed, std::vector<std::string>{});
   EXPECT_EQ(unread, std::vector<std::string>{});
   EXPECT_EQ(keyless, std::vector<std::string>{});

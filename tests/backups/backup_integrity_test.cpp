@@ -133,10 +133,14 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
   const std::string manifest = backup + "/manifest";
   std::ifstream in(manifest, std::ios::binary);
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // Every cut at a line end, the empty one among them, and one line more.
+  // Every cut at a line end, the empty one among them, every cut inside the last line (the
+  // whole text but its last line end too), and one line more.
   std::vector<std::string> bad;
   for (std::size_t at = text.find('\n'); at + 1 < text.size(); at = text.find('\n', at + 1)) {
     bad.push_back(text.substr(0, at + 1));
+  }
+  for (std::size_t at = text.rfind('\n', text.size() - 2) + 2; at < text.size(); ++at) {
+    bad.push_back(text.substr(0, at));
   }
   bad.push_back("");
   bad.push_back(text + "file: 0644 " + std::string(64, 'a') + " " + std::string(64, 'b') +
@@ -149,6 +153,26 @@ TEST_F(DamagedBackup, AManifestCutAtALineEndOrEmptiedIsNoManifest) {
                  RunFailure)
         << cut;
     EXPECT_EQ(h.SnapshotProject(), p.after);
+  }
+  Overwrite(manifest, text);
+  EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);
+}
+
+TEST_F(DamagedBackup, ALineChangedSinceIsRefusedByTheEndHash) {
+  DiskFolderOps disk;
+  const std::string manifest = backup + "/manifest";
+  std::ifstream in(manifest, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Each still a manifest line by line: another procedure's name, another original's hash.
+  const std::size_t proc = text.find("\nprocedure: ");
+  const std::size_t hash = text.find("\nfile: ");
+  ASSERT_NE(proc, std::string::npos);
+  ASSERT_NE(hash, std::string::npos);
+  for (const std::size_t at : {proc + 12, hash + 12}) {
+    std::string changed = text;
+    changed[at] = changed[at] == 'a' ? 'b' : 'a';
+    Overwrite(manifest, changed);
+    EXPECT_THROW(h.backups.ReadManifest(disk, h.run.lastBackupName), RunFailure) << changed;
   }
   Overwrite(manifest, text);
   EXPECT_EQ(h.backups.ReadManifest(disk, h.run.lastBackupName).files.size(), 3u);

@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <thread>
 #include <vector>
 
@@ -171,10 +173,10 @@ TEST_F(BackupsCli, UndoTakesTheRunBackOutKeepingLaterEditsAndCanBeUndoneInTurn) 
   EXPECT_EQ(redone.exitCode, 0) << redone.err;
   EXPECT_EQ(Texts(), (std::vector<std::string>{"mine\r\na\r\nx\r\n", kNew[1], kNew[2]}));
   const std::string redo = Backups().at(0);
-  EXPECT_EQ(redone.out, "{\"backup\":\"" + redo +
+  EXPECT_EQ(redone.out, "{\"action\":\"undo\",\"backup\":\"" + redo +
                             "\",\"columnsLeft\":[],\"conflicts\":[],\"error\":null,\"exitStatus\":0,"
                             "\"files\":[\"a.php\",\"inc/b.php\",\"c.php\"],\"kept\":[],\"status\":\"success\","
-                            "\"undone\":\"" + undo + "\"}\n");
+                            "\"takenBackBy\":null,\"undone\":\"" + undo + "\"}\n");
 }
 
 TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) {
@@ -191,9 +193,9 @@ TEST_F(BackupsCli, AnUndoWithAConflictWritesNothingAndSaysWhereAsTextAndAsJson) 
   EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kNew[1], "c\r\nX\r\n"}));
   const ProgramResult json = Run({"--report=json", "--undo", name});
   EXPECT_EQ(json.exitCode, 1);
-  EXPECT_EQ(json.out, "{\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
+  EXPECT_EQ(json.out, "{\"action\":\"undo\",\"backup\":null,\"columnsLeft\":[],\"conflicts\":[{\"file\":\"c.php\","
                       "\"line\":2}],\"error\":null,\"exitStatus\":1,\"files\":[],\"kept\":[],\"status\":"
-                      "\"conflict\",\"undone\":\"" + name + "\"}\n");
+                      "\"conflict\",\"takenBackBy\":null,\"undone\":\"" + name + "\"}\n");
   EXPECT_EQ(Backups().size(), 1u);
   const ProgramResult missing = Run({"--report=json", "--undo", "1999-01-01_00-00-00"});
   EXPECT_EQ(missing.exitCode, 1);
@@ -239,17 +241,28 @@ TEST_F(BackupsCli, AKillInTheMiddleOfTheRenamesIsUndoneByTheNextStart) {
 
 TEST_F(BackupsCli, AHalfCommitIsUndoneByTheNextRunWhateverItsStoreBeforeItWrites) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
-  const ProgramResult killed = RunKilledAtRename(2);
-  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
-  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
-  ASSERT_TRUE(fs::exists(root() + "/.patchloom-unfinished"));
-  // Another user's program, with a store of its own that knows nothing of the first.
+  // Another user's program, with a store of its own that knows nothing of the first, waits
+  // for the first while that is killed in the middle of its renames.
   const PatchloomRunProgram other;
   const std::string cmd = dir_.Write("y.tbt",
                                      "Proc Y\r\nInsert(Above, EOF, \"a.php\", \"//END\")\r\n"
                                      "y\r\n//END\r\nEnd Proc\r\n");
-  const ProgramResult next = other.Run({cmd, root()});
+  ProgramResult next;
+  std::thread waiting([&] {
+    // While the first holds the root: it stays two seconds in the call that took it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    next = other.Run({cmd, root()});
+  });
+  const ProgramResult killed = program_.RunUnder(
+      "/usr/bin/strace",
+      {"-f", "-qq", "-o", "/dev/null", "-e", "inject=flock:delay_exit=2000000:when=1", "-e",
+       "inject=rename,renameat,renameat2:signal=KILL:when=3"},
+      {cmd_, root()});
+  waiting.join();
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_NE(killed.exitCode, 0);
   EXPECT_EQ(next.exitCode, 0) << next.err;
+  EXPECT_NE(next.err.find("Waiting for another run on " + root()), std::string::npos) << next.err;
   EXPECT_NE(next.err.find("did not finish and has been undone.\nRestored: a.php"),
             std::string::npos)
       << next.err;
@@ -257,6 +270,37 @@ TEST_F(BackupsCli, AHalfCommitIsUndoneByTheNextRunWhateverItsStoreBeforeItWrites
   EXPECT_EQ(Texts(), (std::vector<std::string>{"a\r\ny\r\n", kOld[1], kOld[2]}));
   EXPECT_EQ(Names(), kNames);
   EXPECT_EQ(Backups(), std::vector<std::string>{});
+}
+
+TEST_F(BackupsCli, ABackupWhoseManifestIsGoneIsCheckedAgainstItsOriginalsAndSaid) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "strace is not installed";
+  const ProgramResult killed = RunKilledAtRename(2);
+  if (killed.exitCode == 1) GTEST_SKIP() << "tracing is not allowed here: " << killed.err;
+  ASSERT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]}));
+  // Only the first manifest is left, the one without hashes.
+  std::string backup;
+  for (const auto& entry : fs::recursive_directory_iterator(program_.configHome().path())) {
+    if (entry.path().filename() == "manifest") backup = entry.path().parent_path().string();
+  }
+  ASSERT_FALSE(backup.empty());
+  fs::remove(fs::path(backup) / "manifest");
+  ASSERT_TRUE(fs::exists(fs::path(backup) / "manifest.early"));
+
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--recover"}, std::vector<std::string>{cmd_, root()}}) {
+    const ProgramResult next = Run(args);
+    EXPECT_EQ(next.exitCode, 1) << args[0];
+    EXPECT_NE(next.err.find("its manifest is gone, and these files are not the originals it "
+                            "keeps: a.php."),
+              std::string::npos)
+        << next.err;
+    EXPECT_EQ(Texts(), (std::vector<std::string>{kNew[0], kOld[1], kOld[2]})) << args[0];
+  }
+  // Once the user has put the file back and removed the backup, runs go on.
+  dir_.Write("project/a.php", kOld[0]);
+  fs::remove_all(backup);
+  EXPECT_EQ(RunCmd().exitCode, 0);
+  EXPECT_EQ(Texts(), kNew);
 }
 
 // A recovery whose calls fail in the way the tracer injects: said with the backup, exit 1, and

@@ -325,6 +325,26 @@ TEST(CreatedFiles, AFailureOrACrashAtAnyStepLeavesNoFileOrFolderBehind) {
   }
 }
 
+TEST(CreatedFiles, TheRecoveryKeepsACopyThatWasEditedSinceAndSaysSo) {
+  std::vector<std::string> clean;
+  {
+    CreateRig r;
+    FaultyFileSystem faulty;
+    JournalledCommit(r.store, r.settings, faulty).CommitFiles(r.Request());
+    clean = faulty.log;
+  }
+  CreateRig r;
+  FaultyFileSystem faulty;
+  faulty.crashAt = StepOf(clean, "CreateFileAt done");  // every name in place, not marked done
+  const CommitRequest request = r.Request();
+  EXPECT_THROW(JournalledCommit(r.store, r.settings, faulty).CommitFiles(request), SimulatedCrash);
+  r.dir.Write("project/new/deep/x.php", "edited since\n");
+  const std::vector<RecoveredCommit> recovered = RecoverAsNextStart(r.store);
+  ASSERT_EQ(recovered.size(), 1u);
+  EXPECT_EQ(recovered[0].leftAsFound, std::vector<std::string>{"new/deep/x.php"});
+  EXPECT_EQ(r.dir.Read("project/new/deep/x.php"), "edited since\n");
+}
+
 TEST(CreatedFiles, TheRecoveryRemovesACopyThatWasInPlaceAndSaysSo) {
   std::vector<std::string> clean;
   {

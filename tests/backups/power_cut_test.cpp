@@ -26,12 +26,14 @@ struct Project {
   const char* name;
   bool keepHardLinks;  // a file with a second name outside the project, rewritten in place
   bool secondName;     // a file with a second name outside the project
+  bool storeApart;     // the backup store on a file system of its own, flushed on its own
 };
 
 const Project kProjects[] = {
-    {"three files in two folders", false, false},
-    {"a file with a second name, split from it", false, true},
-    {"a file with a second name, rewritten in place", true, true},
+    {"three files in two folders", false, false, false},
+    {"a file with a second name, split from it", false, true, false},
+    {"a file with a second name, rewritten in place", true, true, false},
+    {"three files, the store on another file system", false, false, true},
 };
 
 // A project, its backup store and a run whose file system loses power when told.
@@ -52,6 +54,7 @@ struct Rig {
       fs::create_hard_link(dir.path() / "project/sub/2.php", dir.path() / "other/2.php");
     }
     if (project.keepHardLinks) settings.Write("Commit", "HardLinks", "keep");
+    if (project.storeApart) fs.apart = dir.path() / "backups";
     before = Snapshot(dir.path() / "project");
     after = {{"1.php", "1\r\nx\r\n"}, {"sub/2.php", "2\r\nx\r\n"}, {"3.php", "3\r\nx\r\n"}};
     cmd = dir.Write("cmd.tbt", Proc({"Insert(Above, EOF, \"1.php\", \"//END\")", "x", "//END",

@@ -95,6 +95,10 @@ TEST(RecoveryMessages, FilesThatWereNeverChangedAreNotCalledUnrestored) {
   EXPECT_EQ(recovered[0].restored, (std::vector<std::string>{"1.php", "sub/2.php"}));
   EXPECT_TRUE(recovered[0].tempsLeft);
   EXPECT_EQ(DescribeRecovery(recovered[0]).find("Could not be restored"), std::string::npos);
+  // Still a failure the user hears of, with what failed: the backup stays for the next start.
+  EXPECT_TRUE(RecoveryFailed(recovered[0]));
+  EXPECT_NE(DescribeRecovery(recovered[0]).find("Read-only file system"), std::string::npos)
+      << DescribeRecovery(recovered[0]);
   // The temporary goes at the next start.
   RecoverAsNextStart(h.backups);
   EXPECT_EQ(h.SnapshotProject(), p.before);

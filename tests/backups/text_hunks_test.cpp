@@ -134,6 +134,18 @@ TEST(TextHunks, TheSameBlockInManyPlacesIsTakenOutOfEachAtItsOwnPlace) {
   EXPECT_EQ(back.text, expected);
 }
 
+TEST(TextHunks, TwoLikeHunksAreFoundInTheirOrderOrNotAtAll) {
+  // The same block in the middle of two like halves: both hunks hold the same lines.
+  const std::string half = Numbered(1, 4) + "block\n" + Numbered(5, 8);
+  const std::string old = Numbered(1, 8) + Numbered(1, 8);
+  const std::vector<TextHunk> hunks = MakeHunks(old, half + half);
+  ASSERT_EQ(hunks.size(), 2u);
+  // The second block was taken out by hand: the second hunk is nowhere below the first, and
+  // the first's place is no place for it.
+  const TakeBack back = TakeBackHunks(half + Numbered(1, 8), hunks);
+  EXPECT_TRUE(back.conflictLine) << back.text;
+}
+
 TEST(TextHunks, NearbyChangesShareAHunkThatHoldsTheLinesAroundThem) {
   const std::string old = Numbered(1, 20);
   const std::string after = With(With(old, "line 5\n", "x\n"), "line 11\n", "y\n");

@@ -2,6 +2,7 @@
 // the built patchloom-run in real processes.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -92,6 +93,40 @@ TEST_F(TwoPrograms, TwoRunsWithStoresOfTheirOwnAtOnceBothLand) {
     ASSERT_EQ(Count(text, "one\r\n"), round) << "round " << round << "\n" << text;
     ASSERT_EQ(Count(text, "two\r\n"), round) << "round " << round << "\n" << text;
   }
+}
+
+TEST_F(TwoPrograms, RootAndAnotherUserAtOnceBothLand) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to start a program as nobody";
+  if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+  const PatchloomRunProgram other;  // nobody's settings and backups
+  for (const fs::path& open : {dir_.path(), other.configHome().path()}) {
+    fs::permissions(open, fs::perms(0777));
+  }
+  for (const auto& item : fs::recursive_directory_iterator(dir_.path())) {
+    fs::permissions(item.path(), item.is_directory() ? fs::perms(0777) : fs::perms(0666));
+  }
+  const std::vector<std::string> asNobody = {"--reuid=65534", "--regid=65534", "--clear-groups"};
+  const ProgramResult probe = other.RunUnder("/usr/bin/setpriv", asNobody, {"--version"});
+  if (probe.exitCode != 0) GTEST_SKIP() << "cannot start a program as nobody: " << probe.err;
+  for (int round = 1; round <= 15; ++round) {
+    ProgramResult a;
+    ProgramResult b;
+    std::thread first([&] { a = program_.Run({"--on-duplicate=proceed", one_, root()}); });
+    std::thread second([&] {
+      b = other.RunUnder("/usr/bin/setpriv", asNobody, {"--on-duplicate=proceed", two_, root()});
+    });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.exitCode, 0) << "round " << round << ": " << a.err;
+    ASSERT_EQ(b.exitCode, 0) << "round " << round << ": " << b.err;
+    const std::string text = Text();
+    ASSERT_EQ(Count(text, "one\r\n"), round) << "round " << round << "\n" << text;
+    ASSERT_EQ(Count(text, "two\r\n"), round) << "round " << round << "\n" << text;
+  }
+  // Root's file stayed root's, written in place by nobody.
+  struct stat st {};
+  ASSERT_EQ(::stat((dir_.path() / "project/a.php").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 0u);
 }
 
 TEST_F(TwoPrograms, ARunWaitsForTheHolderOfTheRootAndGivesUpWritingNothing) {

@@ -1,20 +1,24 @@
 #!/usr/bin/env bash
-# The Ansible module against localhost over the local connection: a playbook applies a command
-# file, runs it again and gets changed=false, and runs another site in check mode with a diff.
+# The Ansible collection: built with ansible-galaxy, installed into a fresh collections path,
+# shown by ansible-doc under its full name, and its module used by that name against localhost
+# over the local connection. A playbook applies a command file, runs it again and gets
+# changed=false without a warning, and runs another site in check mode with a diff; it takes the
+# first run back out (in check mode first), a second time without a change, lists the backups
+# as facts and restores the undone files, a second time without a change.
 # The other site gets the block and loses it again through Remove, which then finds it nowhere.
 # An add-on copies its own file, again without a change the second time. Then the runs that
 # must never succeed for the wrong result: a value remembered by an earlier run, a commented-out
 # copy of a block, a copy edited by hand, a misspelt anchor, the limits, a missing root path.
 #
-#   ansible_test.sh PATCHLOOM_RUN MODULE_DIR
+#   ansible_test.sh PATCHLOOM_RUN COLLECTION_DIR
 #
 # Ends with 77 (skipped), saying why, where ansible-core is not installed, except in CI.
 set -euo pipefail
 
 patchloom_run=$1
-module_dir=$2
+collection_dir=$2
 
-if ! command -v ansible-playbook >/dev/null 2>&1; then
+if ! command -v ansible-playbook >/dev/null 2>&1 || ! command -v ansible-galaxy >/dev/null 2>&1; then
   if [ "${CI:-}" = true ]; then
     echo "CI needs ansible-core (see scripts/install-deps.sh), which is not installed" >&2
     exit 1
@@ -91,50 +95,50 @@ cat >"$work/playbook.yml" <<PLAY
         Label: Login
   tasks:
     - name: apply
-      patchloom:
+      patchloom.patchloom.patchloom:
         <<: *args
         root_path: "$work/site"
       register: first
     - name: apply again
-      patchloom:
+      patchloom.patchloom.patchloom:
         <<: *args
         root_path: "$work/site"
       register: again
     - name: check another site with a diff
-      patchloom:
+      patchloom.patchloom.patchloom:
         <<: *args
         root_path: "$work/other"
       check_mode: true
       diff: true
       register: checked
     - name: a failing run fails the task with the error report
-      patchloom:
+      patchloom.patchloom.patchloom:
         <<: *args
         root_path: "$work/missing"
       register: failed
       ignore_errors: true
     - name: uninstall the menu from the other site after checking it in
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/menu.tbt"
         root_path: "$work/other"
         executable: "$patchloom_run"
         variables:
           Label: Login
     - name: uninstall
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/menu-gone.tbt"
         root_path: "$work/other"
         executable: "$patchloom_run"
       register: uninstalled
     - name: a block found nowhere fails the play
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/menu-gone.tbt"
         root_path: "$work/other"
         executable: "$patchloom_run"
       register: gone
       ignore_errors: true
     - name: an earlier run remembers another value
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/newsletter.tbt"
         root_path: "$work/news1"
         executable: "$patchloom_run"
@@ -142,48 +146,48 @@ cat >"$work/playbook.yml" <<PLAY
           Field: autoload_flag
       register: remembering
     - name: a later run without variables uses the command file's value
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/newsletter.tbt"
         root_path: "$work/news2"
         executable: "$patchloom_run"
       register: fresh
     - name: a commented-out copy fails the run, on_duplicate skip or not
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/plugins.tbt"
         root_path: "$work/plugins"
         executable: "$patchloom_run"
       register: commented
       ignore_errors: true
     - name: on_partial_duplicate proceed inserts the block
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/plugins.tbt"
         root_path: "$work/plugins"
         executable: "$patchloom_run"
         on_partial_duplicate: proceed
       register: enabled
     - name: a misspelt anchor fails the play
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/misspelt.tbt"
         root_path: "$work/theme"
         executable: "$patchloom_run"
       register: misspelt
       ignore_errors: true
     - name: without require_anchors it is a warning
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/misspelt.tbt"
         root_path: "$work/theme"
         executable: "$patchloom_run"
         require_anchors: false
       register: noted
     - name: an anchor inside its line is a warning
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/partial.tbt"
         root_path: "$work/theme"
         executable: "$patchloom_run"
       check_mode: true
       register: inline
     - name: a file length limit set for the run
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/big.tbt"
         root_path: "$work/big"
         executable: "$patchloom_run"
@@ -191,7 +195,7 @@ cat >"$work/playbook.yml" <<PLAY
       register: too_long
       ignore_errors: true
     - name: a placeholder limit set for the run
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/big.tbt"
         root_path: "$work/big"
         executable: "$patchloom_run"
@@ -199,44 +203,99 @@ cat >"$work/playbook.yml" <<PLAY
       register: too_many
       ignore_errors: true
     - name: an add-on copies its template and fills it in
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/addon/install.tbt"
         root_path: "$work/shop"
         executable: "$patchloom_run"
       register: copied
     - name: the add-on again changes nothing
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/addon/install.tbt"
         root_path: "$work/shop"
         executable: "$patchloom_run"
       register: copied_again
     - name: a copy edited by hand fails the run by default
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/addon/install.tbt"
         root_path: "$work/edited"
         executable: "$patchloom_run"
       register: edited
       ignore_errors: true
     - name: on_existing_file replace puts the copy in its place
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/addon/install.tbt"
         root_path: "$work/edited"
         executable: "$patchloom_run"
         on_existing_file: replace
       register: replaced
     - name: a 30 KB target and 19 placeholders by default
-      patchloom:
+      patchloom.patchloom.patchloom:
         cmd_file: "$work/big.tbt"
         root_path: "$work/big"
         executable: "$patchloom_run"
       register: big
+    - name: the first run taken back, in check mode
+      patchloom.patchloom.patchloom:
+        state: undo
+        backup: "{{ first.backup }}"
+        executable: "$patchloom_run"
+      check_mode: true
+      register: undo_checked
+    - name: the first run taken back
+      patchloom.patchloom.patchloom:
+        state: undo
+        backup: "{{ first.backup }}"
+        executable: "$patchloom_run"
+      register: undone
+    - name: a second undo has nothing to do
+      patchloom.patchloom.patchloom:
+        state: undo
+        backup: "{{ first.backup }}"
+        executable: "$patchloom_run"
+      register: undone_again
+    - name: a second undo in check mode neither
+      patchloom.patchloom.patchloom:
+        state: undo
+        backup: "{{ first.backup }}"
+        executable: "$patchloom_run"
+      check_mode: true
+      register: undone_again_checked
+    - name: the backups of the site as facts
+      patchloom.patchloom.patchloom:
+        state: backups
+        root_path: "$work/site"
+        executable: "$patchloom_run"
+      register: listed
+    - name: the files as the undo found them, restored
+      patchloom.patchloom.patchloom:
+        state: restore
+        backup: "{{ patchloom_backups[0].name }}"
+        executable: "$patchloom_run"
+      register: restored
+    - name: a second restore has nothing to do
+      patchloom.patchloom.patchloom:
+        state: restore
+        backup: "{{ patchloom_backups[0].name }}"
+        executable: "$patchloom_run"
+      register: restored_again
+    - name: an undo of no backup fails
+      patchloom.patchloom.patchloom:
+        state: undo
+        backup: 1999-01-01_00-00-00
+        executable: "$patchloom_run"
+      register: no_backup
+      ignore_errors: true
     - assert:
         that:
           - first is changed
           - first.status == 'success'
           - first.report.files[0].inserted == 1
+          - first.backup is string
           - again is not changed
           - again.report.files[0].skipped == 1
+          # a block already there is nothing to do: a note, not a warning
+          - again.warnings is not defined or again.warnings | length == 0
+          - again.notes is search('already contains the code to insert')
           - checked is changed
           - checked.report.dryRun
           - checked.diff[0].prepared is search('\\\\+<li>Login</li>')
@@ -244,7 +303,7 @@ cat >"$work/playbook.yml" <<PLAY
           - failed.status == 'failed'
           - failed.msg is search('Root path does not exist')
           # before any list: the list's variable was never shown
-          - failed.notes is search('#Label# was not used')
+          - failed.warnings is search('#Label# was not used')
           - uninstalled is changed
           - uninstalled.report.files[0].removed == 1
           - gone is failed
@@ -262,15 +321,15 @@ cat >"$work/playbook.yml" <<PLAY
           - "misspelt.msg is search('The anchor .wp_haed..;. occurs nowhere in header.php')"
           - noted is not changed
           - noted.report.files[0].anchorNotFound == 1
-          - noted.notes is search('occurs nowhere in header.php')
+          - noted.warnings is search('occurs nowhere in header.php')
           - inline is changed
-          - "inline.notes is search('stands after other text on line 2 of header.php; .<.php . was put before')"
+          - "inline.warnings is search('stands after other text on line 2 of header.php; .<.php . was put before')"
           - too_long is failed
           - too_long.status == 'overflow'
-          - too_long.notes is search('big.php would be 30010 characters, more than the 22657')
+          - too_long.warnings is search('big.php would be 30010 characters, more than the 22657')
           - too_many is failed
           - too_many.status == 'overflow'
-          - too_many.notes is search('#P18# did not fit')
+          - too_many.warnings is search('#P18# did not fit')
           - big is changed
           - copied is changed
           - copied.report.files[0]['copy'].result == 'created'
@@ -280,21 +339,53 @@ cat >"$work/playbook.yml" <<PLAY
           - edited.msg is search('File already exists with other content')
           - replaced is changed
           - replaced.report.files[0]['copy'].result == 'replaced'
+          - undo_checked is changed
+          - undone is changed
+          - undone.status == 'success'
+          - undone.backup is string
+          - undone_again is not changed
+          - undone_again.status == 'alreadyDone'
+          - undone_again_checked is not changed
+          - listed is not changed
+          - listed.backups | length == 2
+          - patchloom_backups[0].procName == 'Undo of ' + first.backup
+          - patchloom_backups[1].name == first.backup
+          - restored is changed
+          - restored_again is not changed
+          - restored_again.status == 'alreadyDone'
+          - no_backup is failed
+          - no_backup.msg is search('There is no backup 1999-01-01_00-00-00')
 PLAY
 
 # Ansible refuses to start in a locale that is not UTF-8, as CI machines often have.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
-export ANSIBLE_LIBRARY=$module_dir ANSIBLE_LOCAL_TEMP=$work/ansible-local \
+export ANSIBLE_LOCAL_TEMP=$work/ansible-local \
   ANSIBLE_REMOTE_TEMP=$work/ansible-remote ANSIBLE_HOME=$work/ansible-home \
   ANSIBLE_NOCOLOR=1 ANSIBLE_RETRY_FILES_ENABLED=0 ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 \
   ANSIBLE_LOCALHOST_WARNING=0 ANSIBLE_INVENTORY_UNPARSED_WARNING=0
+export ANSIBLE_COLLECTIONS_PATH=$work/collections ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=0
+
+# The collection as a user gets it: a tarball, installed where nothing else is.
+ansible-galaxy collection build "$collection_dir" --output-path "$work/dist" >"$work/build.log" 2>&1 ||
+  { cat "$work/build.log"; exit 1; }
+tarball=$(ls "$work"/dist/patchloom-patchloom-*.tar.gz)
+ansible-galaxy collection install "$tarball" -p "$work/collections" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log"; exit 1; }
+test -f "$work/collections/ansible_collections/patchloom/patchloom/meta/runtime.yml" ||
+  { echo "the installed collection has no meta/runtime.yml" >&2; exit 1; }
+ansible-doc patchloom.patchloom.patchloom >"$work/doc.txt" 2>&1 || { cat "$work/doc.txt"; exit 1; }
+for text in 'Patchloom developers' 'choices: \[present, undo, restore, backups\]' 'end_last_line' \
+            'patchloom.patchloom.patchloom:'; do
+  grep -q "$text" "$work/doc.txt" || { cat "$work/doc.txt"; echo "ansible-doc lacks: $text" >&2; exit 1; }
+done
+
 ansible-playbook -i localhost, -c local "$work/playbook.yml" >"$work/play.log" 2>&1 || {
   cat "$work/play.log"
   exit 1
 }
 cat "$work/play.log"
 
-grep -q 'localhost *: ok=22 *changed=11 .*failed=0 .*ignored=7' "$work/play.log" ||
+grep -q 'localhost *: ok=30 *changed=14 .*failed=0 .*ignored=8' "$work/play.log" ||
   { echo "unexpected play recap" >&2; exit 1; }
 # Check mode wrote nothing, and the uninstall gave back the other site as it was; the applied
 # site has the block once.

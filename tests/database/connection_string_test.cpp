@@ -87,6 +87,8 @@ TEST(ResolveConnStr, CollectsPasswordsForHiding) {
 TEST(HideSecrets, ReplacesLongestFirst) {
   EXPECT_EQ(HideSecrets("conn DSN=a;PWD=abc failed; abc", {"abc", "DSN=a;PWD=abc", ""}),
             "conn *** failed; ***");
+  // Every copy, not only the first.
+  EXPECT_EQ(HideSecrets("abc then abc and abc", {"abc"}), "*** then *** and ***");
 }
 
 TEST(HideSecrets, StarsPutInAreNotSearchedAgain) {

@@ -275,7 +275,7 @@ class CookbookValidators(unittest.TestCase):
             self.assertEqual(run.returncode, 0, run.stdout)
             checks = json.loads(run.stdout)["validation"]
             self.assertEqual(sorted((c["file"], c["result"]) for c in checks),
-                             [("index.php", "passed"), ("js\\newsletter.js", "passed"),
+                             [("index.php", "passed"), ("js/newsletter.js", "passed"),
                               ("news-feed.xml", "passed"), ("newsletter.json", "passed")])
 
     def test_the_failure_shown_is_what_the_run_prints_and_nothing_is_written(self):

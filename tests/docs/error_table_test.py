@@ -30,6 +30,8 @@ RAISES = {
     "RaiseInvalidArg": "Invalid Argument [ the {2} argument in '{1}' ] {3}",
     "PlatformError": "{2}",
     "RaiseFileError": "{1} failed ({2}): %s",
+    # The same message on Windows, with the system's description of its error.
+    "RaiseWin32FileError": "{1} failed ({2}): %s",
     "RaiseMalformed": "The connection string is not well formed: {1}",
     "RaiseDbFailure": "{1}",
     "RaiseLayerFailure": "{1}",

@@ -59,7 +59,7 @@ TEST_F(RunDriverTest, ErrorInAnIncludedFileNamesThatFileAndLine) {
   h_.dir.Write("inc/sub.tbt", sub);
   EXPECT_EQ(Run("Proc A\r\n% include \"inc\\sub.tbt\"\r\nEnd Proc"), RunOutcome::kFailed);
   EXPECT_EQ(h_.LastBoxText(), "A string expected\r\n\r\n>>> #A# = x\r\n\r\n" + h_.dir.str() +
-                                  "\\inc\\sub.tbt, line 12");
+                                  "/inc/sub.tbt, line 12");
   EXPECT_EQ(h_.ui.boxes.size(), 1u);
 }
 

@@ -101,9 +101,10 @@ TEST_F(IncludeReports, MissingMainFileIsReportedWithoutPosition) {
   EXPECT_EQ(h_.ui.boxes.back().style, 48);
 }
 
-TEST_F(IncludeReports, MissingIncludeNamesTheBackslashJoinedPath) {
+// The path is joined with a backslash and shown with "/".
+TEST_F(IncludeReports, MissingIncludeNamesTheJoinedPath) {
   EXPECT_EQ(Report("Proc P\r\n% include \"sub\\a.tbt\"\r\nEnd Proc\r\n"),
-            "File does not exist (" + Dir() + "\\sub\\a.tbt)\r\n\r\n>>> % include \"sub\\a.tbt\""
+            "File does not exist (" + Dir() + "/sub/a.tbt)\r\n\r\n>>> % include \"sub\\a.tbt\""
             "\r\n\r\n" + main_ + ", line 2");
 }
 
@@ -124,13 +125,13 @@ TEST_F(IncludeReports, SelfIncludeIsCircular) {
   // Opened as <dir>/main.tbt, the file includes itself as <dir>\main.tbt: another path text,
   // so the circle is caught one level deeper, where the text repeats.
   EXPECT_EQ(Report("Proc P\r\n% include \"main.tbt\"\r\nEnd Proc\r\n"),
-            "Circular reference in #include (" + Dir() + "\\main.tbt)\r\n\r\n>>> % include "
-            "\"main.tbt\"\r\n\r\n" + Dir() + "\\main.tbt, line 2");
+            "Circular reference in #include (" + Dir() + "/main.tbt)\r\n\r\n>>> % include "
+            "\"main.tbt\"\r\n\r\n" + Dir() + "/main.tbt, line 2");
   const std::string sameText = Dir() + "\\main.tbt";
   EXPECT_EQ(h_.Process(sameText, Dir()), RunOutcome::kFailed);
-  EXPECT_EQ(h_.LastBoxText(), "Circular reference in #include (" + sameText +
-                                  ")\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + sameText +
-                                  ", line 2");
+  EXPECT_EQ(h_.LastBoxText(), "Circular reference in #include (" + Dir() +
+                                  "/main.tbt)\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + Dir() +
+                                  "/main.tbt, line 2");
 }
 
 TEST_F(IncludeReports, CircleThroughASecondFileIsCaughtAtItsInclude) {
@@ -140,8 +141,8 @@ TEST_F(IncludeReports, CircleThroughASecondFileIsCaughtAtItsInclude) {
   const std::string mainText = Dir() + "\\main.tbt";
   EXPECT_EQ(h_.Process(mainText, Dir()), RunOutcome::kFailed);
   EXPECT_EQ(h_.LastBoxText(), "Circular reference in #include (" + Dir() +
-                                  "\\main.tbt)\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + Dir() +
-                                  "\\a.tbt, line 2");
+                                  "/main.tbt)\r\n\r\n>>> % include \"main.tbt\"\r\n\r\n" + Dir() +
+                                  "/a.tbt, line 2");
 }
 
 TEST_F(IncludeReports, IncludingTheSameFileTwiceInARowIsNoCircle) {
@@ -157,16 +158,16 @@ TEST_F(IncludeReports, ChangingPathTextIsStoppedByTheDepthLimit) {
   const std::string path = h_.dir.Write("main.tbt", "Proc P\r\n% include \"d\\x.tbt\"\r\nEnd Proc");
   EXPECT_EQ(h_.Process(path, Dir()), RunOutcome::kFailed);
   // Slot 100, the last one, holds x.tbt reached through 99 steps of ..\d; its include fails.
-  std::string deepest = Dir() + "\\d";
-  for (int i = 0; i < 99; ++i) deepest += "\\..\\d";
-  deepest += "\\x.tbt";
+  std::string deepest = Dir() + "/d";
+  for (int i = 0; i < 99; ++i) deepest += "/../d";
+  deepest += "/x.tbt";
   EXPECT_EQ(h_.LastBoxText(), "Too complex nested include statements\r\n\r\n>>> % include "
                               "\"..\\d\\x.tbt\"\r\n\r\n" + deepest + ", line 1");
 }
 
 TEST_F(IncludeReports, AbsoluteIncludeNameIsStillPutBehindTheFolder) {
   EXPECT_EQ(Report("Proc P\r\n% include \"C:\\x.tbt\"\r\nEnd Proc\r\n"),
-            "File does not exist (" + Dir() + "\\C:\\x.tbt)\r\n\r\n>>> % include \"C:\\x.tbt\""
+            "File does not exist (" + Dir() + "/C:/x.tbt)\r\n\r\n>>> % include \"C:\\x.tbt\""
             "\r\n\r\n" + main_ + ", line 2");
 }
 

@@ -24,9 +24,9 @@ for needed in libqt6core6 libqt6widgets6 libqt6sql6 libqt6sql6-sqlite libqt6sql6
   grep -Eq "(^|, )$needed( |,|$)" <<<"$depends" || fail "Depends lacks $needed: $depends"
 done
 contents=$(dpkg-deb -c "$deb" | awk '{print $NF}')
-for file in ./usr/bin/patchloom ./usr/bin/patchloom-run ./usr/share/applications/patchloom.desktop \
+for file in ./usr/bin/patchloom ./usr/bin/patchloom-run ./usr/share/applications/org.patchloom.patchloom.desktop \
     ./usr/share/icons/hicolor/scalable/apps/patchloom.svg ./usr/share/mime/packages/patchloom.xml \
-    ./usr/share/metainfo/org.patchloom.Patchloom.metainfo.xml \
+    ./usr/share/metainfo/org.patchloom.patchloom.metainfo.xml \
     ./usr/share/org.kde.syntax-highlighting/syntax/patchloom.xml; do
   grep -qx "$file" <<<"$contents" || fail "the package lacks $file"
 done

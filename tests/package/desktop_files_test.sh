@@ -18,15 +18,24 @@ fail() {
 cmake --install "$build" --prefix "$work/prefix" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; fail "cmake --install failed"; }
 share=$work/prefix/share
-desktop=$share/applications/patchloom.desktop
+desktop=$share/applications/org.patchloom.patchloom.desktop
 mime=$share/mime/packages/patchloom.xml
-metainfo=$share/metainfo/org.patchloom.Patchloom.metainfo.xml
+metainfo=$share/metainfo/org.patchloom.patchloom.metainfo.xml
 for file in "$desktop" "$mime" "$metainfo"; do
   [ -f "$file" ] || fail "cmake --install did not install $file"
 done
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate refused the desktop entry"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli refused the metainfo file"
+# --pedantic: not even a hint is left.
+appstreamcli validate --pedantic --no-net "$metainfo" || fail "appstreamcli refused the metainfo file"
+[ -z "$(appstreamcli validate --pedantic --no-net "$metainfo" | grep -E '^[EWIP]:')" ] ||
+  fail "appstreamcli has hints on the metainfo file"
+# The desktop entry is named for the AppStream id, which the program also gives as its desktop
+# file name, so that a desktop groups its windows under the entry.
+id=$(sed -n 's|.*<id>\(.*\)</id>.*|\1|p' "$metainfo")
+[ "$(basename "$desktop")" = "$id.desktop" ] || fail "the desktop entry is not named $id.desktop"
+grep -q "<launchable type=\"desktop-id\">$id.desktop</launchable>" "$metainfo" ||
+  fail "the metainfo file does not launch $id.desktop"
 
 # The type the desktop entry opens is the one the mime package gives *.tbt.
 type=$(sed -n 's/.*<mime-type type="\([^"]*\)".*/\1/p' "$mime")

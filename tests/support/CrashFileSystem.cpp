@@ -70,7 +70,7 @@ void CrashFileSystem::CreateFileAt(FolderHandle folder, const std::string& name,
   SteppedFolderOps::CreateFileAt(folder, name, text, like);
   const fs::path path = PathOf(folder, name);
   names_.push_back(NameChange{Kind::kCreate, {}, path, {}});
-  contents_[InodeOf(path)] = PendingContent{"", std::string(text), false};
+  contents_[InodeOf(path)] = PendingContent{"", std::string(text), false, path};
 }
 
 void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
@@ -85,7 +85,7 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
       // The power goes half way through the rewrite: the file holds the first part of the text.
       const std::string half(text.substr(0, text.size() / 2));
       WriteWhole(path, half);
-      contents_[InodeOf(path)] = PendingContent{before, half, true};
+      contents_[InodeOf(path)] = PendingContent{before, half, true, path};
     }
     throw;
   }
@@ -93,7 +93,7 @@ void CrashFileSystem::OverwriteAt(FolderHandle folder, const std::string& name,
   auto pending = contents_.find(inode);
   const std::string durable =
       pending != contents_.end() && pending->second.inPlace ? pending->second.before : before;
-  contents_[inode] = PendingContent{durable, std::string(text), true};
+  contents_[inode] = PendingContent{durable, std::string(text), true, path};
   flushingInode_ = inode;
   DiskFolderOps::OverwriteAt(folder, name, text);
   flushingInode_ = 0;
@@ -168,10 +168,26 @@ void CrashFileSystem::SyncFolder(FolderHandle folder) {
   });
 }
 
+bool CrashFileSystem::IsApart(const fs::path& path) const { return AtOrBelow(path, apart); }
+
 void CrashFileSystem::SyncFileSystem(FolderHandle folder) {
   SteppedFolderOps::SyncFileSystem(folder);
-  names_.clear();
-  contents_.clear();
+  // Everything on the folder's file system, nothing on the other.
+  const bool flushedApart = IsApart(PathOf(folder, ""));
+  std::erase_if(names_, [&](const NameChange& c) {
+    return IsApart(c.to.empty() ? c.from : c.to) == flushedApart;
+  });
+  std::erase_if(contents_,
+                [&](const auto& entry) { return IsApart(entry.second.path) == flushedApart; });
+}
+
+std::optional<FileStamp> CrashFileSystem::StampAt(FolderHandle folder, const std::string& name) {
+  std::optional<FileStamp> stamp = SteppedFolderOps::StampAt(folder, name);
+  // Another device number for the file system apart, as the commit tells file systems apart.
+  if (stamp && IsApart(PathOf(folder, name == "." ? "" : name))) {
+    stamp->identity.device ^= 0x5a5a0000u;
+  }
+  return stamp;
 }
 
 void CrashFileSystem::PowerCut() {

@@ -26,6 +26,11 @@ class CrashFileSystem : public DiskFileSystem, public SteppedFolderOps {
   explicit CrashFileSystem(std::vector<std::filesystem::path> watched, std::uint32_t seed)
       : watched_(std::move(watched)), random_(seed) {}
 
+  /// A watched folder (the store, say) that is a file system of its own: its stamps name
+  /// another device, and a flush of the whole file system covers either it or the rest, never
+  /// both. Empty: one file system for all.
+  std::filesystem::path apart;
+
   /// The step (1 for the first write or flush) at which the power goes: that step is not done
   /// (a rewrite in place is left half done) and every later one throws SimulatedCrash.
   int cutAt = 0;
@@ -51,6 +56,7 @@ class CrashFileSystem : public DiskFileSystem, public SteppedFolderOps {
   void SyncFileAt(FolderHandle folder, const std::string& name) override;
   void SyncFolder(FolderHandle folder) override;
   void SyncFileSystem(FolderHandle folder) override;
+  std::optional<FileStamp> StampAt(FolderHandle folder, const std::string& name) override;
 
  protected:
   int FlushFile(int fd) override;
@@ -72,7 +78,11 @@ class CrashFileSystem : public DiskFileSystem, public SteppedFolderOps {
     std::string before;  // a rewrite in place: what was there
     std::string after;
     bool inPlace = false;
+    std::filesystem::path path;  // where it was written, for the file system it is on
   };
+
+  // Whether the path lies on the file system `apart`.
+  bool IsApart(const std::filesystem::path& path) const;
 
   std::filesystem::path PathOf(FolderHandle folder, const std::string& name) const;
   std::filesystem::path Stash(const std::filesystem::path& path);

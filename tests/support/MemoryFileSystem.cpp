@@ -1,9 +1,8 @@
 #include "support/MemoryFileSystem.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "backups/ProcessIds.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
@@ -141,8 +140,8 @@ FileStamp MemoryFileSystem::StampOfNode(std::uint64_t inode) const {
   stamp.mtimeNs = node.mtime;
   stamp.ctimeNs = node.ctime;
   stamp.mode = node.mode;
-  stamp.owner = static_cast<std::uint32_t>(::geteuid());
-  stamp.group = static_cast<std::uint32_t>(::getegid());
+  stamp.owner = EffectiveUserId();
+  stamp.group = EffectiveGroupId();
   stamp.links = node.links;
   return stamp;
 }
@@ -257,7 +256,7 @@ int MemoryFileSystem::WriteRefusalAt(FolderHandle folder, const std::string& nam
   const Node* node = Find(PathAt(folder, name));
   if (node == nullptr) return ENOENT;
   // As for a user other than root: the owner's write bit decides.
-  return (node->mode & 0200) != 0 || ::geteuid() == 0 ? 0 : EACCES;
+  return (node->mode & 0200) != 0 || EffectiveUserId() == 0 ? 0 : EACCES;
 }
 
 std::string MemoryFileSystem::ReadAt(FolderHandle folder, const std::string& name) {

@@ -69,8 +69,8 @@ TEST_F(CopyFileCli, ARunCopiesARerunChangesNothingAndARestoreTakesTheCopyAway) {
   ASSERT_EQ(again.exitCode, 0) << again.err;
   EXPECT_EQ(Tree(project()), after_);
   EXPECT_EQ(again.err, "patchloom-run: CopyFile at line 2 of " + cmd_ +
-                           ": plugins\\shop\\config.php holds already what this run makes of " +
-                           dir_.str() + "/addon\\files/config.php; it is left as it is\n"
+                           ": plugins/shop/config.php holds already what this run makes of " +
+                           dir_.str() + "/addon/files/config.php; it is left as it is\n"
                            "0 files changed, 0 blocks inserted, 0 skipped as duplicates, "
                            "0 columns added\n");
 
@@ -102,11 +102,11 @@ TEST_F(CopyFileCli, TheDryRunsDiffCreatesTheFileWithPatchAndTheJsonReportNamesTh
   const QJsonArray files = report["files"].toArray();
   ASSERT_EQ(files.size(), 1);
   const QJsonObject file = files[0].toObject();
-  EXPECT_EQ(file["name"].toString().toStdString(), "plugins\\shop\\config.php");
+  EXPECT_EQ(file["name"].toString().toStdString(), "plugins/shop/config.php");
   EXPECT_EQ(file["inserted"].toInt(), 1);
   EXPECT_TRUE(file["written"].toBool());
   const QJsonObject copy = file["copy"].toObject();
-  EXPECT_EQ(copy["from"].toString().toStdString(), dir_.str() + "/addon\\files/config.php");
+  EXPECT_EQ(copy["from"].toString().toStdString(), dir_.str() + "/addon/files/config.php");
   EXPECT_EQ(copy["result"].toString().toStdString(), "created");
 }
 

@@ -99,7 +99,7 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   ASSERT_EQ(r.h.run.Get<CopyStatistics>().copies.size(), 1u);
   EXPECT_EQ(r.h.run.Get<CopyStatistics>().copies[0].result, CopyAction::Result::kSame);
   ASSERT_EQ(r.h.ui.notes.size(), 1u);
-  EXPECT_NE(r.h.ui.notes[0].find("CopyFile at line 3 of " + r.cmd + ": plugins\\shop\\config.php"
+  EXPECT_NE(r.h.ui.notes[0].find("CopyFile at line 3 of " + r.cmd + ": plugins/shop/config.php"
                                  " holds already what this run makes of"),
             std::string::npos)
       << r.h.ui.notes[0];
@@ -254,24 +254,34 @@ TEST(CopyFile, ARunThatFailsLaterOrADryRunLeavesNoFileAndNoFolder) {
   EXPECT_EQ(seen[0].newContent, kFilled);
 }
 
-TEST(CopyFile, TheCopyKeepsTheSourcesExecuteBitsLessTheUmask) {
-  CopyRig r;
-  const fs::path script = r.h.dir.path() / "addon/files/run.sh";
-  r.h.dir.Write("addon/files/run.sh", "#!/bin/sh\n");
-  fs::permissions(script, fs::perms(0750));
-  const mode_t old = ::umask(022);
-  const std::string cmd =
-      r.h.dir.Write("addon/script.tbt", Proc({"CopyFile(\"files/run.sh\", \"bin\\run.sh\")"}));
-  const RunOutcome outcome = r.h.Process(cmd, r.h.root());
-  ::umask(old);
-  ASSERT_EQ(outcome, RunOutcome::kSuccess) << r.h.LastBoxText();
-  struct stat st {};
-  ASSERT_EQ(::stat((r.h.dir.path() / "project/bin/run.sh").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0750u);
-  ASSERT_EQ(::stat((r.h.dir.path() / "project/bin").c_str(), &st), 0);
-  struct stat parent {};
-  ASSERT_EQ(::stat((r.h.dir.path() / "project").c_str(), &parent), 0);
-  EXPECT_EQ(st.st_mode & 07777, (parent.st_mode & 0755) | 0700);
+TEST(CopyFile, TheCopyKeepsTheSourcesExecuteBitsLessTheUmaskAndIsTheOwnersToWrite) {
+  const struct {
+    fs::perms source;
+    mode_t copy;
+  } cases[] = {
+      {fs::perms(0750), 0750},
+      {fs::perms(0444), 0644},  // a read-only source: the copy is a file of the project now
+      {fs::perms(0555), 0755},
+  };
+  for (const auto& c : cases) {
+    CopyRig r;
+    const fs::path script = r.h.dir.path() / "addon/files/run.sh";
+    r.h.dir.Write("addon/files/run.sh", "#!/bin/sh\n");
+    fs::permissions(script, c.source);
+    const mode_t old = ::umask(022);
+    const std::string cmd =
+        r.h.dir.Write("addon/script.tbt", Proc({"CopyFile(\"files/run.sh\", \"bin\\run.sh\")"}));
+    const RunOutcome outcome = r.h.Process(cmd, r.h.root());
+    ::umask(old);
+    ASSERT_EQ(outcome, RunOutcome::kSuccess) << r.h.LastBoxText();
+    struct stat st {};
+    ASSERT_EQ(::stat((r.h.dir.path() / "project/bin/run.sh").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.copy) << std::oct << static_cast<int>(c.source);
+    ASSERT_EQ(::stat((r.h.dir.path() / "project/bin").c_str(), &st), 0);
+    struct stat parent {};
+    ASSERT_EQ(::stat((r.h.dir.path() / "project").c_str(), &parent), 0);
+    EXPECT_EQ(st.st_mode & 07777, (parent.st_mode & 0755) | 0700);
+  }
 }
 
 }  // namespace

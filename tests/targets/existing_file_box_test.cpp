@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest/QTest>
 
@@ -57,6 +58,31 @@ TEST(ExistingFileBox, EnterTakesSkipWhichLosesNothing) {
   const ExistingFileAnswer answer =
       AskWith([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Return); }, &text);
   EXPECT_EQ(answer, ExistingFileAnswer::kSkip);
+}
+
+// Compare shows what Replace would change in the file, coloured as the review shows a diff, and
+// the question comes back for the answer.
+TEST(ExistingFileBox, CompareShowsTheChangeAndAsksAgain) {
+  ExistingFileQuestion question("/site/config.php", "/addon/config.php");
+  question.current = "a\r\nold\r\n";
+  question.copy = "a\r\nnew\r\n";
+  std::string shown;
+  int questions = 0;
+  OnModal("existingFileBox", [&](QWidget* box) {
+    ++questions;
+    OnModal("diffWindow", [&](QWidget* window) {
+      shown = Child<QPlainTextEdit>(window, "tbDiff")->toPlainText().toStdString();
+      OnModal("existingFileBox", [&](QWidget* again) {
+        ++questions;
+        again->findChild<QPushButton*>("skipButton")->click();
+      });
+      Child<QPushButton>(window, "btnClose")->click();
+    });
+    box->findChild<QPushButton*>("compareButton")->click();
+  });
+  EXPECT_EQ(ShowExistingFileBox(nullptr, question), ExistingFileAnswer::kSkip);
+  EXPECT_EQ(questions, 2);
+  EXPECT_EQ(shown, "--- a/site/config.php\n+++ b/site/config.php\n@@ -1,2 +1,2 @@\n a\n-old\n+new");
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ TEST_F(RemoveCli, DryRunReportsTheRemovedBlocksAndWritesNothing) {
     const char* name;
     int removed;
     int notFound;
-  } expected[] = {{"a.php", 1, 0}, {"inc\\b.txt", 1, 0}, {"c.php", 2, 0}, {"d.ini", 0, 1}};
+  } expected[] = {{"a.php", 1, 0}, {"inc/b.txt", 1, 0}, {"c.php", 2, 0}, {"d.ini", 0, 1}};
   for (int i = 0; i < 4; ++i) {
     const QJsonObject file = files[i].toObject();
     EXPECT_EQ(file["name"].toString().toStdString(), expected[i].name);

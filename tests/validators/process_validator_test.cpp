@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "validators/ProcessFileValidator.h"
 
 namespace {
@@ -111,6 +112,24 @@ TEST(ProcessValidator, EachJobGetsItsOwnCopyAndResultInOrder) {
     }
   }
   EXPECT_NE(results[0].copyPath, results[1].copyPath);
+}
+
+TEST(ProcessValidator, AFewRunAtTheSameTime) {
+  // Each job leaves its mark and passes only once it sees as many marks as run at once: run one
+  // after the other, the first would wait in vain.
+  TempDir marks;
+  const std::string command =
+      "sh -c 'touch \"$1/$(basename \"$0\")\"; for i in $(seq 100); do "
+      "[ $(ls \"$1\" | wc -l) -ge " + std::to_string(ProcessFileValidator::kAtOnce) +
+      " ] && exit 0; sleep 0.05; done; exit 1' %s " + marks.str();
+  std::vector<ValidationJob> jobs;
+  for (std::size_t i = 0; i < ProcessFileValidator::kAtOnce; ++i) {
+    jobs.push_back(ValidationJob{"f" + std::to_string(i) + ".js", "", command});
+  }
+  ProcessFileValidator validator;
+  for (const ValidationResult& r : validator.Validate(jobs, 20s)) {
+    EXPECT_EQ(r.status, Status::kPassed) << r.output;
+  }
 }
 
 }  // namespace

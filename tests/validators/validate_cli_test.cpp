@@ -179,11 +179,21 @@ TEST_F(ValidateCli, TheJsonReportListsEachCheck) {
 TEST_F(ValidateCli, ACheckWithTheRootRunsTheValidators) {
   dir_.Write("project/a.php", kPage);
   InsertInto("a.php", "\"// MENU\"", "$x = ;");
+  dir_.Write("project/b.php", kPage);
+  dir_.Write("cmd.tbt",
+             "Proc Change\n"
+             "Insert(Above, \"// MENU\", \"a.php\", \"END\")\n$x = ;\nEND\n"
+             "Insert(Above, \"// MENU\", \"b.php\", \"END\")\n$y = ;\nEND\n"
+             "End Proc\n");
   const ProgramResult bad = Run({"--check", "--validate", "php=php -l %s"});
   EXPECT_EQ(bad.exitCode, 1);
-  EXPECT_NE(bad.out.find("Validation failed (" + Shown("a.php") + "): php -l %s exited 255"),
-            std::string::npos)
-      << bad.out;
+  // Each file that failed is one finding on one line, at the end of the procedure.
+  for (const char* name : {"a.php", "b.php"}) {
+    const std::string line = ", line 8: Validation failed (" + Shown(name) +
+                             "): php -l %s exited 255; PHP Parse error:  syntax error";
+    EXPECT_NE(bad.out.find(line), std::string::npos) << bad.out;
+  }
+  EXPECT_NE(bad.out.find("\n2 errors, "), std::string::npos) << bad.out;
   InsertInto("a.php", "\"// MENU\"", "$x = 1;");
   const ProgramResult good = Run({"--check", "--validate", "php=php -l %s"});
   EXPECT_EQ(good.exitCode, 0) << good.out;

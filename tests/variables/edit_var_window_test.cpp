@@ -74,9 +74,12 @@ TEST_F(EditVarWindowTest, LayoutCaptionAndTexts) {
     const Qt::WindowFlags flags = w->windowFlags();
     EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-    // The default size, fixed (the layout's own invariants are checked with every window's).
+    // The default size is the least (the layout's own invariants are checked with every
+    // window's); it can be made larger.
+    EXPECT_EQ(w->size(), TwipsSize(5484, 3540, w));
     EXPECT_EQ(w->minimumSize(), TwipsSize(5484, 3540, w));
-    EXPECT_EQ(w->maximumSize(), TwipsSize(5484, 3540, w));
+    EXPECT_GT(w->maximumSize().width(), w->width());
+    EXPECT_GT(w->maximumSize().height(), w->height());
 
     // The arrangement: the list on the left, the buttons down the right in their order,
     // the check box below them, its caption on two lines.
@@ -165,6 +168,31 @@ TEST_F(EditVarWindowTest, ColumnsShareTheWidthAndCutTextsShowWholeInATooltip) {
     EXPECT_LE(view->columnWidth(0), view->width() / 2);
     EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
     EXPECT_EQ(ToolTipOver(view, 0, 0), QString::fromStdString(longName));
+    Click(w, "btnOK");
+  }));
+}
+
+// Made larger to read long values, the window gives the width to the values and keeps its size
+// at the next opening, also after a close through its frame made it anew.
+TEST_F(EditVarWindowTest, AWindowMadeLargerKeepsItsSize) {
+  ph_.SetPlaceholder("#A#", std::string(200, 'v'));
+  QSize larger;
+  QPointer<QWidget> first;
+  EXPECT_FALSE(Open("#A#", [&](QWidget* w) {
+    first = w;
+    auto* view = Child<QTreeWidget>(w, "lvVarList");
+    const int values = view->columnWidth(1);
+    larger = w->size() + QSize(200, 100);
+    w->resize(larger);
+    EXPECT_EQ(w->size(), larger);
+    EXPECT_GT(view->columnWidth(1), values);
+    EXPECT_EQ(view->columnWidth(0) + view->columnWidth(1), view->viewport()->width());
+    AnswerCancelQuestion(true);
+    SendFrameClose(w);
+  }));
+  EXPECT_TRUE(first.isNull());
+  EXPECT_TRUE(Open("#A#", [&](QWidget* w) {
+    EXPECT_EQ(w->size(), larger);
     Click(w, "btnOK");
   }));
 }

@@ -23,7 +23,6 @@
 #include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/TargetFileOptions.h"
 #include "targets/TargetValidation.h"
 #include "validators/ProcessFileValidator.h"
 #include "variables/MemorySettingsStore.h"
@@ -204,7 +203,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
-  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
+  SetCommandOptions(options, run.options, true);
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;
   // With a root, the files the run would write are checked by their validators too, read from
@@ -217,8 +216,16 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   CheckCmdFile(run, options.cmdFilePath, rootPath, log);
   if (rootPath) {
     try {
-      const std::string invalid = ValidateRunTargetFiles(run);
-      if (!invalid.empty()) log.Add(CheckFinding::Kind::kError, "Validate", invalid);
+      ValidateRunTargetFiles(run);
+      // A finding is one line: each file that failed is one, its validator's lines after "; ".
+      for (const FileValidation& check : run.Get<ValidationReport>().files) {
+        std::string text = ValidationFailureText(check);
+        if (text.empty()) continue;
+        for (std::size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+          text.replace(at, 2, "; ");
+        }
+        log.Add(CheckFinding::Kind::kError, "Validate", text);
+      }
     } catch (const RunFailure& failure) {
       log.Add(CheckFinding::Kind::kError, failure.source(), failure.description());
     }

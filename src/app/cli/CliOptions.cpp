@@ -4,6 +4,7 @@
 #include <QCommandLineParser>
 #include <QStringList>
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -12,6 +13,7 @@
 
 #include "app/cli/AnswerWords.h"
 #include "interpreter/Blanks.h"
+#include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
 #include "qt/QtText.h"
 #include "validators/CommandWords.h"
@@ -26,16 +28,28 @@ const char* kSummary =
     "Runs a Patchloom command file (.tbt) on the project under ROOT_PATH.\n"
     "Target files change on disk only when the whole run succeeded.";
 
-// What a refusal shows when the usage would not help.
+// What a refusal shows when the pointer to the help would not help.
 const std::string kWithoutUsage;
 
-// A command line refused with exit code 2: the message, then the usage after a blank line.
+// A command line refused with exit code 2: the message on one line and, where the options
+// would help, a pointer to them; the whole help would bury the message.
 CliParseResult Refusal(const std::string& message, const std::string& usage) {
   CliParseResult result;
   result.output = message + "\n";
-  if (!usage.empty()) result.output += "\n" + usage;
+  if (!usage.empty()) result.output += "Try 'patchloom-run --help' for the options.\n";
   result.exitCode = 2;
   return result;
+}
+
+// The help names the program as users call it, not by the path it was started from.
+std::string HelpText(const QCommandLineParser& parser) {
+  std::string help = FromQt(parser.helpText());
+  const std::string usage = "Usage: ";
+  const std::size_t options = help.find(" [options]");
+  if (help.rfind(usage, 0) == 0 && options != std::string::npos) {
+    help.replace(usage.size(), options - usage.size(), "patchloom-run");
+  }
+  return help;
 }
 
 // An --on-... option of the table's questions, which answers a question of the run before it
@@ -75,6 +89,69 @@ std::string ReadAnswers(const QCommandLineParser& parser, bool interactive,
   return "";
 }
 
+// An option of the table that sets how a command works, and its declaration.
+struct CommandOption {
+  QCommandLineOption option;
+  const CommandOptionDef* def;
+};
+
+std::vector<CommandOption> CommandOptionsOf(const CommandTable& commands) {
+  std::vector<CommandOption> options;
+  for (const CommandOptionDef* def : commands.options()) {
+    const QString name = ToQt(std::string(def->name));
+    const QString help = ToQt(std::string(def->help));
+    options.push_back(CommandOption{
+        def->words.empty()
+            ? QCommandLineOption(name, help)
+            : QCommandLineOption(name, help, "answer", ToQt(std::string(def->words.front()))),
+        def});
+  }
+  return options;
+}
+
+// Records each command option given, a switch as word 0. The refusal of the first one given a
+// word it does not take ("patchloom-run: --existing-column takes fail or skip"), or "".
+std::string ReadCommandOptions(const QCommandLineParser& parser,
+                               const std::vector<CommandOption>& rows, CliOptions& options) {
+  for (const CommandOption& row : rows) {
+    if (!parser.isSet(row.option)) continue;
+    const std::span<const std::string_view> words = row.def->words;
+    std::size_t index = 0;
+    if (!words.empty()) {
+      const std::string given = FromQt(parser.value(row.option));
+      const auto word = std::find(words.begin(), words.end(), given);
+      if (word == words.end()) {
+        return "patchloom-run: --" + std::string(row.def->name) + " takes " +
+               std::string(words.front()) + WordsAfterAsk(words.subspan(1));
+      }
+      index = static_cast<std::size_t>(word - words.begin());
+    }
+    options.commandOptions[std::string(row.def->name)] = index;
+  }
+  return "";
+}
+
+// Adds the front end's own options in their order, each followed by the command options listed
+// after it, and then those listed after none of them.
+void AddInHelpOrder(QCommandLineParser& parser, std::initializer_list<const QCommandLineOption*> own,
+                    const std::vector<CommandOption>& commandOptions) {
+  std::vector<bool> added(commandOptions.size(), false);
+  const auto addListedAfter = [&](const QString& name) {
+    for (std::size_t i = 0; i < commandOptions.size(); ++i) {
+      if (added[i] || ToQt(std::string(commandOptions[i].def->listedAfter)) != name) continue;
+      parser.addOption(commandOptions[i].option);
+      added[i] = true;
+    }
+  };
+  for (const QCommandLineOption* option : own) {
+    parser.addOption(*option);
+    addListedAfter(option->names().back());
+  }
+  for (std::size_t i = 0; i < commandOptions.size(); ++i) {
+    if (!added[i]) parser.addOption(commandOptions[i].option);
+  }
+}
+
 // The options of patchloom-run besides the answer options of the command table, in the order
 // that --help lists them.
 struct CliOptionDefs {
@@ -97,15 +174,6 @@ struct CliOptionDefs {
       "use-remembered",
       "Without a terminal, show the values remembered by earlier runs in the variable lists, as "
       "the window does (default: the command file's values and --set only)."};
-  const QCommandLineOption requireAnchors{
-      "require-anchors",
-      "Fail the run at an Insert whose anchor, or a Remove whose block, occurs nowhere in its "
-      "file."};
-  const QCommandLineOption endLastLine{
-      "end-last-line",
-      "Before an Insert at EOF into a file whose last line has no line end, end that line with "
-      "the file's own line end (default: the setting Insert/EndLastLine, else the block goes on "
-      "after the line's text, with a note)."};
   const QCommandLineOption maxPlaceholders{
       "max-placeholders",
       "The most placeholders a run may hold, %SelfPath% included; 0 for no limit (default: the "
@@ -146,11 +214,6 @@ struct CliOptionDefs {
       "The longest target file, in characters (bytes), that the run may write; 0 for no limit "
       "(default: the setting Limits/MaxTargetFileLength, else no limit).",
       "N"};
-  const QCommandLineOption existingColumn{
-      "existing-column",
-      "What AddField does with a column that already exists: fail (default), or skip it when "
-      "it has the same type.",
-      "answer", "fail"};
   const QCommandLineOption report{
       "report",
       "How the run reports: text (default), or json: one JSON object on standard output "
@@ -211,13 +274,11 @@ CliParseResult ParseBackupCommand(const QCommandLineParser& parser, const CliOpt
   if (options.force && parser.isSet(o.undo)) {
     return Refusal("patchloom-run: --force goes with --restore", usage);
   }
-  if (parser.isSet(o.undo)) {
-    const std::string reportFormat = FromQt(parser.value(o.report));
-    if (reportFormat != "text" && reportFormat != "json") {
-      return Refusal("patchloom-run: --report takes text or json", usage);
-    }
-    options.jsonReport = reportFormat == "json";
+  const std::string reportFormat = FromQt(parser.value(o.report));
+  if (reportFormat != "text" && reportFormat != "json") {
+    return Refusal("patchloom-run: --report takes text or json", usage);
   }
+  options.jsonReport = reportFormat == "json";
   result.options = std::move(options);
   return result;
 }
@@ -226,6 +287,7 @@ CliParseResult ParseBackupCommand(const QCommandLineParser& parser, const CliOpt
 CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOptionDefs& o,
                                const QStringList& positional, bool interactive,
                                const std::vector<AnswerOption>& answerOptions,
+                               const std::vector<CommandOption>& commandOptions,
                                const std::string& usage, CliOptions options) {
   if (parser.isSet(o.force)) return Refusal("patchloom-run: --force goes with --restore", usage);
   options.check = parser.isSet(o.check);
@@ -294,11 +356,8 @@ CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOption
     }
   }
 
-  const std::string existingColumnAnswer = FromQt(parser.value(o.existingColumn));
-  if (existingColumnAnswer != "fail" && existingColumnAnswer != "skip") {
-    return Refusal("patchloom-run: --existing-column takes fail or skip", usage);
-  }
-  options.skipExistingColumn = existingColumnAnswer == "skip";
+  const std::string commandRefusal = ReadCommandOptions(parser, commandOptions, options);
+  if (!commandRefusal.empty()) return Refusal(commandRefusal, usage);
   const std::string reportFormat = FromQt(parser.value(o.report));
   if (reportFormat != "text" && reportFormat != "json") {
     return Refusal("patchloom-run: --report takes text or json", usage);
@@ -308,8 +367,6 @@ CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOption
 
   options.useDefaults = parser.isSet(o.useDefaults);
   options.useRemembered = parser.isSet(o.useRemembered);
-  options.requireAnchors = parser.isSet(o.requireAnchors);
-  options.endLastLine = parser.isSet(o.endLastLine);
   options.cancelEdit = parser.isSet(o.cancelEdit);
   options.dryRun = parser.isSet(o.dryRun);
   options.diff = parser.isSet(o.diff);
@@ -321,6 +378,14 @@ CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOption
 
 }  // namespace
 
+void SetCommandOptions(const CliOptions& options, RunOptions& runOptions, bool check) {
+  for (const CommandOptionDef* def : options.commands->options()) {
+    const auto given = options.commandOptions.find(def->name);
+    if (given == options.commandOptions.end() || (check && !def->inCheck)) continue;
+    def->set(runOptions, given->second);
+  }
+}
+
 CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
                                const CommandTable& commands) {
   QCommandLineParser parser;
@@ -330,11 +395,13 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   const std::vector<AnswerOption> answerOptions = AnswerOptionsOf(commands);
   parser.addOptions({o.help, o.version, o.check});
   for (const AnswerOption& answer : answerOptions) parser.addOption(answer.option);
-  parser.addOptions({o.set, o.validate, o.useDefaults, o.useRemembered, o.cancelEdit,
-                     o.dryRun, o.diff, o.review, o.requireAnchors, o.endLastLine,
-                     o.maxFileLength, o.maxPlaceholders, o.maxTargetFiles, o.maxCommandLines,
-                     o.existingColumn, o.report, o.summary, o.recover, o.listBackups, o.restore,
-                     o.undo, o.force, o.wait, o.hardLinks});
+  const std::vector<CommandOption> commandOptions = CommandOptionsOf(commands);
+  AddInHelpOrder(parser,
+                 {&o.set, &o.validate, &o.useDefaults, &o.useRemembered, &o.cancelEdit,
+                  &o.dryRun, &o.diff, &o.review, &o.maxFileLength, &o.maxPlaceholders,
+                  &o.maxTargetFiles, &o.maxCommandLines, &o.report, &o.summary, &o.recover,
+                  &o.listBackups, &o.restore, &o.undo, &o.force, &o.wait, &o.hardLinks},
+                 commandOptions);
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");
 
@@ -342,7 +409,7 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   for (int i = 0; i < argc; ++i) args << ToQt(argv[i]);
 
   CliParseResult result;
-  const std::string usage = FromQt(parser.helpText());
+  const std::string usage = HelpText(parser);
   if (!parser.parse(args)) return Refusal("patchloom-run: " + FromQt(parser.errorText()), usage);
   if (parser.isSet(o.help)) {
     result.output = usage;
@@ -378,6 +445,6 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   if (backupCommands > 0) {
     return ParseBackupCommand(parser, o, backupCommands, positional, usage, std::move(options));
   }
-  return ParseRunOptions(parser, o, positional, interactive, answerOptions, usage,
-                         std::move(options));
+  return ParseRunOptions(parser, o, positional, interactive, answerOptions, commandOptions,
+                         usage, std::move(options));
 }

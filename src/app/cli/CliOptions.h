@@ -10,6 +10,8 @@
 
 #include "commands/StandardCommands.h"
 
+struct RunOptions;
+
 /// The command line of patchloom-run, parsed.
 struct CliOptions {
   std::string cmdFilePath;  // exactly as given
@@ -20,6 +22,9 @@ struct CliOptions {
   // The answer of each answer option of the table's questions (--on-existing-file=skip), by the
   // option's name, as its index among the question's words; none for an option left to ask.
   std::map<std::string, std::size_t, std::less<>> answers;
+  // The table's options for its commands that were given (--require-anchors,
+  // --existing-column=skip), by name, as the index of the word given (0 for a switch).
+  std::map<std::string, std::size_t, std::less<>> commandOptions;
   std::vector<std::pair<std::string, std::string>> sets;  // --set NAME=VALUE, in order
   // --validate EXT=COMMAND by extension (lower case), the last one given for each; "" for off
   std::map<std::string, std::string> validators;
@@ -40,9 +45,6 @@ struct CliOptions {
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
   std::optional<std::size_t> maxTargetFiles;   // --max-target-files; 0 for no limit
   std::optional<std::size_t> maxCommandLines;  // --max-command-lines; 0 for no limit
-  bool requireAnchors = false;                 // --require-anchors
-  bool endLastLine = false;                    // --end-last-line
-  bool skipExistingColumn = false;  // --existing-column=skip
   bool jsonReport = false;          // --report=json
   bool summary = false;             // --summary
   bool interactive = false;  // standard input and error are a terminal
@@ -55,7 +57,12 @@ struct CliParseResult {
   int exitCode = 0;
 };
 
+/// Sets the run's options from the table's options for its commands that were given; in a check,
+/// only those that a check takes.
+void SetCommandOptions(const CliOptions& options, RunOptions& runOptions, bool check);
+
 /// Parses the arguments (argv without decoding: each byte one character), with an --on-...
-/// option for each answer option of the table's questions, after --check.
+/// option for each answer option of the table's questions, after --check, and the table's
+/// options for its commands.
 CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
                                const CommandTable& commands = StandardCommands());

@@ -5,18 +5,15 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QStringDecoder>
-#include <algorithm>
 #include <unordered_set>
 
 #include "app/cli/CliInteraction.h"
 #include "app/cli/TerminalText.h"
-#include "database/AddFieldState.h"
+#include "interpreter/CommandTable.h"
+#include "interpreter/ReportValue.h"
+#include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunReportDetail.h"
-#include "targets/CopyStatistics.h"
-#include "targets/DuplicateAnswers.h"
-#include "targets/InsertStatistics.h"
-#include "targets/RemoveStatistics.h"
 #include "targets/TargetFileTable.h"
 #include "targets/TargetValidation.h"
 
@@ -57,7 +54,7 @@ QJsonValue ErrorObject(const Run& run, RunOutcome outcome) {
   }
   if (run.srcStack.HasPosition()) {
     error["lineText"] = JsonText(run.scanner.CurLine());
-    error["commandFile"] = JsonText(run.srcStack.CurSrcFileName());
+    error["commandFile"] = JsonText(ShownPath(run.srcStack.CurSrcFileName()));
     error["lineNumber"] = run.srcStack.CurSrcLineNumber();
   } else {
     error["lineText"] = QJsonValue::Null;
@@ -75,41 +72,42 @@ std::string MessageOf(const Run& run, RunOutcome outcome) {
   return WithLineBreaks(ComposeErrorReport(run, failure.source, failure.description));
 }
 
-QJsonArray DuplicatesArray(const InsertCounts& counts) {
-  QJsonArray duplicates;
-  for (const FoundDuplicate& found : counts.duplicates) {
-    QJsonObject duplicate;
-    duplicate["line"] = static_cast<qint64>(found.find.line);
-    duplicate["afterOtherText"] = found.find.afterOtherText;
-    duplicate["lineText"] = JsonText(found.find.lineText);
-    duplicate["answer"] = QString::fromStdString(std::string(DuplicateAnswerWord(found.answer)));
-    duplicates.append(duplicate);
+QJsonValue JsonOf(const ReportValue& value) {
+  switch (value.kind) {
+    case ReportValue::Kind::kNull: return QJsonValue::Null;
+    case ReportValue::Kind::kBool: return value.truth;
+    case ReportValue::Kind::kNumber: return static_cast<qint64>(value.number);
+    case ReportValue::Kind::kText: return JsonText(value.text);
+    case ReportValue::Kind::kList: {
+      QJsonArray list;
+      for (const ReportValue& item : value.items) list.append(JsonOf(item));
+      return list;
+    }
+    case ReportValue::Kind::kFields: break;
   }
-  return duplicates;
-}
-
-const char* CopyResultWord(CopyAction::Result result) {
-  switch (result) {
-    case CopyAction::Result::kCreated: return "created";
-    case CopyAction::Result::kSame: return "same";
-    case CopyAction::Result::kReplaced: return "replaced";
-    case CopyAction::Result::kSkipped: return "skipped";
-  }
-  return "";
-}
-
-QJsonValue CopyObject(const CopyAction* copy) {
-  if (copy == nullptr) return QJsonValue::Null;
   QJsonObject object;
-  object["from"] = JsonText(copy->source);
-  object["result"] = CopyResultWord(copy->result);
+  for (const auto& [name, field] : value.fields) object[QString::fromStdString(name)] = JsonOf(field);
   return object;
 }
 
-// Whether the copy put its text into the file: it created or replaced it.
-bool Copied(const CopyAction* copy) {
-  return copy != nullptr && (copy->result == CopyAction::Result::kCreated ||
-                             copy->result == CopyAction::Result::kReplaced);
+// The fields that the command table's report parts give of one target file.
+void AddFileFields(const Run& run, std::size_t index, QJsonObject& file) {
+  for (const ReportPart& part : run.commands().reportParts()) {
+    if (part.fileFields == nullptr) continue;
+    ReportValue::Fields fields;
+    part.fileFields(run, index, fields);
+    for (const auto& [name, value] : fields) file[QString::fromStdString(name)] = JsonOf(value);
+  }
+}
+
+// The fields that the command table's report parts give of the whole run.
+void AddRunFields(const Run& run, QJsonObject& report) {
+  for (const ReportPart& part : run.commands().reportParts()) {
+    if (part.runFields == nullptr) continue;
+    ReportValue::Fields fields;
+    part.runFields(run, fields);
+    for (const auto& [name, value] : fields) report[QString::fromStdString(name)] = JsonOf(value);
+  }
 }
 
 QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommitRecord& commit) {
@@ -118,48 +116,17 @@ QJsonArray FilesArray(const Run& run, const CliOptions& options, const CliCommit
   const TargetFileTable& targets = run.Get<TargetFileTable>();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const TargetFileEntry& entry = targets[static_cast<TargetIndex>(i)];
-    const InsertCounts counts = run.Get<InsertStatistics>().CountsOf(i);
     QJsonObject file;
-    file["name"] = JsonText(entry.name);
-    file["inserted"] = counts.inserted;
-    file["skipped"] = counts.skipped;
-    file["anchorNotFound"] = counts.anchorNotFound;
-    file["duplicates"] = DuplicatesArray(counts);
-    const RemoveCounts removals = run.Get<RemoveStatistics>().CountsOf(i);
-    file["removed"] = removals.removed;
-    file["blockNotFound"] = removals.blockNotFound;
+    file["name"] = JsonText(ShownPath(entry.name));
     file["changed"] = entry.modCount > 0;
     file["written"] = !options.dryRun && committed.count(entry.name) != 0;
     if (const auto diff = commit.diffs.find(entry.name); diff != commit.diffs.end()) {
       file["diff"] = JsonText(diff->second);
     }
-    file["copy"] = CopyObject(run.Get<CopyStatistics>().ForTarget(i));
+    AddFileFields(run, i, file);
     files.append(file);
   }
   return files;
-}
-
-QJsonArray ColumnsArray(const Run& run) {
-  QJsonArray columns;
-  for (const ColumnAction& action : run.Get<AddFieldStatistics>().columns) {
-    QJsonObject column;
-    column["table"] = JsonText(action.table);
-    column["column"] = JsonText(action.column);
-    column["dataType"] = JsonText(action.dataType);
-    const bool added = action.result == ColumnAction::Result::kAdded;
-    column["result"] = added ? "added" : "skipped";
-    column["existingType"] = added ? QJsonValue(QJsonValue::Null) : JsonText(action.existingType);
-    columns.append(column);
-  }
-  return columns;
-}
-
-QJsonArray SqlArray(const Run& run) {
-  QJsonArray sql;
-  for (const ColumnAction& action : run.Get<AddFieldStatistics>().columns) {
-    if (action.result == ColumnAction::Result::kAdded) sql.append(JsonText(action.sql));
-  }
-  return sql;
 }
 
 const char* ValidationResultWord(ValidationResult::Status status) {
@@ -173,12 +140,13 @@ const char* ValidationResultWord(ValidationResult::Status status) {
   return "";
 }
 
+
 QJsonArray ValidationArray(const Run& run) {
   QJsonArray checks;
   for (const FileValidation& check : run.Get<ValidationReport>().files) {
     const ValidationResult& result = check.result;
     QJsonObject item;
-    item["file"] = JsonText(check.name);
+    item["file"] = JsonText(ShownPath(check.name));
     item["command"] = JsonText(check.command);
     item["result"] = ValidationResultWord(result.status);
     const bool exited = result.status == ValidationResult::Status::kPassed ||
@@ -203,50 +171,18 @@ std::string JsonReport(const Run& run, RunOutcome outcome, const CliOptions& opt
   report["message"] = JsonText(MessageOf(run, outcome));
   report["error"] = ErrorObject(run, outcome);
   report["files"] = FilesArray(run, options, commit);
-  report["columns"] = ColumnsArray(run);
-  report["sql"] = SqlArray(run);
-  // True only when SQL ran: a dry run and a run that reached no AddField executed none.
-  report["sqlExecuted"] = !options.dryRun && !report["sql"].toArray().isEmpty();
+  AddRunFields(run, report);
   report["backup"] = TextOrNull(run.lastBackupName);
   report["validation"] = ValidationArray(run);
   return QJsonDocument(report).toJson(QJsonDocument::Compact).toStdString() + "\n";
 }
 
 std::string SummaryLine(const Run& run, const CliCommitRecord& commit) {
-  // Blocks count as inserted only in the files written (or, in a dry run, that would have been):
-  // a run that failed wrote none of them.
-  const std::unordered_set<std::string> committed(commit.files.begin(), commit.files.end());
-  std::size_t inserted = 0;
-  std::size_t removed = 0;
-  std::size_t skipped = 0;
-  std::size_t copied = 0;
-  const TargetFileTable& targets = run.Get<TargetFileTable>();
-  const InsertStatistics& stats = run.Get<InsertStatistics>();
-  const CopyStatistics& copies = run.Get<CopyStatistics>();
-  const RemoveStatistics& removals = run.Get<RemoveStatistics>();
-  for (std::size_t i = 0; i < targets.size(); ++i) {
-    const std::string& name = targets[static_cast<TargetIndex>(i)].name;
-    if (committed.count(name) != 0) {
-      inserted += static_cast<std::size_t>(stats.CountsOf(i).inserted);
-      if (Copied(copies.ForTarget(i))) ++copied;
-      removed += static_cast<std::size_t>(removals.CountsOf(i).removed);
-    }
-    skipped += static_cast<std::size_t>(stats.CountsOf(i).skipped);
+  std::string line = Counted(commit.files.size(), "file changed", "files changed");
+  for (const ReportPart& part : run.commands().reportParts()) {
+    if (part.summary == nullptr) continue;
+    const std::string count = part.summary(run, commit.files);
+    if (!count.empty()) line += ", " + count;
   }
-  // The blocks removed are told only by a run that looked for some, so that the line of a run
-  // without Remove stays as it was.
-  const std::string removedText =
-      removals.searched ? Counted(removed, "block removed", "blocks removed") + ", " : "";
-  const std::vector<ColumnAction>& columns = run.Get<AddFieldStatistics>().columns;
-  const auto added = static_cast<std::size_t>(
-      std::count_if(columns.begin(), columns.end(), [](const ColumnAction& a) {
-        return a.result == ColumnAction::Result::kAdded;
-      }));
-  // The copies are counted in a run that made any, so that the line of every other run stays.
-  const std::string copiedText =
-      copied == 0 ? "" : Counted(copied, "file copied", "files copied") + ", ";
-  return Counted(commit.files.size(), "file changed", "files changed") + ", " + copiedText +
-         Counted(inserted, "block inserted", "blocks inserted") + ", " + removedText +
-         std::to_string(skipped) + " skipped as duplicates, " +
-         Counted(added, "column added", "columns added") + "\n";
+  return line + "\n";
 }

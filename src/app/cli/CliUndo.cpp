@@ -7,8 +7,10 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/TerminalText.h"
+#include "backups/BackupIndex.h"
 #include "backups/BackupRetention.h"
 #include "backups/JournalledCommit.h"
+#include "backups/LaterTakeBack.h"
 #include "backups/Undo.h"
 #include "interpreter/ScriptError.h"
 
@@ -20,10 +22,12 @@ void Print(std::FILE* stream, const std::string& text) { PrintText(stream, ForTe
 
 std::string JsonUndoReport(const std::string& name, const UndoOutcome& outcome,
                            const std::string& failureSource, const std::string& failure,
-                           int exitStatus) {
+                           int exitStatus, const std::string& takenBackBy) {
   const bool failed = !failureSource.empty() || !failure.empty();
   QJsonObject report;
+  report["action"] = "undo";
   report["status"] = failed                         ? "failed"
+                     : !takenBackBy.empty()         ? "alreadyDone"
                      : !outcome.conflicts.empty()   ? "conflict"
                                                     : "success";
   report["exitStatus"] = exitStatus;
@@ -33,8 +37,11 @@ std::string JsonUndoReport(const std::string& name, const UndoOutcome& outcome,
   QJsonArray files;
   for (const std::string& file : outcome.files) files.append(JsonText(file));
   report["files"] = files;
+  report["takenBackBy"] =
+      takenBackBy.empty() ? QJsonValue(QJsonValue::Null) : JsonText(takenBackBy);
   QJsonArray conflicts;
-  for (const UndoConflict& c : outcome.conflicts) {
+  for (const UndoConflict& c : takenBackBy.empty() ? outcome.conflicts
+                                                   : std::vector<UndoConflict>{}) {
     QJsonObject item;
     item["file"] = JsonText(c.file);
     item["line"] = c.line == 0 ? QJsonValue(QJsonValue::Null) : QJsonValue(qint64(c.line));
@@ -72,9 +79,21 @@ int RunUndo(const CliOptions& options, FolderOps& fs, const BackupStore& store,
     }
     return 1;
   }
-  const int status = outcome.conflicts.empty() ? 0 : 1;
+  // Changes found nowhere may have been taken back by an earlier undo: then there is nothing
+  // to do. A listing that fails leaves them conflicts.
+  std::string takenBackBy;
+  if (!outcome.conflicts.empty()) {
+    try {
+      takenBackBy = LaterTakeBack(ListBackups(fs, store), name, TakeBackKind::kUndo);
+    } catch (const RunFailure&) {
+    }
+  }
+  const int status = outcome.conflicts.empty() || !takenBackBy.empty() ? 0 : 1;
   if (options.jsonReport) {
-    PrintText(out, JsonUndoReport(name, outcome, "", "", status));
+    PrintText(out, JsonUndoReport(name, outcome, "", "", status, takenBackBy));
+  } else if (!takenBackBy.empty()) {
+    Print(out, "The changes of backup " + name + " were already taken back by backup " +
+                   takenBackBy + "; nothing was written.");
   } else if (status != 0) {
     Print(err, DescribeUndoConflicts(name, outcome.conflicts) +
                    "\r\n--restore " + name + " puts the whole files back instead, losing those changes.");
@@ -89,6 +108,6 @@ int RunUndo(const CliOptions& options, FolderOps& fs, const BackupStore& store,
   // The columns are named either way: on standard error beside the JSON or the conflicts.
   const std::string columns = DescribeColumnsLeft(outcome.columnDrops);
   if (!columns.empty()) Print(options.jsonReport || status != 0 ? err : out, columns);
-  if (status == 0) KeepBackupsWithinLimits(fs, store, settings);
+  if (!outcome.backupName.empty()) KeepBackupsWithinLimits(fs, store, settings);
   return status;
 }

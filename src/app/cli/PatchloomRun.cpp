@@ -15,6 +15,7 @@
 #include "app/cli/CliOutput.h"
 #include "app/cli/CliReport.h"
 #include "app/cli/CliSettings.h"
+#include "app/cli/StandardStreams.h"
 #include "app/cli/TerminalText.h"
 #include "backups/BackupLocation.h"
 #include "backups/BackupRetention.h"
@@ -22,7 +23,6 @@
 #include "backups/DiskFolderOps.h"
 #include "backups/JournalledCommit.h"
 #include "commands/StandardCommands.h"
-#include "database/AddFieldState.h"
 #include "database/Database.h"
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
@@ -46,8 +46,11 @@ int ExitStatus(int status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE
   // A closed pipe is a failed write to report, not a signal that ends the program silently.
   std::signal(SIGPIPE, SIG_IGN);
+#endif
+  UseBinaryStandardStreams();
   QCoreApplication app(argc, argv);
   QCoreApplication::setOrganizationName("Patchloom");
   QCoreApplication::setApplicationName("Patchloom");
@@ -67,7 +70,9 @@ int main(int argc, char** argv) {
   if (options.check) return ExitStatus(RunCheck(options, fs, stdout));
   const BackupStore backups(DefaultBackupFolder());
   // A dry run writes nothing, not even to undo an earlier run.
-  const bool recovered = options.dryRun || RecoverAtStart(folders, backups, stderr);
+  std::vector<RecoveredCommit> recoveredRuns;
+  const bool recovered =
+      options.dryRun || RecoverAtStart(folders, backups, stderr, &recoveredRuns);
   // What an earlier run left in the trash goes before this one can add a backup.
   if (!options.dryRun) EmptyBackupTrash(folders, backups);
   CliInteraction ui(options, stdin, stdout, stderr);
@@ -78,7 +83,8 @@ int main(int argc, char** argv) {
   if (options.recover || options.listBackups || !options.restoreName.empty() ||
       !options.undoName.empty()) {
     return ExitStatus(
-        RunBackupCommand(options, folders, backups, *settings, journal, recovered, stdout, stderr));
+        RunBackupCommand(options, folders, backups, *settings, journal, recovered, recoveredRuns,
+                         stdout, stderr));
   }
 
   // With the JSON report, standard output holds the report alone; with --diff, the diff alone.
@@ -89,14 +95,11 @@ int main(int argc, char** argv) {
   ProcessFileValidator validator;
   run.Provide<FileValidator>(validator);
   run.options.For<ValidationOptions>().commands = options.validators;
-  run.options.For<AddFieldOptions>().existingColumn =
-      options.skipExistingColumn ? ExistingColumnRule::kSkip : ExistingColumnRule::kFail;
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
-  run.options.For<TargetFileOptions>().requireAnchors = options.requireAnchors;
+  SetCommandOptions(options, run.options, false);
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
-  if (options.endLastLine) run.options.For<TargetFileOptions>().endLastLine = true;
   CliCommitRecord commit;
   ConfigureCliCommit(run, options, stdout, commit);
 

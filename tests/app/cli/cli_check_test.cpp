@@ -230,7 +230,7 @@ TEST_F(CheckTest, AnUnendedBlockNamesItsStatementAndEndText) {
       {"in an included file",
        "Proc P\r\n% include \"part.tbt\"\r\nx\r\n",
        "Unexpected end Of file: no line holding \"//END\" ended the block of the Remove statement "
-       "on line 1 of " + dir_.str() + "/cmd\\part.tbt",
+       "on line 1 of " + dir_.str() + "/cmd/part.tbt",
        5},
   };
   for (const auto& c : cases) {
@@ -259,7 +259,7 @@ TEST_F(CheckTest, AFaultOfAPartIncludedTwiceIsReportedOnce) {
   const ProgramResult r = Check({"--report=json"}, false);
   EXPECT_EQ(Findings(r), (std::vector<std::string>{"1 error: Wrong Number of Argument in Edit"}));
   EXPECT_EQ(Json(r)["findings"].toArray()[0].toObject()["commandFile"].toString().toStdString(),
-            dir_.str() + "/cmd\\part.tbt");
+            dir_.str() + "/cmd/part.tbt");
 
   WriteCmd("Proc P\r\n% include \"main.tbt\"\r\n% include \"/main.tbt\"\r\nEnd Proc\r\n");
   const ProgramResult self = Check({"--report=json"}, false);
@@ -268,7 +268,7 @@ TEST_F(CheckTest, AFaultOfAPartIncludedTwiceIsReportedOnce) {
   ASSERT_FALSE(findings.isEmpty());
   EXPECT_LE(findings.size(), 501);
   EXPECT_EQ(findings[0].toObject()["description"].toString().toStdString(),
-            "Circular reference in #include (" + dir_.str() + "/cmd\\main.tbt)");
+            "Circular reference in #include (" + dir_.str() + "/cmd/main.tbt)");
 }
 
 TEST_F(CheckTest, WithARootPathBlocksAlreadyPresentAndAnchorsAfterTextAreReported) {

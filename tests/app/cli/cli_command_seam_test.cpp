@@ -1,6 +1,7 @@
-// A command that lives only in this file, with a question, an answer option and a kind of remark
-// of its own, runs through patchloom-run's parts: its option parsing, its answers from the
-// option and from the terminal, and its check. Nothing of the front end names the command; it
+// A command that lives only in this file, with a question, an answer option, a kind of remark,
+// options and a count in the summary of its own, runs through patchloom-run's parts: its option
+// parsing and help, its answers from the option and from the terminal, its check and its
+// summary line. Nothing of the front end names the command; it
 // learns of it from the table alone.
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "app/cli/CliCheck.h"
 #include "app/cli/CliInteraction.h"
 #include "app/cli/CliOptions.h"
+#include "app/cli/CliReport.h"
 #include "backups/BackupStore.h"
 #include "backups/JournalledCommit.h"
 #include "interpreter/AnsweredQuestion.h"
@@ -20,6 +22,7 @@
 #include "interpreter/DiskFileSystem.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
+#include "interpreter/RunReportDetail.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/Statement.h"
 #include "support/MemoryFileSystem.h"
@@ -81,11 +84,36 @@ constexpr AnsweredQuestion kStampAnswers{
     AnswersOf<StampQuestion>::Answer,
 };
 
+// How the stamps look, set by the front end: --loud-stamps (a switch, a check takes it too) and
+// --stamp-ink=black|red (not in a check).
+struct StampOptions {
+  bool loud = false;
+  std::size_t ink = 0;
+};
+
+constexpr std::string_view kInkWords[] = {"black", "red"};
+void SetLoud(RunOptions& options, std::size_t) { options.For<StampOptions>().loud = true; }
+void SetInk(RunOptions& options, std::size_t word) { options.For<StampOptions>().ink = word; }
+
+constexpr CommandOptionDef kLoudOption{
+    "loud-stamps", "Stamp in capitals.", {}, "review", true, SetLoud};
+constexpr CommandOptionDef kInkOption{
+    "stamp-ink", "The ink of the stamps: black (default) or red.", kInkWords, "no-such-option",
+    false, SetInk};
+
+std::string StampSummary(const Run& run, std::span<const std::string>) {
+  const std::size_t stamped = run.Get<StampStatistics>().stamped.size();
+  return stamped == 0 ? "" : Counted(stamped, "file stamped", "files stamped");
+}
+
 // ---- The table that registers it.
 
 constexpr CommandDef kStampRows[] = {{"Stamp", {ArgKind::kString}, false, ExecStamp}};
+constexpr ReportPart kStampReportParts[] = {{nullptr, nullptr, nullptr, nullptr, StampSummary}};
 constexpr const AnsweredQuestion* kStampQuestions[] = {&kStampAnswers};
-constexpr CommandTable kStampCommands{kStampRows, {}, {}, kStampQuestions};
+constexpr const CommandOptionDef* kStampOptionDefs[] = {&kLoudOption, &kInkOption};
+constexpr CommandTable kStampCommands{kStampRows, {}, kStampReportParts, kStampQuestions,
+                                      kStampOptionDefs};
 
 // ---- patchloom-run's side, as its main() puts it together.
 
@@ -116,6 +144,7 @@ struct Outcome {
   RunOutcome outcome = RunOutcome::kFailed;
   std::vector<std::string> stamped;
   std::string err;  // standard error: the notes and the prompts
+  std::string summary;  // the --summary line
 };
 
 Outcome RunStamps(const CliOptions& options, const std::string& typed) {
@@ -135,6 +164,7 @@ Outcome RunStamps(const CliOptions& options, const std::string& typed) {
   Outcome outcome;
   outcome.outcome = ProcessCmdFile(run, cmd, dir.str());
   outcome.stamped = run.Get<StampStatistics>().stamped;
+  outcome.summary = SummaryLine(run, CliCommitRecord{});
   std::fclose(in);
   ContentOf(out);
   outcome.err = ContentOf(err);
@@ -176,6 +206,13 @@ TEST(CliCommandSeam, TheOptionOfANewCommandsQuestionIsParsedAndAnswersIt) {
     const std::string where = c.args.empty() ? "no option" : c.args[0];
     EXPECT_EQ(outcome.outcome, c.outcome) << where;
     EXPECT_EQ(outcome.stamped, c.stamped) << where;
+    // The summary line has the command's count where it stamped any, and is the front end's
+    // own line where it did not.
+    EXPECT_EQ(outcome.summary,
+              c.stamped.empty() ? "0 files changed\n"
+                                : "0 files changed, " + Counted(c.stamped.size(), "file stamped",
+                                                                "files stamped") + "\n")
+        << where;
     const std::string err = c.err;
     EXPECT_EQ(outcome.err.substr(0, err.size()), err) << where;
     EXPECT_EQ(outcome.err.find("Not stamped (a.txt)") == err.size(),
@@ -196,6 +233,55 @@ TEST(CliCommandSeam, TheOptionIsInTheHelpAndRefusesAWordOfNoAnswer) {
   EXPECT_EQ(refused.exitCode, 2);
   EXPECT_EQ(refused.output.substr(0, refused.output.find('\n')),
             "patchloom-run: --on-stamp takes ask, stamp, leave or quit");
+}
+
+TEST(CliCommandSeam, TheOptionsOfANewCommandAreListedParsedAndSetTheRunsOptions) {
+  const std::string help = Parse({"--help"}, false).output;
+  const std::size_t loud = help.find("--loud-stamps ");
+  const std::size_t ink = help.find("--stamp-ink <answer>");
+  ASSERT_NE(loud, std::string::npos) << help;
+  ASSERT_NE(ink, std::string::npos) << help;
+  // Listed after the option it names, before the front end's next one; one listed after an
+  // option the front end does not have comes after all of them.
+  EXPECT_LT(help.find("--review "), loud);
+  EXPECT_LT(loud, help.find("--max-file-length "));
+  EXPECT_LT(help.find("--hard-links "), ink);
+
+  constexpr std::size_t kKept = 7;
+  const struct {
+    std::vector<std::string> args;
+    bool loud;
+    std::size_t ink;   // kKept: the run's own value stays, as the option was not given
+    bool loudInCheck;  // the ink is never set in a check
+  } cases[] = {
+      {{}, false, kKept, false},
+      {{"--loud-stamps"}, true, kKept, true},
+      {{"--stamp-ink=red"}, false, 1, false},
+      {{"--stamp-ink", "black", "--loud-stamps"}, true, 0, true},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"stamps.tbt", "root"});
+    const CliParseResult parsed = Parse(args, false);
+    ASSERT_TRUE(parsed.options) << parsed.output;
+    const std::string where = c.args.empty() ? "no option" : c.args[0];
+    RunOptions run;
+    run.For<StampOptions>().ink = kKept;
+    SetCommandOptions(*parsed.options, run, false);
+    EXPECT_EQ(run.For<StampOptions>().loud, c.loud) << where;
+    EXPECT_EQ(run.For<StampOptions>().ink, c.ink) << where;
+    RunOptions check;
+    check.For<StampOptions>().ink = kKept;
+    SetCommandOptions(*parsed.options, check, true);
+    EXPECT_EQ(check.For<StampOptions>().loud, c.loudInCheck) << where;
+    EXPECT_EQ(check.For<StampOptions>().ink, kKept) << where;
+  }
+
+  const CliParseResult refused = Parse({"--stamp-ink=blue", "stamps.tbt", "root"}, false);
+  EXPECT_FALSE(refused.options);
+  EXPECT_EQ(refused.exitCode, 2);
+  EXPECT_EQ(refused.output.substr(0, refused.output.find('\n')),
+            "patchloom-run: --stamp-ink takes black or red");
 }
 
 TEST(CliCommandSeam, ACheckListsTheQuestionAsTheRemarkItsCommandDeclares) {

@@ -58,7 +58,7 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   const ProgramResult first = Run({"--report=json", "--diff", "--summary"});
   EXPECT_EQ(first.exitCode, 0);
   const std::string misspelt = "patchloom-run: Insert at line 5 of " + cmd_ +
-                               ": the anchor \"// MNEU\" occurs nowhere in admin\\index.php; "
+                               ": the anchor \"// MNEU\" occurs nowhere in admin/index.php; "
                                "nothing was inserted\n";
   EXPECT_EQ(first.err,
             misspelt + "1 file changed, 1 block inserted, 0 skipped as duplicates, 0 columns added\n");
@@ -81,7 +81,8 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   const QJsonArray files = report["files"].toArray();
   ASSERT_EQ(files.size(), 1);
   const QJsonObject file = files[0].toObject();
-  EXPECT_EQ(file["name"].toString(), "admin\\index.php");
+  // A path of the report is a path: "/" between its names, whatever the command file wrote.
+  EXPECT_EQ(file["name"].toString(), "admin/index.php");
   EXPECT_EQ(file["inserted"].toInt(-1), 1);
   EXPECT_EQ(file["skipped"].toInt(-1), 0);
   EXPECT_EQ(file["anchorNotFound"].toInt(-1), 1);
@@ -96,7 +97,7 @@ TEST_F(ReportTest, JsonReportCountsWhatTheRunDidAndARerunChangesNothing) {
   const ProgramResult again = Run({"--report=json", "--on-duplicate=skip", "--summary"});
   EXPECT_EQ(again.exitCode, 0);
   EXPECT_EQ(again.err,
-            "patchloom-run: the file ( \"admin\\index.php\" ) already contains the code to insert, "
+            "patchloom-run: the file ( \"admin/index.php\" ) already contains the code to insert, "
             "found at line 2; skipped (--on-duplicate=skip)\n" +
                 misspelt + "0 files changed, 0 blocks inserted, 1 skipped as duplicates, 0 columns added\n");
   const QJsonObject rerun = Json(again)["files"].toArray()[0].toObject();

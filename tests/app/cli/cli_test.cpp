@@ -66,10 +66,24 @@ TEST_F(PatchloomRunTest, ArgumentsAreTakenExactlyAsGiven) {
 }
 
 TEST_F(PatchloomRunTest, UsageVersionAndHelp) {
-  const ProgramResult none = Run({});
-  EXPECT_EQ(none.exitCode, 2);
-  EXPECT_NE(none.err.find("Usage:"), std::string::npos);
-  EXPECT_EQ(none.out, "");
+  // A usage error is its message and a pointer to the help, not the whole help.
+  const std::string pointer = "Try 'patchloom-run --help' for the options.\n";
+  const struct {
+    std::vector<std::string> args;
+    std::string err;
+  } refused[] = {
+      {{}, "patchloom-run: expected COMMAND_FILE and ROOT_PATH\n" + pointer},
+      {{"-v"}, "patchloom-run: Unknown option 'v'.\n" + pointer},
+      {{"--max-target-files=x", "a", "b"},
+       "patchloom-run: --max-target-files takes a number of target files, 0 for no limit (got "
+       "x)\n" + pointer},
+  };
+  for (const auto& c : refused) {
+    const ProgramResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.err;
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.out, "");
+  }
 
   const ProgramResult three = Run({"a", "b", "c"});
   EXPECT_EQ(three.exitCode, 2);
@@ -88,8 +102,11 @@ TEST_F(PatchloomRunTest, UsageVersionAndHelp) {
   EXPECT_EQ(version.exitCode, 0);
   EXPECT_EQ(version.out, "Patchloom 1.20\n");
 
+  // The help names the program, not the path it was started by.
   const ProgramResult help = Run({"--help"});
   EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("Usage: patchloom-run [options] COMMAND_FILE ROOT_PATH\n", 0), 0u)
+      << help.out.substr(0, 200);
   EXPECT_NE(help.out.find("--on-duplicate"), std::string::npos);
 }
 

@@ -1,0 +1,3 @@
+#include "app/cli/StandardStreams.h"
+
+void UseBinaryStandardStreams() {}
