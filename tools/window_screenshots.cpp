@@ -36,6 +36,8 @@
 #include "interpreter/UserInteraction.h"
 #include "qt/QtText.h"
 #include "targets/ExistingFileBox.h"
+#include "targets/InsertStatistics.h"
+#include "targets/RemoveStatistics.h"
 #include "targets/WarnDup.h"
 #include "ui/MessageBoxes.h"
 #include "ui/Twips.h"
@@ -187,12 +189,17 @@ int main(int argc, char** argv) {
     const std::string pageNew =
         "<head>\r\n  <title>Shop</title>\r\n  <link rel=\"stylesheet\" href=\"css/notice.css\">\r\n"
         "</head>\r\n";
+    // Each file with the blocks Insert put in and Remove took out, as the commands tell them.
+    const auto counted = [](WrittenTargetFile file, int inserted, int removed) {
+      file.parts.Get<InsertCounts>().inserted = inserted;
+      file.parts.Get<RemoveCounts>().removed = removed;
+      return file;
+    };
     const std::vector<WrittenTargetFile> reviewed = {
-        {.name = "inc\\styles.css", .oldContent = cssOld, .newContent = cssNew,
-         .blocksInserted = 1, .blocksRemoved = 1},
-        {.name = "inc\\footer.php", .oldContent = footerOld, .newContent = footerNew,
-         .blocksRemoved = 1},
-        {.name = "index.php", .oldContent = pageOld, .newContent = pageNew, .blocksInserted = 1},
+        counted({.name = "inc\\styles.css", .oldContent = cssOld, .newContent = cssNew}, 1, 1),
+        counted({.name = "inc\\footer.php", .oldContent = footerOld, .newContent = footerNew}, 0,
+                1),
+        counted({.name = "index.php", .oldContent = pageOld, .newContent = pageNew}, 1, 0),
     };
     GrabModal("review.png", [&] { ShowReview(reviewed); });
     // The stop after a size limit, and a plain box of one word under a short title: both as

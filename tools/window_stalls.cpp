@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/ReviewDlg.h"
+#include "targets/InsertStatistics.h"
 #include "targets/TargetFileTable.h"
 
 int main(int argc, char** argv) {
@@ -28,7 +29,10 @@ int main(int argc, char** argv) {
   std::vector<std::string> names;
   for (int f = 0; f < count; ++f) names.push_back("pages\\page" + std::to_string(f) + ".php");
   std::vector<WrittenTargetFile> files;
-  for (const std::string& name : names) files.push_back(WrittenTargetFile{name, old, changed, 1});
+  for (const std::string& name : names) {
+    files.push_back(WrittenTargetFile{name, old, changed});
+    files.back().parts.Get<InsertCounts>().inserted = 1;
+  }
 
   // A tick every 5 ms: the gaps between ticks are the stalls.
   QElapsedTimer clock;

@@ -21,6 +21,8 @@
 #include "interpreter/PathNames.h"
 #include "interpreter/TextLines.h"
 #include "qt/QtText.h"
+#include "targets/InsertStatistics.h"
+#include "targets/RemoveStatistics.h"
 #include "targets/UnifiedDiff.h"
 #include "ui/Centering.h"
 #include "ui/DialogSize.h"
@@ -114,8 +116,8 @@ class ReviewFiles : public QAbstractTableModel {
         if (failed) path = QStringLiteral("\u2717 ") + path + QStringLiteral(" (fails its validator)");
         return path;
       }
-      case kBlocks: return QString::number(file.blocksInserted);
-      case kBlocksRemoved: return QString::number(file.blocksRemoved);
+      case kBlocks: return QString::number(file.parts.GetOrEmpty<InsertCounts>().inserted);
+      case kBlocksRemoved: return QString::number(file.parts.GetOrEmpty<RemoveCounts>().removed);
       case kLines: return ToQt(LinesChangedText(Row(at)));
       case kLineEnds: return ToQt(Row(at).lineEnds);
       default: return QVariant();
@@ -145,8 +147,8 @@ ReviewRow ReviewRowOf(const WrittenTargetFile& file) {
   ReviewRow row;
   row.path = ShownPath(file.name);
   row.created = file.created;
-  row.blocksInserted = file.blocksInserted;
-  row.blocksRemoved = file.blocksRemoved;
+  row.blocksInserted = file.parts.GetOrEmpty<InsertCounts>().inserted;
+  row.blocksRemoved = file.parts.GetOrEmpty<RemoveCounts>().removed;
   row.lineEnds = LineEndKind(file.newContent);
   row.diff =
       UnifiedDiff(file.name, file.oldContent, file.newContent, file.created, DiffNames::kAsText);
@@ -301,7 +303,7 @@ bool ReviewDlg::OpenDlg(const std::vector<WrittenTargetFile>& files) {
   // Removed blocks are counted only for runs that remove some.
   lvFiles_->setColumnHidden(kBlocksRemoved,
                             std::none_of(files.begin(), files.end(), [](const auto& file) {
-                              return file.blocksRemoved > 0;
+                              return file.parts.template GetOrEmpty<RemoveCounts>().removed > 0;
                             }));
   const std::size_t created = static_cast<std::size_t>(
       std::count_if(files.begin(), files.end(), [](const auto& file) { return file.created; }));

@@ -38,11 +38,11 @@ constexpr RunEndStep kStandardEndSteps[] = {SettleCopiedFiles, CommitRunTargetFi
 // The final report tells of the target files, then of the database; the JSON report has each
 // file's fields from Insert, Remove and CopyFile, and the run's from AddField. The --summary
 // line counts, in this order, the files copied, the blocks inserted and removed, the blocks
-// skipped as duplicates and the columns added.
+// skipped as duplicates and the columns added. The review shows Insert's and Remove's counts.
 constexpr ReportPart kStandardReportParts[] = {
     {TargetFilesSuccessDetail, nullptr, CopyFileFields, nullptr, CopiedSummary},
-    {nullptr, nullptr, InsertFileFields, nullptr, InsertedSummary},
-    {nullptr, nullptr, RemoveFileFields, nullptr, RemovedSummary},
+    {nullptr, nullptr, InsertFileFields, nullptr, InsertedSummary, InsertFileParts},
+    {nullptr, nullptr, RemoveFileFields, nullptr, RemovedSummary, RemoveFileParts},
     {nullptr, nullptr, nullptr, nullptr, SkippedSummary},
     {ColumnsAddedDetail, ColumnsKeptDetail, nullptr, AddFieldRunFields, ColumnsAddedSummary},
 };

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "interpreter/AnsweredQuestion.h"
+#include "interpreter/PartBag.h"
 #include "interpreter/ReportValue.h"
 
 class Run;
@@ -69,6 +70,9 @@ struct ReportPart {
   // files written (or that would have been) where it counts only those, by name; "" leaves it
   // out. The counts follow the table's order, joined by ", ".
   std::string (*summary)(const Run& run, std::span<const std::string> written) = nullptr;
+  // For the review of the files about to be written: what the command did to the target file
+  // at this index, put into its parts as the command's own type, which the review reads.
+  void (*fileParts)(const Run& run, std::size_t file, PartBag& parts) = nullptr;
 };
 
 /// An option of the window-less front end that sets how a command works, in the run's options:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "interpreter/CommandTable.h"
 #include "interpreter/CommitService.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/PathNames.h"
@@ -10,8 +11,6 @@
 #include "interpreter/ScriptError.h"
 #include "interpreter/TextFile.h"
 #include "interpreter/UserInteraction.h"
-#include "targets/InsertStatistics.h"
-#include "targets/RemoveStatistics.h"
 #include "targets/ReviewQuestion.h"
 #include "targets/TargetFileOptions.h"
 #include "targets/TargetValidation.h"
@@ -354,16 +353,16 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
   // The review sees the files exactly as the commit would write them; No writes none of them.
   const TargetFileOptions& options = run.options.For<TargetFileOptions>();
   if (run.options.writeTargetFiles && options.reviewBeforeWriting && !changed.empty()) {
-    const InsertStatistics& stats = run.Get<InsertStatistics>();
-    const RemoveStatistics& removals = run.Get<RemoveStatistics>();
     std::vector<WrittenTargetFile> toWrite;
     toWrite.reserve(changed.size());
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const TargetFileEntry& entry = entries_[i];
       if (entry.modCount == 0) continue;
       toWrite.push_back(WrittenTargetFile{entry.name, entry.OriginalContent(), entry.content,
-                                          stats.CountsOf(i).inserted, entry.created});
-      toWrite.back().blocksRemoved = removals.CountsOf(i).removed;
+                                          entry.created});
+      for (const ReportPart& part : run.commands().reportParts()) {
+        if (part.fileParts != nullptr) part.fileParts(run, i, toWrite.back().parts);
+      }
     }
     for (const FileValidation& check : run.Get<ValidationReport>().files) {
       for (WrittenTargetFile& file : toWrite) {
@@ -414,7 +413,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     written.reserve(changed.size());
     for (const TargetFileEntry* entry : changed) {
       written.push_back(
-          WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content, 0, entry->created});
+          WrittenTargetFile{entry->name, entry->OriginalContent(), entry->content, entry->created});
     }
     options.onTargetFilesWritten(written);
   }

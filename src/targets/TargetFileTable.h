@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "interpreter/PartBag.h"
 #include "interpreter/RunFileSystem.h"
 #include "search/KnownForms.h"
 #include "targets/TargetIndex.h"
@@ -61,11 +62,10 @@ struct WrittenTargetFile {
   std::string_view name;        // as the statement that first named the file gave it
   std::string_view oldContent;  // as read at the first use
   std::string_view newContent;  // as written
-  // The blocks the run's Insert statements put into it and its Remove statements took out, for
-  // the review; 0 in what onTargetFilesWritten is handed.
-  int blocksInserted = 0;
   bool created = false;  // not on disk before: the commit creates it (oldContent is "")
-  int blocksRemoved = 0;
+  // What the commands did to it, each by its own type (the report parts' fileParts), for the
+  // review; empty in what onTargetFilesWritten is handed.
+  PartBag parts = {};
   std::string validationFailure = {};  // why its validator did not pass; "" when it did or had none
 };
 

@@ -169,3 +169,11 @@ std::string SkippedSummary(const Run& run, std::span<const std::string>) {
   }
   return std::to_string(skipped) + " skipped as duplicates";
 }
+
+void InsertFileParts(const Run& run, std::size_t file, PartBag& parts) {
+  parts.Get<InsertCounts>() = run.Get<InsertStatistics>().CountsOf(file);
+}
+
+void RemoveFileParts(const Run& run, std::size_t file, PartBag& parts) {
+  parts.Get<RemoveCounts>() = run.Get<RemoveStatistics>().CountsOf(file);
+}

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "interpreter/PartBag.h"
 #include "interpreter/ReportValue.h"
 
 class Run;
@@ -27,3 +28,8 @@ std::string CopiedSummary(const Run& run, std::span<const std::string> written);
 std::string InsertedSummary(const Run& run, std::span<const std::string> written);
 std::string RemovedSummary(const Run& run, std::span<const std::string> written);
 std::string SkippedSummary(const Run& run, std::span<const std::string> written);
+
+/// What the review shows of a target file at this index of the run's table: Insert's
+/// InsertCounts and Remove's RemoveCounts, put into the file's parts.
+void InsertFileParts(const Run& run, std::size_t file, PartBag& parts);
+void RemoveFileParts(const Run& run, std::size_t file, PartBag& parts);

@@ -29,6 +29,7 @@
 #include "support/MemoryFileSystem.h"
 #include "support/ModalSteps.h"
 #include "support/RunHarness.h"
+#include "targets/InsertStatistics.h"
 #include "targets/WarnDup.h"
 #include "variables/EditVar.h"
 #include "variables/Prompt.h"
@@ -203,7 +204,9 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   CheckModal([&] { backupList.Choose({}); });
   const std::string oldText = "<?php\r\n";
   const std::string newText = "<?php\r\necho 1;\r\n";
-  CheckModal([&] { ShowReview({WrittenTargetFile{"index.php", oldText, newText, 1}}); });
+  WrittenTargetFile reviewed{"index.php", oldText, newText};
+  reviewed.parts.Get<InsertCounts>().inserted = 1;
+  CheckModal([&] { ShowReview({reviewed}); });
 
   EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "WarnDup", "WarnDup", "WarnDup",
                                                "EditVar",
