@@ -102,7 +102,7 @@ std::future<std::vector<std::string>> StartHashing(std::vector<TextPair> pairs) 
 }
 
 std::future<std::string> StartRecordingChanges(const CommitRequest& request) {
-  return std::async(std::launch::async, [&request] {
+  return StartOnThreadOrHere(true, [&request] {
     RunChanges changes;
     for (const FileChange& f : request.files) {
       changes.files.push_back(

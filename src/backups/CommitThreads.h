@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -14,8 +15,8 @@
 class FolderPlatform;
 
 // Every thread of the commit starts here: the hashes and the record of the changes made while
-// the files are checked, the new files written and the flushes waited for side by side. The
-// originals are kept on a thread of their own (KeptOriginals), which the file system must allow.
+// the files are checked, the originals kept while the new files are written, the new files
+// written and the flushes waited for side by side.
 
 /// The processors this program may run on (taskset, a container's share), not all the machine's.
 std::size_t UsableProcessors();
@@ -25,6 +26,22 @@ std::size_t UsableProcessors();
 /// index and is raised here once all of them have stopped.
 void ForEachOnThreads(std::size_t count, std::size_t threads,
                       const std::function<void(std::size_t)>& work);
+
+/// Starts `work` on a thread of its own where `allowed` and a thread can be had; else does it here
+/// and now, raising what it raises.
+template <class Work>
+auto StartOnThreadOrHere(bool allowed, Work work) -> std::future<decltype(work())> {
+  if (allowed) {
+    try {
+      return std::async(std::launch::async, work);
+    } catch (const std::system_error&) {
+      // No thread to be had: done here instead.
+    }
+  }
+  std::promise<decltype(work())> done;
+  done.set_value(work());
+  return done.get_future();
+}
 
 /// The texts of one file before and after a run.
 using TextPair = std::pair<std::string_view, std::string_view>;

@@ -1,9 +1,9 @@
 #include "backups/KeptOriginals.h"
 
 #include <cerrno>
-#include <system_error>
 
 #include "backups/BackupStore.h"
+#include "backups/CommitThreads.h"
 #include "interpreter/FileFailures.h"
 #include "interpreter/ScriptError.h"
 
@@ -15,17 +15,8 @@ KeptOriginals::KeptOriginals(FolderOps& fs, FolderHandle backupTop, const std::s
       backupPath_(backupPath),
       folders_(std::move(folders)),
       originals_(std::move(originals)) {
-  if (fs_.AllowsConcurrentCalls()) {
-    try {
-      keeping_ = std::async(std::launch::async, [this] { return KeepAll(); });
-      return;
-    } catch (const std::system_error&) {
-      // No thread to be had: kept here instead.
-    }
-  }
-  std::promise<std::vector<bool>> kept;
-  kept.set_value(KeepAll());  // a failure is raised here, before any new file is written
-  keeping_ = kept.get_future();
+  // Where it is kept here, a failure is raised at once, before any new file is written.
+  keeping_ = StartOnThreadOrHere(fs_.AllowsConcurrentCalls(), [this] { return KeepAll(); });
 }
 
 KeptOriginals::~KeptOriginals() {

@@ -163,6 +163,7 @@ void WarnDup::FitInstruction() {
   // characters) loses its end rather than the window its buttons.
   const QSize defaultSize = TwipsSize(kClientWidth, kClientHeight + kForTheRestRow, this);
   lblInstruction_->setMaximumHeight(QWIDGETSIZE_MAX);
+  lblInstruction_->setToolTip(QString());
   tbInsTxt_->setMinimumHeight(TwipsToPixels(kDefaultCodeHeight, this));
   QSize fixed = FixDialogSize(this, defaultSize);
   int lacking = layout()->totalMinimumHeightForWidth(fixed.width()) - fixed.height();
@@ -184,8 +185,11 @@ void WarnDup::FitInstruction() {
   if (lacking <= 0) return;
   const QMargins margins = layout()->contentsMargins();
   const int labelWidth = fixed.width() - margins.left() - margins.right();
-  lblInstruction_->setMaximumHeight(std::max(lblInstruction_->fontMetrics().lineSpacing(),
-                                      lblInstruction_->heightForWidth(labelWidth) - lacking));
+  // Whole lines, and the whole text in the tip.
+  const int line = lblInstruction_->fontMetrics().lineSpacing();
+  const int kept = (lblInstruction_->heightForWidth(labelWidth) - lacking) / line * line;
+  lblInstruction_->setMaximumHeight(std::max(line, kept));
+  lblInstruction_->setToolTip(lblInstruction_->text());
   layout()->invalidate();
   layout()->activate();
 }

@@ -16,12 +16,15 @@
 #include <QSettings>
 #include <QStyle>
 #include <QStyleFactory>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <tuple>
 #include <memory>
 
 #include "ScriptedPickers.h"
 #include "app/MainWindow.h"
+#include "app/OpenFileDialog.h"
 #include "app/ReviewDlg.h"
 #include "app/SelFolderDlg.h"
 #include "backups/BackupListDlg.h"
@@ -65,18 +68,25 @@ std::vector<QWidget*> Controls(QWidget* window) {
   return controls;
 }
 
-// What is wrong with the layout of `window`, as shown: one line per fault.
-std::vector<std::string> LayoutFaults(QWidget* window) {
+// What is wrong with the layout of `window`, as shown: one line per fault. For a window that
+// Qt lays out itself (`ownControls` false) only whether it fits the screen and lies on it.
+std::vector<std::string> LayoutFaults(QWidget* window, bool ownControls = true) {
   std::vector<std::string> faults;
   const std::string name = FromQt(window->objectName());
-  const std::vector<QWidget*> controls = Controls(window);
+  const std::vector<QWidget*> controls = ownControls ? Controls(window) : std::vector<QWidget*>{};
   for (QWidget* w : controls) {
     const std::string control = name + "/" + FromQt(w->objectName());
     // A caption or a field's text fits: the control is at least as large as its smallest
     // size that shows it whole.
     const bool captioned = qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
                            qobject_cast<QGroupBox*>(w) || qobject_cast<QLabel*>(w);
-    if (captioned) {
+    // The duplicate warning gives up the end of its instruction, in whole lines, on a screen too
+    // low for it, and shows the whole text in the label's tip.
+    auto* label = qobject_cast<QLabel*>(w);
+    const bool cutOnPurpose = label && label->maximumHeight() < QWIDGETSIZE_MAX &&
+                              !label->text().isEmpty() && label->toolTip() == label->text() &&
+                              label->height() % label->fontMetrics().lineSpacing() == 0;
+    if (captioned && !cutOnPurpose) {
       // A control whose height follows its width (a text that wraps, a frame around one) fits
       // at any width with the height for that width.
       QSize needed = w->minimumSizeHint();
@@ -144,9 +154,9 @@ class LayoutInvariants : public ::testing::TestWithParam<Look> {
   QFont font_;  // the desktop's
 
   // Checks the modal window that `open` shows, then closes it.
-  void CheckModal(const std::function<void()>& open) {
-    WhenModalOpens([this](QWidget* modal) {
-      for (const std::string& fault : LayoutFaults(modal)) faults.push_back(fault);
+  void CheckModal(const std::function<void()>& open, bool ownControls = true) {
+    WhenModalOpens([this, ownControls](QWidget* modal) {
+      for (const std::string& fault : LayoutFaults(modal, ownControls)) faults.push_back(fault);
       checked.push_back(FromQt(modal->objectName()));
       modal->hide();
     });
@@ -200,6 +210,14 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   });
   SelFolderDlg folder([] { return std::vector<Volume>{{"/", ""}}; });
   CheckModal([&] { folder.OpenDlg(dir.str()); });
+  // Qt's own file dialog, with the command file of the main window preselected: on the screen.
+  const std::string cmdFile = dir.str() + "/cmd/add-newsletter.tbt";
+  std::filesystem::create_directories(dir.str() + "/cmd");
+  std::ofstream(cmdFile) << "Proc A\r\nEnd Proc\r\n";
+  CheckModal([&] {
+    std::string path = cmdFile;
+    OpenFileDialog().OpenFile(&main, path, "Command File", {"Command Files (*.tbt)"});
+  }, false);
   BackupListDlg backupList;
   CheckModal([&] { backupList.Choose({}); });
   const std::string oldText = "<?php\r\n";
@@ -211,6 +229,7 @@ TEST_P(LayoutInvariants, EveryWindowFitsItsTextsAndTheScreen) {
   EXPECT_EQ(checked, (std::vector<std::string>{"MainWindow", "WarnDup", "WarnDup", "WarnDup",
                                                "EditVar",
                                                "Prompt", "Prompt", "SelFolderDlg",
+                                               "openFileDialog",
                                                "BackupListDlg", "ReviewDlg"}));
   EXPECT_EQ(faults, std::vector<std::string>{}) << "screen " << screen.width() << "x"
                                                 << screen.height();
