@@ -12,7 +12,8 @@ struct SettingKey {
 
 // The settings of the programs and of the run, in one table: both programs share one settings
 // file, so each name is written once, here. A command's own settings stand beside the command
-// (AddField's in database/AddFieldState.h). README.md and docs/ tell users of them.
+// (AddField's in database/AddFieldState.h, Insert's in targets/TargetFileOptions.h). README.md
+// and docs/ tell users of them.
 
 /// The command file path last chosen with Select, and the root path (the window).
 inline constexpr SettingKey kCmdFilePathSetting{"CmdFilePath", "Path"};
@@ -36,11 +37,6 @@ inline constexpr SettingKey kMaxPlaceholdersSetting{"Limits", "MaxPlaceholders"}
 /// none for no limit.
 inline constexpr SettingKey kMaxTargetFilesSetting{"Limits", "MaxTargetFiles"};
 inline constexpr SettingKey kMaxCommandLinesSetting{"Limits", "MaxCommandLines"};
-
-/// Whether an Insert at EOF into a file whose last line has no line end ends that line first
-/// with the file's own line end: "1", or "0" (the default: the block follows the last line's
-/// text, and a note says so).
-inline constexpr SettingKey kEndLastLineSetting{"Insert", "EndLastLine"};
 
 /// The validators of the files a run is about to write: each key of the section a file
 /// extension in lower case ("php"), its value the command ("php -l %s"); and how long each may

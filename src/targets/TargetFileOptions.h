@@ -4,7 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "interpreter/SettingsKeys.h"
 #include "targets/TargetFileTable.h"
+
+/// Whether an Insert at EOF into a file whose last line has no line end ends that line first
+/// with the file's own line end: "1", or "0" (the default: the block follows the last line's
+/// text, and a note says so).
+inline constexpr SettingKey kEndLastLineSetting{"Insert", "EndLastLine"};
 
 /// How the run treats its target files, set by the front end: run.options.For<
 /// TargetFileOptions>().
