@@ -18,7 +18,8 @@ ExistingFileAnswer ShowExistingFileBox(QWidget* parent, const ExistingFileQuesti
   box.setObjectName("existingFileBox");
   box.setInformativeText(QStringLiteral(
       "Replace puts the copy in its place (the run's backup keeps the file as it is now), Skip "
-      "leaves the file as it is, Quit ends the run with nothing written."));
+      "leaves the file as it is, Quit ends the run with nothing written. Compare shows what "
+      "Replace changes in the file."));
   QPushButton* replace = box.addButton(QStringLiteral("&Replace"), QMessageBox::AcceptRole);
   QPushButton* skip = box.addButton(QStringLiteral("&Skip"), QMessageBox::RejectRole);
   QPushButton* quit = box.addButton(QStringLiteral("&Quit"), QMessageBox::DestructiveRole);
