@@ -27,8 +27,13 @@ ProgramResult PatchloomRunProgram::RunUnder(const std::string& tool,
                                             const std::vector<std::string>& args) const {
   toolArgs.push_back(PATCHLOOM_RUN);
   toolArgs.insert(toolArgs.end(), args.begin(), args.end());
+  // LeakSanitizer cannot work in a traced program and fails it at its exit: under the
+  // sanitizers it is left out there.
+  const char* asan = std::getenv("ASAN_OPTIONS");
   return RunProgram(tool, toolArgs, "",
-                    {{"XDG_CONFIG_HOME", configHome_.str()}, {"XDG_DATA_HOME", configHome_.str()}});
+                    {{"XDG_CONFIG_HOME", configHome_.str()},
+                     {"XDG_DATA_HOME", configHome_.str()},
+                     {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"}});
 }
 
 ProgramResult PatchloomRunProgram::RunWritingTo(int outFd,
