@@ -11,7 +11,7 @@
 #include "interpreter/PathNames.h"
 
 std::string FolderOf(const std::string& path) {
-  return FolderOfPath(path, kEitherSlash).value_or(path);
+  return ShownPath(FolderOfPath(path, kEitherSlash).value_or(path));
 }
 
 namespace {

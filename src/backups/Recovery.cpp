@@ -581,8 +581,8 @@ std::string DescribeRecovery(const RecoveredCommit& r) {
   }
   const BackupManifest& m = r.manifest;
   const bool whole = r.notYet.empty() && r.damaged.empty();
-  std::string text = "The run of '" + m.procName + "' (" + m.cmdFilePath + ") on " + m.rootPath +
-                     " at " + m.time + " did not finish and " +
+  std::string text = "The run of '" + m.procName + "' (" + ShownPath(m.cmdFilePath) + ") on " +
+                     ShownPath(m.rootPath) + " at " + m.time + " did not finish and " +
                      (whole ? "has been undone." : "has been undone only in part.");
   if (!r.restored.empty()) {
     text += "\r\nRestored: " + Joined(r.restored);

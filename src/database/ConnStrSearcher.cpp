@@ -82,12 +82,13 @@ std::string BuildJetConnStr(const std::string& dbPath, const std::string& passwo
 
 ConnStrSearch SearchConnStr(RunFileSystem& fs, const std::string& rootPath) {
   const std::string filePath = rootPath + "\\Config.inc";
+  const std::string shown = ShownPath(filePath);
   const FileKind kind = fs.KindOf(filePath);
   if (kind == FileKind::kMissing) {
-    return {false, "File ( " + filePath + " ) does not exist.", {}};
+    return {false, "File ( " + shown + " ) does not exist.", {}};
   }
   if (kind == FileKind::kOther) {
-    return {false, "File ( " + filePath + " ) is not a regular file.", {}};
+    return {false, "File ( " + shown + " ) is not a regular file.", {}};
   }
 
   std::string connStr;
@@ -127,6 +128,6 @@ ConnStrSearch SearchConnStr(RunFileSystem& fs, const std::string& rootPath) {
     return {true, std::move(built), std::move(secrets)};
   }
   return {false,
-          "File ( " + filePath + " ) does not contain STR_DB_PATH or STR_CONNECTION_STRING",
+          "File ( " + shown + " ) does not contain STR_DB_PATH or STR_CONNECTION_STRING",
           {}};
 }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "interpreter/PathNames.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -20,16 +21,17 @@ namespace {
 }  // namespace
 
 void RaiseNotRegularFile(const std::string& path, FileRefusedBy by) {
-  RaiseFileFailure(by, "File is not a regular file (" + path + ")", EINVAL);
+  RaiseFileFailure(by, "File is not a regular file (" + ShownPath(path) + ")", EINVAL);
 }
 
 void RaiseChangedSinceRead(const std::string& path) {
-  RaiseScriptError("Cmd", "File changed on disk since it was read (" + path + ")");
+  RaiseScriptError("Cmd", "File changed on disk since it was read (" + ShownPath(path) + ")");
 }
 
 void RaiseFileTooLarge(const std::string& path, std::uint64_t maxBytes) {
-  throw PlatformError("FileSystem",
-                      "File is larger than " + ByteCountText(maxBytes) + " (" + path + ")", EFBIG);
+  throw PlatformError(
+      "FileSystem",
+      "File is larger than " + ByteCountText(maxBytes) + " (" + ShownPath(path) + ")", EFBIG);
 }
 
 std::string ByteCountText(std::uint64_t bytes) {
@@ -44,6 +46,6 @@ std::string ByteCountText(std::uint64_t bytes) {
 }
 
 void RaiseFileError(const std::string& action, const std::string& path, int err) {
-  throw PlatformError("FileSystem", action + " failed (" + path + "): " + std::strerror(err),
-                      err);
+  throw PlatformError("FileSystem",
+                      action + " failed (" + ShownPath(path) + "): " + std::strerror(err), err);
 }

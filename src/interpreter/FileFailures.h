@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+// Each description shows its path as ShownPath writes it: with "/", whichever slash joined it.
+
 /// Who refuses a file, which is the source its failure is shown with.
 enum class FileRefusedBy {
   kFileSystem,   // the file system's read: PlatformError, "FileSystem"

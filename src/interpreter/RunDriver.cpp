@@ -20,9 +20,9 @@ void CheckRootPath(RunFileSystem& fs, const std::string& rootPath) {
   if (rootPath == "?") return;  // no project folder: files are named from the file system's root
   switch (fs.KindOf(rootPath)) {
     case FileKind::kMissing:
-      RaiseScriptError("File", "Root path does not exist (" + rootPath + ")");
+      RaiseScriptError("File", "Root path does not exist (" + ShownPath(rootPath) + ")");
     case FileKind::kRegular:
-      RaiseScriptError("File", "Root path is not a folder (" + rootPath + ")");
+      RaiseScriptError("File", "Root path is not a folder (" + ShownPath(rootPath) + ")");
     case FileKind::kOther:
       break;
   }

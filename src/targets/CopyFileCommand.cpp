@@ -45,7 +45,7 @@ SourceFile ReadSource(Run& run, const Statement& stmt) {
   FileStamp stamp;
   const FileKind kind = fs.KindAndStampOf(source.path, stamp);
   if (kind == FileKind::kMissing) {
-    RaiseScriptError("Cmd", "File does not exist (" + source.path + ")");
+    RaiseScriptError("Cmd", "File does not exist (" + ShownPath(source.path) + ")");
   }
   if (kind == FileKind::kOther) {
     RaiseNotRegularFile(source.path, FileRefusedBy::kStatement);
@@ -68,7 +68,7 @@ ExistingFileAnswer AskExisting(Run& run, const std::string& target, const std::s
 }  // namespace
 
 void RaiseExistingFile(const std::string& path) {
-  RaiseScriptError("Cmd", "File already exists with other content (" + path + ")");
+  RaiseScriptError("Cmd", "File already exists with other content (" + ShownPath(path) + ")");
 }
 
 void CheckCopyFileSource(Run& run, const Statement& stmt) { ReadSource(run, stmt); }

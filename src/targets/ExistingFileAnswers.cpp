@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/PathNames.h"
 #include "targets/ExistingFileQuestion.h"
 
 namespace {
@@ -22,13 +23,13 @@ const ExistingFileQuestion& Asked(const Question& question) {
 
 std::string Found(const Question& question) {
   const ExistingFileQuestion& q = Asked(question);
-  return q.path + " exists with other content than the copy of " + q.source +
-         " that this run makes of it";
+  return ShownPath(q.path) + " exists with other content than the copy of " +
+         ShownPath(q.source) + " that this run makes of it";
 }
 
 std::string FoundInCheck(const Question& question) {
   const ExistingFileQuestion& q = Asked(question);
-  return q.path + " exists with other content than the copy of " + q.source;
+  return ShownPath(q.path) + " exists with other content than the copy of " + ShownPath(q.source);
 }
 
 std::vector<ShownPart> Shown(const Question& question) {

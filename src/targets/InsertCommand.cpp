@@ -139,7 +139,7 @@ TabPlaces WithAddedLines(TabPlaces before, TabPlaces added) { return std::max(be
 void CheckGrownSize(const TargetFileEntry& entry, std::size_t size) {
   if (size > kMaxTextFileBytes) {
     RaiseScriptError("Cmd", "File grows past " + ByteCountText(kMaxTextFileBytes) +
-                                " through the insertion (" + entry.name + ")");
+                                " through the insertion (" + ShownPath(entry.name) + ")");
   }
 }
 

@@ -80,7 +80,7 @@ std::optional<std::string> PlainRelativeName(const std::string& fileName) {
 }
 
 [[noreturn]] void RaiseOutsideRoot(const std::string& path) {
-  RaiseScriptError("Cmd", "File is outside the root path (" + path + ")");
+  RaiseScriptError("Cmd", "File is outside the root path (" + ShownPath(path) + ")");
 }
 
 // Reads a file beneath the root; a name on the way that is no longer what it was when the file
@@ -267,7 +267,7 @@ TargetIndex TargetFileTable::Load(Run& run, const std::string& fileName, NewFile
       return created;
     }
     if (create) return CreateTargetFile(run, fileName, std::move(create->content), create->mode);
-    RaiseScriptError("Cmd", "File does not exist (" + path + ")");
+    RaiseScriptError("Cmd", "File does not exist (" + ShownPath(path) + ")");
   }
   if (kind == FileKind::kOther) RaiseNotRegularFile(path, FileRefusedBy::kStatement);
   if (const auto it = indexByFile_.find(stamp.identity); it != indexByFile_.end()) {
@@ -299,7 +299,8 @@ TargetIndex TargetFileTable::CreateTargetFile(Run& run, const std::string& fileN
   std::string blocked;
   std::optional<std::string> newPath = NewRealPath(fs, rootFolder, realRoot_, fileName, blocked);
   if (!newPath) {
-    RaiseScriptError("Cmd", "File cannot be created, its folder is a file (" + blocked + ")");
+    RaiseScriptError("Cmd",
+                     "File cannot be created, its folder is a file (" + ShownPath(blocked) + ")");
   }
   std::string realPath = std::move(*newPath);
   if (!IsBelowFolder(realPath, realRoot_)) {
@@ -340,7 +341,7 @@ void TargetFileTable::CommitTargetFiles(Run& run) {
     if (limit != 0 && entry->content.size() > limit) {
       run.ui().IndexOverflow(IndexOverflowCause{
           IndexOverflowCause::kTargetFileLength,
-          entry->name + " would be " + std::to_string(entry->content.size()) +
+          ShownPath(entry->name) + " would be " + std::to_string(entry->content.size()) +
               " characters, more than the " + std::to_string(limit) + " that can be written"});
       throw IndexOverflowStop{};
     }

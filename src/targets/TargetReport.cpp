@@ -46,7 +46,7 @@ std::string TargetFilesSuccessDetail(const Run& run) {
       const CopyAction* copy = run.Get<CopyStatistics>().ForTarget(i);
       const bool copied = copy != nullptr && copy->result != CopyAction::Result::kSame &&
                           copy->result != CopyAction::Result::kSkipped;
-      files += "\r\n  " + entry.name + ": " + (copied ? "copied, " : "") +
+      files += "\r\n  " + ShownPath(entry.name) + ": " + (copied ? "copied, " : "") +
                BlocksText(inserted, removed);
     }
   }

@@ -130,7 +130,7 @@ std::string ValidateTargetFiles(Run& run, const std::vector<const TargetFileEntr
     if (known->second.empty()) continue;
     FileValidation& check = report.files.emplace_back();
     check.name = entry->name;
-    check.path = JoinCommandPath(run.GetRootPath(), entry->name);
+    check.path = ShownPath(JoinCommandPath(run.GetRootPath(), entry->name));
     check.command = known->second;
     jobs.push_back(ValidationJob{OwnName(entry->name), entry->content, known->second});
   }

@@ -27,7 +27,7 @@ struct ValidationOptions {
 /// The check of one file that the run was about to write.
 struct FileValidation {
   std::string name;     // as the statement that first named the file gave it
-  std::string path;     // as messages show it: the root path, a backslash and the name
+  std::string path;     // as messages show it: the root path and the name, with "/" (ShownPath)
   std::string command;  // the validator, as configured
   double timeoutSeconds = 0;
   ValidationResult result;  // its output names `path` where it named the copy

@@ -54,8 +54,8 @@ class WindowValidateTest : public ::testing::Test {
   }
 
   const std::string kFailure =
-      "Validation failed (/w/site\\a.php): " + std::string(kValidator) +
-      " exited 1\r\nbad on line 2 of /w/site\\a.php";
+      "Validation failed (/w/site/a.php): " + std::string(kValidator) +
+      " exited 1\r\nbad on line 2 of /w/site/a.php";
 
   TempDir config;
   MemoryFileSystem files;

@@ -298,7 +298,7 @@ TEST(Backup, AnOriginalThatCannotBeKeptFailsTheRunWithNothingLeft) {
   std::string name;
   ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
   const std::string text = h.LastBoxText();
-  const std::string failure = "Backing up failed (" + h.root() + "\\sub\\2.php): " +
+  const std::string failure = "Backing up failed (" + h.root() + "/sub/2.php): " +
                               std::strerror(EIO) + " No file was changed.";
   EXPECT_NE(text.find(failure), std::string::npos) << text;
   // No new file, temporary or backup is left.
@@ -331,7 +331,7 @@ TEST(Backup, ANewFileThatCannotBeWrittenOnOneThreadLeavesNoTemporaryOfAnyThread)
   std::string name;
   ASSERT_EQ(RunWithCommitOps(h, h.backups, ops, name), RunOutcome::kFailed);
   EXPECT_GT(ops.Writers(), 1u);
-  const std::string failure = "Writing failed (" + h.root() + "\\d0\\f40.php): " +
+  const std::string failure = "Writing failed (" + h.root() + "/d0/f40.php): " +
                               std::strerror(ENOSPC) + " No file was changed.";
   EXPECT_NE(h.LastBoxText().find(failure), std::string::npos) << h.LastBoxText();
   EXPECT_EQ(h.SnapshotProject(), p.before);  // no temporary either

@@ -46,7 +46,7 @@ TEST(CommitChecks, AFileChangedOrReplacedWhileTheRunWaitsFailsItBeforeAnyWrite) 
          fs::copy_file(h.dir.path() / "moved/2.php", outside / "sub/2.php");
          fs::create_symlink(outside / "sub", folder);
        },
-       "sub\\2.php"},
+       "sub/2.php"},
       {"file replaced by another with the same text",
        [](RunHarness& h, const fs::path&) {
          const fs::path file = h.dir.path() / "project/1.php";
@@ -68,7 +68,7 @@ TEST(CommitChecks, AFileChangedOrReplacedWhileTheRunWaitsFailsItBeforeAnyWrite) 
     h.RunCmd(body + "#A# = \"a\"\r\nEdit(\"T\", \"#A#\")\r\nEnd Proc\r\n");
     const auto changed = h.SnapshotProject();
     EXPECT_EQ(h.LastBoxText(), EndReport(h, "File changed on disk since it was read (" + h.root() +
-                                                "\\" + c.failing + ")"))
+                                                "/" + c.failing + ")"))
         << c.what;
     EXPECT_EQ(outside.Read("victim.php"), "secret\n") << c.what;
     DiskFolderOps disk;
@@ -133,7 +133,7 @@ TEST(CommitChecks, AWritableFileInAFolderThatMayNotBeWrittenBlamesTheFolder) {
     }
     EXPECT_EQ(outcome, RunOutcome::kFailed) << c.what;
     EXPECT_EQ(h.LastBoxText(), "The folder may not be written (" + h.root() +
-                                   "\\sub) No file was changed.\r\n\r\n>>> End Proc\r\n\r\n" +
+                                   "/sub) No file was changed.\r\n\r\n>>> End Proc\r\n\r\n" +
                                    h.cmdPath + ", line 11")
         << c.what;
     fs::permissions(h.dir.path() / "project/sub", fs::perms(0777));
@@ -207,7 +207,7 @@ TEST(CommitChecks, AFolderThatRefusesTheRenamePutsBackTheFilesAlreadyReplaced) {
   RecoverAsNextStart(h.backups);
   EXPECT_EQ(outcome, RunOutcome::kFailed);
   EXPECT_EQ(h.LastBoxText(), "Replacing failed (" + h.root() +
-                                 "\\sub\\2.php): Operation not permitted No file was changed."
+                                 "/sub/2.php): Operation not permitted No file was changed."
                                  "\r\n\r\n>>> End Proc\r\n\r\n" +
                                  h.cmdPath + ", line 11");
   EXPECT_EQ(h.SnapshotProject(), p.before);

@@ -36,8 +36,8 @@ void ExpectCommitFailureReport(const RunHarness& h, int err, const std::string& 
   bool namesWhatFailed = false;
   for (const char* action : {"Opening", "Writing", "Backing up", "Replacing"}) {
     for (const std::string& path :
-         {h.root() + "\\1.php", h.root() + "\\sub\\2.php", h.root() + "\\3.php", h.root(),
-          h.root() + "\\sub", h.root() + "/" + kProjectMarkName}) {
+         {h.root() + "/1.php", h.root() + "/sub/2.php", h.root() + "/3.php", h.root(),
+          h.root() + "/sub", h.root() + "/" + kProjectMarkName}) {
       namesWhatFailed = namesWhatFailed || named == std::string(action) + " failed (" + path + ")";
     }
     const std::string store = std::string(action) + " failed (" + h.backups.folder();

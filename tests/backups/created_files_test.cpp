@@ -268,7 +268,8 @@ TEST(CreatedFiles, ACommitRefusesANameTakenSinceTheRunLookedAndChangesNothing) {
     } catch (const RunFailure& failure) {
       const std::string text = failure.description();
       if (std::string(taken) == "new/deep/x.php") {
-        EXPECT_EQ(text, "File changed on disk since it was read (" + request.files[1].path + ")");
+        EXPECT_EQ(text, "File changed on disk since it was read (" + r.project().string() +
+                            "/new/deep/x.php)");
       } else {
         EXPECT_EQ(text.rfind("Creating failed (", 0), 0u) << text;
         EXPECT_NE(text.find("No file was changed."), std::string::npos) << taken << ": " << text;

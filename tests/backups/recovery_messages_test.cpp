@@ -29,7 +29,7 @@ TEST(RecoveryMessages, AReadOnlyFileSystemIsCalledSoNotAPermissionProblem) {
   EXPECT_EQ(ProcessCmdFile(run, h.cmdPath, h.root()), RunOutcome::kFailed);
   const std::string text = ui.boxes.back().text;
   EXPECT_EQ(text.substr(0, text.find("\r\n")),
-            "Writing failed (" + h.root() + "\\1.php): Read-only file system No file was changed.");
+            "Writing failed (" + h.root() + "/1.php): Read-only file system No file was changed.");
   EXPECT_EQ(h.SnapshotProject(), p.before);
 }
 

@@ -81,12 +81,12 @@ cat >"$work/playbook.yml" <<PLAY
     - assert:
         that:
           - broken is failed and broken is not changed
-          - broken.msg.startswith('Validation failed ($work/site\\\\index.php): php -l %s exited 255')
+          - broken.msg.startswith('Validation failed ($work/site/index.php): php -l %s exited 255')
           - "'syntax error' in broken.msg"
           - broken.report.validation[0].result == 'failed'
           - broken.report.backup is none
           - checked is failed and checked.report.dryRun
-          - checked.msg.startswith('Validation failed ($work/site\\\\index.php)')
+          - checked.msg.startswith('Validation failed ($work/site/index.php)')
           - slow is failed
           - "'did not finish within 0.5 seconds' in slow.msg"
           - valid is changed

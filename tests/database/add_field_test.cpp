@@ -199,11 +199,11 @@ void PrintTo(const FailureCase& c, std::ostream* os) {
 
 const FailureCase kFailureCases[] = {
     {"ConfigIncMissing", nullptr, "", "AddField(\"T\", \"F\", \"varchar(5)\")",
-     "Cmd : File ( {root}\\Config.inc ) does not exist. (-2147221503)"},
+     "Cmd : File ( {root}/Config.inc ) does not exist. (-2147221503)"},
     {"NoUsableDeclaration",
      "Public Const STR_DB_PATH = \"shop.db\"\r\nConst STR_DB_PASSWORD = \"pw\"", "",
      "AddField(\"T\", \"F\", \"varchar(5)\")",
-     "Cmd : File ( {root}\\Config.inc ) does not contain STR_DB_PATH or STR_CONNECTION_STRING "
+     "Cmd : File ( {root}/Config.inc ) does not contain STR_DB_PATH or STR_CONNECTION_STRING "
      "(-2147221503)"},
     {"DatabaseFileMissing", "Const STR_DB_PATH = \"data\\none.db\"", "",
      "AddField(\"T\", \"F\", \"varchar(5)\")",

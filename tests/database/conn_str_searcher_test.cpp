@@ -115,7 +115,7 @@ TEST_P(SearchConnStrTest, FindsWhatConfigIncDeclares) {
   fs.PutFolder(project);
   if (c.config != nullptr) fs.Put(project + "/Config.inc", c.config);
   const std::string root = project + c.rootSuffix;
-  std::string expected = ReplaceAll(c.expected, "{file}", "File ( " + root + "\\Config.inc");
+  std::string expected = ReplaceAll(c.expected, "{file}", "File ( " + root + "/Config.inc");
   expected = ReplaceAll(expected, "{root}", root);
 
   const ConnStrSearch result = SearchConnStr(fs, root);
@@ -143,7 +143,7 @@ TEST(SearchConnStr, ReadFailurePassesThrough) {
     FAIL() << "no failure";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.source(), "FileSystem");
-    EXPECT_EQ(e.description(), "Reading failed (/p\\Config.inc): Permission denied");
+    EXPECT_EQ(e.description(), "Reading failed (/p/Config.inc): Permission denied");
     EXPECT_EQ(e.code(), 13);
   }
 }
@@ -158,7 +158,7 @@ TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
   for (const std::string& root : {dir.str() + "/folder", dir.str() + "/fifo"}) {
     const ConnStrSearch result = SearchConnStr(fs, root);  // would wait forever on the FIFO
     EXPECT_FALSE(result.found);
-    EXPECT_EQ(result.text, "File ( " + root + "\\Config.inc ) is not a regular file.");
+    EXPECT_EQ(result.text, "File ( " + root + "/Config.inc ) is not a regular file.");
   }
 
   // Sparse: larger than the limit, without taking room on the disk.
@@ -169,7 +169,7 @@ TEST(SearchConnStr, ConfigIncThatIsNoFileOrTooLargeIsNotRead) {
     SearchConnStr(fs, dir.str() + "/big");
     FAIL() << "no failure";
   } catch (const PlatformError& e) {
-    EXPECT_EQ(e.description(), "File is larger than 16 MiB (" + dir.str() + "/big\\Config.inc)");
+    EXPECT_EQ(e.description(), "File is larger than 16 MiB (" + dir.str() + "/big/Config.inc)");
   }
   ASSERT_EQ(::truncate(big.c_str(), static_cast<off_t>(kMaxConfigIncBytes)), 0);
   EXPECT_EQ(SearchConnStr(fs, dir.str() + "/big").text, "DSN=x");

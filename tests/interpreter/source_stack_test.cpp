@@ -113,7 +113,7 @@ TEST_F(IncludeReports, AFolderOrAFifoIsNoFileAndIsNotOpened) {
   ASSERT_EQ(::mkfifo((h_.dir.path() / "fifo.tbt").c_str(), 0600), 0);
   for (const std::string name : {"sub", "fifo.tbt"}) {
     EXPECT_EQ(Report("Proc P\r\n% include \"" + name + "\"\r\nEnd Proc\r\n"),
-              "File is not a regular file (" + Dir() + "\\" + name + ")\r\n\r\n>>> % include \"" +
+              "File is not a regular file (" + Dir() + "/" + name + ")\r\n\r\n>>> % include \"" +
                   name + "\"\r\n\r\n" + main_ + ", line 2");
   }
   const std::string fifo = Dir() + "/fifo.tbt";

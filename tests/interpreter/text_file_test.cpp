@@ -86,7 +86,7 @@ TEST(TextFile, FailuresCarryThePathAndTheSystemsReason) {
     FAIL() << "reading a missing file succeeded";
   } catch (const PlatformError& e) {
     EXPECT_EQ(e.description(),
-              "Reading failed (" + dir.str() + "\\missing.txt): No such file or directory");
+              "Reading failed (" + dir.str() + "/missing.txt): No such file or directory");
   }
   EXPECT_EQ(fs.KindOf(dir.str()), FileKind::kOther);  // a folder is no file
 }

@@ -113,7 +113,7 @@ TEST_F(CopyFileCli, TheDryRunsDiffCreatesTheFileWithPatchAndTheJsonReportNamesTh
 TEST_F(CopyFileCli, ATargetWithOtherBytesFailsWithoutATerminalUnlessTheOptionSaysOtherwise) {
   dir_.Write("project/plugins/shop/config.php", "<?php\n// mine\n");
   const auto edited = Tree(project());
-  const std::string target = project().string() + "\\plugins\\shop\\config.php";
+  const std::string target = project().string() + "/plugins/shop/config.php";
 
   const ProgramResult quit = Run({});
   EXPECT_EQ(quit.exitCode, 1);
@@ -136,6 +136,11 @@ TEST_F(CopyFileCli, ATargetWithOtherBytesFailsWithoutATerminalUnlessTheOptionSay
 
 TEST_F(CopyFileCli, AskedOnTheTerminalAnAnswerIsItsWordOrItsLetterInAnyCase) {
   const std::string prompt = "[r]eplace it, [s]kip the copy or [q]uit? ";
+  // Both files named as paths, whichever slash the statement and the command file's own path use.
+  const std::string question =
+      project().string() +
+      "/plugins/shop/config.php exists with other content than the copy of " + dir_.str() +
+      "/addon/files/config.php that this run makes of it";
   const struct {
     const char* input;
     int exitCode;
@@ -156,6 +161,7 @@ TEST_F(CopyFileCli, AskedOnTheTerminalAnAnswerIsItsWordOrItsLetterInAnyCase) {
       ++prompts;
     }
     EXPECT_EQ(prompts, static_cast<std::size_t>(c.prompts)) << c.input << r.err;
+    EXPECT_NE(r.err.find(question), std::string::npos) << r.err;
     EXPECT_EQ(Tree(project()), c.replaced ? after_ : edited) << c.input;
   }
 }
@@ -169,7 +175,7 @@ TEST_F(CopyFileCli, TheCheckReportsAMissingSourceWithoutARootPath) {
   const ProgramResult check = program_.Run({"--check", cmd});
   EXPECT_EQ(check.exitCode, 1);
   EXPECT_EQ(check.out, cmd + ", line 2: File does not exist (" + dir_.str() +
-                           "/addon\\files/missing.php)\n"
+                           "/addon/files/missing.php)\n"
                            "    >>> CopyFile(\"files/missing.php\", \"x.php\")\n"
                            "1 error, 0 blocks already present, 0 notes in " +
                            cmd + "\n");

@@ -83,7 +83,7 @@ TEST(CopyFile, CopiesIntoNewFoldersLaterInsertsFillItInAndARerunChangesNothing) 
   EXPECT_EQ(r.h.commit.written,
             std::vector<std::string>{r.h.root() + "\\plugins\\shop\\config.php"});
   EXPECT_EQ(TargetFilesSuccessDetail(r.h.run),
-            "Files changed: 1, 1 block inserted\r\n  plugins\\shop\\config.php: copied, 1 block");
+            "Files changed: 1, 1 block inserted\r\n  plugins/shop/config.php: copied, 1 block");
   const std::string firstBackup = r.h.run.lastBackupName;
   EXPECT_FALSE(firstBackup.empty());
 
@@ -164,7 +164,7 @@ TEST(CopyFile, ATargetWithOtherBytesIsAskedAboutAndAnsweredAsTold) {
     if (c.answer == ExistingFileAnswer::kQuit) {
       EXPECT_EQ(r.h.run.stats.failure->description,
                 "File already exists with other content (" + r.h.root() +
-                    "\\plugins\\shop\\config.php)");
+                    "/plugins/shop/config.php)");
     }
   }
 }
@@ -207,17 +207,17 @@ TEST(CopyFile, RefusesWhatInsertRefusesAndASourceThatIsNoFile) {
   };
   const Case cases[] = {
       {"CopyFile(\"files\\missing.php\", \"x.php\")",
-       "File does not exist (" + r.h.dir.str() + "/addon\\files\\missing.php)"},
+       "File does not exist (" + r.h.dir.str() + "/addon/files/missing.php)"},
       {"CopyFile(\"files\\folder\", \"x.php\")",
-       "File is not a regular file (" + r.h.dir.str() + "/addon\\files\\folder)"},
+       "File is not a regular file (" + r.h.dir.str() + "/addon/files/folder)"},
       {"CopyFile(\"files/config.php\", \"..\\x.php\")",
-       "File is outside the root path (" + root + "\\..\\x.php)"},
+       "File is outside the root path (" + root + "/../x.php)"},
       {"CopyFile(\"files/config.php\", \"out\\x.php\")",
-       "File is outside the root path (" + root + "\\out\\x.php)"},
+       "File is outside the root path (" + root + "/out/x.php)"},
       {"CopyFile(\"files/config.php\", \"new\\..\\..\\x.php\")",
-       "File is outside the root path (" + root + "\\new\\..\\..\\x.php)"},
+       "File is outside the root path (" + root + "/new/../../x.php)"},
       {"CopyFile(\"files/config.php\", \"a-file\\x.php\")",
-       "File cannot be created, its folder is a file (" + root + "\\a-file)"},
+       "File cannot be created, its folder is a file (" + root + "/a-file)"},
       {"CopyFile(\"files/config.php\")", "Wrong Number of Argument in CopyFile"},
   };
   (void)source;

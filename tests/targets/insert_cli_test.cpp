@@ -279,7 +279,7 @@ TEST_F(InsertCli, FailedRunPrintsNoDiff) {
   const ProgramResult r = Run({"--diff"});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "File does not exist (" + root() + "\\none.php)\n\n>>> //END\n\n" + cmd_ +
+  EXPECT_EQ(r.err, "File does not exist (" + root() + "/none.php)\n\n>>> //END\n\n" + cmd_ +
                        ", line 6\n");
 }
 

@@ -78,14 +78,14 @@ TEST_F(InsertRun, AFailureAtAnyPointLeavesEveryFileAsItWas) {
     int lineNo;
   } cases[] = {
       {"missing file", {"Insert(Above, EOF, \"none.php\", \"//END\")", "x", "//END"},
-       "File does not exist ({root}\\none.php)", "//END", 10},
+       "File does not exist ({root}/none.php)", "//END", 10},
       {"position", {"Insert(Below, EOF, \"a.php\", \"//END\")", "//END"},
        "Invalid Position Specifier (Below)", "//END", 9},
       {"argument count", {"Insert(Above, EOF, \"a.php\")", "Insert(Above, EOF, \"a.php\")"},
        "Wrong Number of Argument in Insert", "Insert(Above, EOF, \"a.php\")", 9},
       {"syntax error later", {"#A# = x"}, "A string expected", "#A# = x", 8},
       {"outside the root", {"Insert(Above, EOF, \"..\\cmd.tbt\", \"//END\")", "//END"},
-       "File is outside the root path ({root}\\..\\cmd.tbt)", "//END", 9},
+       "File is outside the root path ({root}/../cmd.tbt)", "//END", 9},
   };
   for (const auto& c : cases) {
     RunHarness run;
@@ -192,7 +192,7 @@ TEST_F(InsertRun, ReportOfAnInsertFailureShowsTheEndLineOfItsBlock) {
   EXPECT_EQ(h.RunCmd(Proc({"Insert(Above, \"M\", \"inc\\menu.php\", \"//END\")", "a", "b",
                            "  //END of block"})),
             RunOutcome::kFailed);
-  EXPECT_EQ(h.LastBoxText(), Report("File does not exist (" + h.root() + "\\inc\\menu.php)",
+  EXPECT_EQ(h.LastBoxText(), Report("File does not exist (" + h.root() + "/inc/menu.php)",
                                     "  //END of block", 5));
 }
 
@@ -482,8 +482,8 @@ TEST_F(InsertRunOnDisk, NamesThatLeadOutOfTheRootAreRefused) {
                                "//END"})),
               RunOutcome::kFailed)
         << name;
-    EXPECT_EQ(run.LastBoxText(), Report("File is outside the root path (" + run.root() + "\\" +
-                                            name + ")",
+    EXPECT_EQ(run.LastBoxText(), Report("File is outside the root path (" + run.root() + "/" +
+                                            ReplaceAll(name, "\\", "/") + ")",
                                         "//END", 4))
         << name;
   }
@@ -572,7 +572,7 @@ TEST_F(InsertRun, EmptyRootPathPlaceholderStartsPathsWithABackslash) {
       "cmd.tbt",
       Proc({"Insert(Above, \"M\", \"no-such-patchloom-file.php\", \"//END\")", "//END"}));
   EXPECT_EQ(h.Process(cmd, "?"), RunOutcome::kFailed);
-  EXPECT_EQ(h.LastBoxText(), "File does not exist (\\no-such-patchloom-file.php)\r\n\r\n>>> //END"
+  EXPECT_EQ(h.LastBoxText(), "File does not exist (/no-such-patchloom-file.php)\r\n\r\n>>> //END"
                              "\r\n\r\n" + cmd + ", line 3");
 }
 

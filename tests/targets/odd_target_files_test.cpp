@@ -78,7 +78,7 @@ TEST_F(OddTargetRun, SomethingElseThanARegularFileFailsTheRunAndWritesNothing) {
     if (std::string(c.name) == "device" && !hasDevice) continue;
     h.ui.boxes.clear();
     EXPECT_EQ(RunNaming(c.fileName), RunOutcome::kFailed) << c.name;
-    const std::string path = h.root() + "\\" + c.fileName;
+    const std::string path = h.root() + "/" + c.fileName;
     EXPECT_EQ(h.LastBoxText(), ReplaceAll(c.description, "{path}", path) +
                                    "\r\n\r\n>>> //END\r\n\r\n" + h.cmdPath + ", line 7")
         << c.name;
@@ -127,7 +127,9 @@ TEST(ReadTextFile, RefusesWhatIsNoRegularFileWithoutOpeningIt) {
       ReadTextFile(disk, path);  // a FIFO opened for reading would wait here for a writer
       FAIL() << name;
     } catch (const PlatformError& e) {
-      EXPECT_EQ(e.description(), "File is not a regular file (" + path + ")") << name;
+      // The folder itself, for the name "", is shown without the separator after it.
+      const std::string shown = name.empty() ? dir.str() : path;
+      EXPECT_EQ(e.description(), "File is not a regular file (" + shown + ")") << name;
     }
   }
   EXPECT_EQ(disk.KindOf(dir.str() + "/fifo"), FileKind::kOther);

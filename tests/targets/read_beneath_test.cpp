@@ -16,6 +16,7 @@
 #include "TargetTestSupport.h"
 #include "support/HookedDiskFileSystem.h"
 #include "backups/DiskFolderOps.h"
+#include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
 #include "targets/TargetFileOptions.h"
 
@@ -93,7 +94,8 @@ TEST(ReadBeneath, ANameSwappedForALinkOutOfTheRootIsNeverRead) {
       EXPECT_FALSE(shown) << where;
       ASSERT_FALSE(ui.boxes.empty()) << where;
       const std::string report =
-          "File changed on disk since it was read (" + root.string() + "\\" + s.target + ")";
+          "File changed on disk since it was read (" + root.string() + "/" +
+          ReplaceAll(s.target, "\\", "/") + ")";
       EXPECT_EQ(ui.boxes.back().text.substr(0, report.size()), report)
           << where << "\n"
           << ui.boxes.back().text;
@@ -207,7 +209,8 @@ TEST(ReadBeneath, ALinkThereOnlyWhileTheNameIsResolvedFailsTheLoad) {
       const InsertSeen seen = InsertInto(disk, dir, target, write);
       EXPECT_EQ(seen.outcome, RunOutcome::kFailed) << where;
       const std::string report = "File is outside the root path (" +
-                                 (dir.path() / "project").string() + "\\" + target + ")";
+                                 (dir.path() / "project").string() + "/" +
+                                 ReplaceAll(target, "\\", "/") + ")";
       EXPECT_EQ(seen.report.substr(0, report.size()), report) << where << "\n" << seen.report;
       for (const std::string& text : seen.texts) {
         EXPECT_EQ(text.find("SECRET"), std::string::npos) << where;
@@ -229,10 +232,53 @@ TEST(ReadBeneath, AFailedReadBeneathTheRootFailsTheLoadWithItsReason) {
     const InsertSeen seen = InsertInto(disk, dir, "a.php", write);
     EXPECT_EQ(seen.outcome, RunOutcome::kFailed);
     const std::string report = "Reading failed (" + (dir.path() / "project").string() +
-                               "\\a.php): " + std::strerror(EIO);
+                               "/a.php): " + std::strerror(EIO);
     EXPECT_EQ(seen.report.substr(0, report.size()), report) << seen.report;
     EXPECT_TRUE(seen.texts.empty());
     EXPECT_EQ(disk.readsByPath, 0);
+  }
+}
+
+// However the statement joins the names, a load's failure names the file with "/" only, the
+// way every other report shows a path: a backslash would be no path a script could use.
+TEST(ReadBeneath, AFailedLoadNamesItsFileWithSlashesOnly) {
+  const struct {
+    const char* name;
+    const char* target;       // as the Insert statement names it
+    const char* description;  // up to the path, which is the root's, "/" and `shown`
+    const char* shown;
+    bool changeWhileRead;
+  } cases[] = {
+      {"missing file", "inc\\none.php", "File does not exist (", "inc/none.php", false},
+      {"outside the root", "..\\outside\\a.php", "File is outside the root path (",
+       "../outside/a.php", false},
+      {"not a regular file", "inc\\folder", "File is not a regular file (", "inc/folder", false},
+      {"changed since read", "inc\\a.php", "File changed on disk since it was read (",
+       "inc/a.php", true},
+  };
+  for (const auto& c : cases) {
+    for (const bool reader : {true, false}) {
+      const std::string where = std::string(c.name) + (reader ? "" : ", the long way");
+      TempDir dir;
+      dir.Write("project/inc/a.php", "a\r\n");
+      dir.Write("project/inc/folder/b.php", "b\r\n");
+      dir.Write("outside/a.php", "SECRET\r\n");
+      const fs::path inc = dir.path() / "project/inc";
+      HookedDiskFileSystem disk;
+      disk.useReader = reader;
+      if (c.changeWhileRead) {
+        disk.beforeRead = [&] {
+          fs::rename(inc / "a.php", inc / "a-was.php");
+          std::ofstream(inc / "a.php") << "another\r\n";
+        };
+      }
+      const InsertSeen seen = InsertInto(disk, dir, c.target, true);
+      EXPECT_EQ(seen.outcome, RunOutcome::kFailed) << where;
+      const std::string failure = c.description + (dir.path() / "project").string() + "/" +
+                                  c.shown + ")";
+      EXPECT_EQ(seen.report.substr(0, seen.report.find("\r\n")), failure) << where;
+      EXPECT_EQ(seen.report.find('\\'), std::string::npos) << where << "\n" << seen.report;
+    }
   }
 }
 

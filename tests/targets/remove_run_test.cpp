@@ -94,7 +94,7 @@ TEST_F(RemoveRun, FailuresWriteNothing) {
       {"a missing file",
        {"Remove(\"a.php\", \"END\")", "p", "END", "Remove(\"none.php\", \"END\")", "p", "END"},
        false,
-       "File does not exist (" + h.root() + "\\none.php)"},
+       "File does not exist (" + h.root() + "/none.php)"},
       {"a third argument",
        {"Remove(\"a.php\", \"END\")", "p", "END", "Remove(\"b.php\", Above, \"END\")", "p", "END"},
        false,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "TargetTestSupport.h"
+#include "interpreter/PlaceholderTable.h"
 #include "interpreter/ScriptError.h"
 #include "support/MemoryRunHarness.h"
 #include "targets/TargetFileTable.h"
@@ -113,7 +114,8 @@ TEST(TargetFileTable, MissingFileOrFolderNamesTheFullPath) {
       FAIL() << c.name;
     } catch (const ScriptError& e) {
       EXPECT_EQ(e.source(), "Cmd");
-      EXPECT_EQ(e.description(), c.description + h.root() + "\\" + c.name + ")");
+      EXPECT_EQ(e.description(),
+                c.description + h.root() + "/" + ReplaceAll(c.name, "\\", "/") + ")");
     }
   }
 }
@@ -126,7 +128,8 @@ TEST(TargetFileTable, MissingRootPathMeansAMissingFileNotOneOutside) {
       h.run.Get<TargetFileTable>().LoadTargetFile(h.run, name);
       FAIL() << name;
     } catch (const ScriptError& e) {
-      EXPECT_EQ(e.description(), "File does not exist (" + h.run.rootPath + "\\" + name + ")");
+      EXPECT_EQ(e.description(), "File does not exist (" + h.run.rootPath + "/" +
+                                     ReplaceAll(name, "\\", "/") + ")");
     }
   }
 }

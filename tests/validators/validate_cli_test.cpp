@@ -29,7 +29,7 @@ class ValidateCli : public ::testing::Test {
   }
   std::string root() const { return dir_.str() + "/project"; }
   // The file as messages name it: the root path, a backslash, the name.
-  std::string Shown(const std::string& name) const { return root() + "\\" + name; }
+  std::string Shown(const std::string& name) const { return root() + "/" + name; }
   std::string Backups() const { return program_.Run({"--list-backups"}).out; }
 
   TempDir dir_;

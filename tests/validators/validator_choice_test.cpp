@@ -105,7 +105,7 @@ TEST(ValidatorChoice, ARunWithoutValidatorsNeitherStartsNorReadsTheTimeLimit) {
 }
 
 TEST(ValidatorChoice, EachWayOfFailingIsNamedWithTheProjectsFile) {
-  const std::string shown = "/w/project\\inc\\a.PHP";
+  const std::string shown = "/w/project/inc/a.PHP";
   const struct {
     ValidationResult answer;
     std::string description;

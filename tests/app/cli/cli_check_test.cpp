@@ -328,7 +328,7 @@ TEST_F(CheckTest, VariableListsTakeTheCommandFilesValues) {
   EXPECT_EQ(Check({}).exitCode, 0) << Check({}).out;
   const ProgramResult set = Check({"--report=json", "--set", "#File#=other.php"});
   EXPECT_EQ(Findings(set), (std::vector<std::string>{"6 error: File does not exist (" + Root() +
-                                                      "\\other.php)"}));
+                                                      "/other.php)"}));
   EXPECT_EQ(program_.configHome().Read("Patchloom/Patchloom.conf"),
             "[Variables]\n%23File%23=remembered.php\n");
 }

@@ -36,7 +36,7 @@ TEST_F(PatchloomRunOddInput, ControlBytesFromACommandFileAreShownEscaped) {
   const ProgramResult r = Run({cmd, dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_EQ(r.out, "");
-  EXPECT_EQ(r.err, "File does not exist (" + dir_.str() + "\\x\\x1b[2J\\x07.php)\n\n"
+  EXPECT_EQ(r.err, "File does not exist (" + dir_.str() + "/x\\x1b[2J\\x07.php)\n\n"
                    ">>> fake\\x0dline\t\\x7f//END\n\n" + cmd + ", line 3\n");
 }
 
@@ -63,7 +63,7 @@ TEST_F(PatchloomRunOddInput, Utf8TextIsShownAsItIsAndC1ControlsEscaped) {
   const ProgramResult r = Run({"--check", cmd, dir_.str()});
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.out.find("File does not exist (" + dir_.str() +
-                       "\\gr\xc3\xbc\xc3\x9f" "e_\xe6\x97\xa5\xe6\x9c\xac\\xc2\\x9b\\x9b.php)\n"),
+                       "/gr\xc3\xbc\xc3\x9f" "e_\xe6\x97\xa5\xe6\x9c\xac\\xc2\\x9b\\x9b.php)\n"),
             std::string::npos)
       << r.out;
 }
