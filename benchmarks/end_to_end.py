@@ -9,8 +9,8 @@ ratios, on all processors and on two (taskset -c 0,1).
 Cases: removes (2,000 Removes in a file of 200,000 lines, and 200,000 Removes over 100 files),
 100 and 1000 (that many files of 20 KB, one Insert each), big (one Insert into a file of
 200 MB), store (a run that changes one file of a project of 10,000 files whose store holds 50
-backups of all of them, so that the oldest goes, beside the same run with an empty store: the
-ratio is to the empty store, not to a floor), project (with --project PATH: an Insert above
+backups of all of them, so that the oldest goes, beside the same run with a store that holds
+one backup, the last run's: the ratio is to that store, not to a floor), project (with --project PATH: an Insert above
 "<?php" in every PHP file of a real project), undo (--undo of the 200 MB run, beside that
 run). Each run's time is its process's whole life;
 the floors are benchmarks/keep_floor.cpp. The files live under $TMPDIR."""
@@ -78,24 +78,25 @@ def insert_case(work, name, files, size):
 def remove_case(work, name, files, code, blocks_per_file):
     case = Case(work, name)
     statements = []
-    blocks = []
+    blocks = []  # of each file, for the floor
     for f in range(files):
         rel = f"f{f}.php"
         text = []
+        blocks.append([])
         b = 0
         for line in range(code):
             # Before line L, the blocks up to the L-th part of the file's share.
             while b < blocks_per_file and b * code < (line + 1) * blocks_per_file:
                 block = f"    call({f * blocks_per_file + b});{CRLF}"
                 text.append(block)
-                blocks.append(block)
+                blocks[-1].append(block)
                 statements.append(f'Remove("{rel}", "END"){CRLF}{block}END{CRLF}')
                 b += 1
             text.append(f"    $value{f} = compute($value, {line});{CRLF}")
         write(case.pristine / rel, "".join(text))
         case.files.append(rel)
     statements_file(case, statements)
-    write(case.dir / "blocks.bin", "\0".join(blocks))
+    write(case.dir / "blocks.bin", "\1".join("".join(b + "\0" for b in of) for of in blocks))
     case.floor_args = ["remove", None, None, str(case.dir / "blocks.bin")]
     return case
 
@@ -129,7 +130,8 @@ def timed(cmd, env, cpus, stdin=None):
     if cpus:
         cmd = ["taskset", "-c", cpus] + cmd
     start = time.perf_counter()
-    subprocess.run(cmd, env=env, stdin=stdin, stdout=subprocess.DEVNULL, check=True)
+    subprocess.run(cmd, env=env, stdin=stdin, stdout=subprocess.DEVNULL,
+                   stderr=subprocess.DEVNULL, check=True)
     return time.perf_counter() - start
 
 
@@ -138,20 +140,32 @@ def run_pairs(case, build, pairs, cpus, env_full=None):
     floor = str(build / "benchmarks/keep_floor")
     ratios, ours, theirs = [], [], []
     config = case.dir / "config"
+    if not case.store_full:
+        # A store of the runs of this case alone, made by a first run that is not timed: a
+        # store's first run also flushes its new folders, which no later run pays.
+        if config.exists():
+            shutil.rmtree(config)
+        fresh(case.pristine, case.dir / "p")
+        timed([run, str(case.dir / "main.tbt"), str(case.dir / "p")],
+              dict(os.environ, XDG_CONFIG_HOME=str(config)), None)
     for i in range(pairs):
         fresh(case.pristine, case.dir / "p")
         fresh(case.pristine, case.dir / "q")
-        if not case.store_full and config.exists():
-            shutil.rmtree(config)  # an empty store for every run
         env = dict(os.environ, XDG_CONFIG_HOME=str(config))
         backup = case.dir / "floor-backup"
         if backup.exists():
             shutil.rmtree(backup)
         ours_cmd = [run, str(case.dir / "main.tbt"), str(case.dir / "p")]
         if case.store_full:
-            other = dict(os.environ, XDG_CONFIG_HOME=str(case.dir / "empty-config"))
-            if (case.dir / "empty-config").exists():
-                shutil.rmtree(case.dir / "empty-config")
+            # The other store keeps one backup, the last run's: a store made anew would cost
+            # its first run the flush of its new folders, which no later run pays.
+            other_config = case.dir / "empty-config"
+            other = dict(os.environ, XDG_CONFIG_HOME=str(other_config))
+            if not other_config.exists():
+                write(other_config / "Patchloom" / "Patchloom.conf", "[Backups]\nKeep=1\n")
+                fresh(case.pristine, case.dir / "q")
+                timed([run, str(case.dir / "main.tbt"), str(case.dir / "q")], other, None)
+                fresh(case.pristine, case.dir / "q")
             steps = [lambda: timed(ours_cmd, env, cpus),
                      lambda: timed([run, str(case.dir / "main.tbt"), str(case.dir / "q")],
                                    other, cpus)]
@@ -166,8 +180,12 @@ def run_pairs(case, build, pairs, cpus, env_full=None):
                     f.seek(0)
                     return timed([floor] + args, env, cpus, stdin=f)
             steps = [lambda: timed(ours_cmd, env, cpus), floor_step]
+        os.sync()  # the writing of the copies is no part of the first run's flush
         order = steps if i % 2 == 0 else steps[::-1]
-        times = [step() for step in order]
+        times = []
+        for step in order:
+            times.append(step())
+            os.sync()
         if i % 2 == 1:
             times.reverse()
         ours.append(times[0])
@@ -205,8 +223,7 @@ def undo_pairs(case, build, pairs, cpus):
     ours, theirs, ratios = [], [], []
     for _ in range(pairs):
         fresh(case.pristine, case.dir / "p")
-        if config.exists():
-            shutil.rmtree(config)
+        os.sync()
         env = dict(os.environ, XDG_CONFIG_HOME=str(config))
         commit = timed([run, str(case.dir / "main.tbt"), str(case.dir / "p")], env, cpus)
         listing = subprocess.run([run, "--list-backups"], env=env, capture_output=True,
@@ -253,7 +270,7 @@ def main():
                               " one Insert each", case))
             elif name == "store":
                 cases.append((f"1 of 10,000 files, {options.backups} backups of all in the store"
-                              " (beside an empty store)", store_case(work, build, options.backups)))
+                              " (beside a store of 1)", store_case(work, build, options.backups)))
         print(f"{'case':<66} {'cpus':>5} {'ours s':>8} {'floor s':>8} {'ratio':>6} range")
         for label, case in cases:
             for cpus in (None, "0,1"):

@@ -2,12 +2,14 @@
 // unavoidable work of a durable run that keeps the old files, written out plainly. For each
 // file named on standard input (relative to ROOT): read it, make its new text (insert: the
 // block above the first line that holds the anchor, one memmem and one move; remove: for each
-// block of BLOCKS_FILE, where NUL bytes part them, one memmem for it and one move of the text
-// without it), write the new text
+// of the file's blocks in BLOCKS_FILE, one memmem for it and one move of the text without it),
+// write the new text
 // beside the file; then one syncfs, a backup folder under BACKUP with a hard link of each old
 // file, each new file renamed over its old one, and an fsync of every folder written.
 //   keep_floor insert ROOT BACKUP ANCHOR BLOCK_FILE < list
 //   keep_floor remove ROOT BACKUP BLOCKS_FILE < list
+// BLOCKS_FILE holds the blocks of each file of the list in turn, a byte 1 after each file's,
+// a NUL byte after each block.
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -70,15 +72,22 @@ int main(int argc, char** argv) {
   const int root = OpenFolder(AT_FDCWD, argv[2]);
   const std::string backup = argv[3];
   std::string anchor;
-  std::vector<std::string> blocks;
+  std::string block;
+  std::vector<std::vector<std::string>> blocksOfFile;  // in the order of the list
   if (mode == "insert") {
     anchor = argv[4];
-    blocks.push_back(ReadPath(argv[5]));
+    block = ReadPath(argv[5]);
   } else {
     const std::string all = ReadPath(argv[4]);
+    blocksOfFile.emplace_back();
     for (std::size_t from = 0; from < all.size();) {
+      if (all[from] == '\1') {
+        blocksOfFile.emplace_back();
+        ++from;
+        continue;
+      }
       const std::size_t nul = std::min(all.find('\0', from), all.size());
-      blocks.push_back(all.substr(from, nul - from));
+      blocksOfFile.back().push_back(all.substr(from, nul - from));
       from = nul + 1;
     }
   }
@@ -95,7 +104,8 @@ int main(int argc, char** argv) {
   };
   std::string text;
   std::string out;
-  for (const std::string& file : files) {
+  for (std::size_t f = 0; f < files.size(); ++f) {
+    const std::string& file = files[f];
     const int folder = folderFd(FolderOf(file));
     const std::string name = NameOf(file);
     text = ReadAll(folder, name);
@@ -106,16 +116,17 @@ int main(int argc, char** argv) {
       const void* lf = at > 0 ? ::memrchr(text.data(), '\n', at) : nullptr;
       at = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1 : 0;
       out.assign(text, 0, at);
-      out += blocks[0];
+      out += block;
       out.append(text, at);
       text.swap(out);
     } else {
-      for (const std::string& block : blocks) {
-        const void* hit = ::memmem(text.data(), text.size(), block.data(), block.size());
+      for (const std::string& gone : f < blocksOfFile.size() ? blocksOfFile[f]
+                                                             : std::vector<std::string>{}) {
+        const void* hit = ::memmem(text.data(), text.size(), gone.data(), gone.size());
         if (hit == nullptr) continue;
         const auto at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
         out.assign(text, 0, at);
-        out.append(text, at + block.size());
+        out.append(text, at + gone.size());
         text.swap(out);
       }
     }
