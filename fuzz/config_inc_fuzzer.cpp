@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   FUZZ_CHECK(!search.text.empty(), "an empty connection string or message");
   if (!search.found) {
     FUZZ_CHECK(search.text ==
-                   "File ( /p\\Config.inc ) does not contain STR_DB_PATH or STR_CONNECTION_STRING",
+                   "File ( /p/Config.inc ) does not contain STR_DB_PATH or STR_CONNECTION_STRING",
                "the only failure of a readable file");
   }
   return 0;
