@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -262,19 +263,15 @@ void MainWindow::SelectRootPathClicked() {
 
 void MainWindow::RunCmdFileClicked() {
   // Enabled again on every way out, so that no failure can leave the window without its button.
-  struct Reenable {
-    QPushButton* button;
-    bool hadFocus;
-    ~Reenable() {
-      button->setEnabled(true);
-      if (hadFocus) button->setFocus(Qt::OtherFocusReason);
-    }
-  };
-  const Reenable reenable{btnRunCmdFile_, btnRunCmdFile_->hasFocus()};
+  const bool hadFocus = btnRunCmdFile_->hasFocus();
+  const auto reenable = qScopeGuard([this, hadFocus] {
+    btnRunCmdFile_->setEnabled(true);
+    if (hadFocus) btnRunCmdFile_->setFocus(Qt::OtherFocusReason);
+  });
   // A focused button that is disabled hands the focus on as a Tab would, and the command file
   // field would come out of the run with its whole text selected; the window holds the focus
   // instead until the button is back.
-  if (reenable.hadFocus) setFocus(Qt::OtherFocusReason);
+  if (hadFocus) setFocus(Qt::OtherFocusReason);
   btnRunCmdFile_->setEnabled(false);
   RunCmdFile();
 }

@@ -8,6 +8,7 @@
 #include "backups/OpenFolders.h"
 #include "interpreter/Numbers.h"
 #include "interpreter/PathNames.h"
+#include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
 
 namespace {
@@ -112,11 +113,7 @@ int LockBackupIndex(FolderOps& fs, const BackupStore& store, bool wait) {
 void RemoveIndexTemporaries(FolderOps& fs, const BackupStore& store) {
   const int lock = LockBackupIndex(fs, store, false);
   if (lock < 0) return;  // being written now
-  struct Unlock {
-    FolderOps& fs;
-    int lock;
-    ~Unlock() { fs.UnlockFile(lock); }
-  } unlock{fs, lock};
+  const ScopeExit unlock([&] { fs.UnlockFile(lock); });
   OpenFolders folders(fs, store.folder());
   const FolderHandle top = folders.Get("");
   const std::string prefix = "." + std::string(kIndexName) + "-";

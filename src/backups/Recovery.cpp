@@ -10,6 +10,7 @@
 #include "backups/RootLock.h"
 #include "backups/Sha256.h"
 #include "interpreter/PathNames.h"
+#include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/UserInteraction.h"
 
@@ -436,17 +437,9 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
     return recovered;
   }
   if (lock < 0) return recovered;  // another program is undoing them
-  struct Unlock {
-    FolderOps& fs;
-    int lock;
-    ~Unlock() { fs.UnlockFile(lock); }
-  } unlock{fs, lock};
+  const ScopeExit unlock([&] { fs.UnlockFile(lock); });
   RootLock rootLock(store);
-  struct ReleaseRoot {
-    FolderOps& fs;
-    RootLock& lock;
-    ~ReleaseRoot() { lock.Release(fs); }
-  } releaseRoot{fs, rootLock};
+  const ScopeExit releaseRoot([&] { rootLock.Release(fs); });
 
   std::vector<BackupState> states;
   try {

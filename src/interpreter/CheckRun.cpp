@@ -10,6 +10,7 @@
 #include "interpreter/PathNames.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunDriver.h"
+#include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/StatementParser.h"
@@ -204,10 +205,8 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
   run.maxTargetFiles = run.options.maxTargetFiles.value_or(0);
   run.srcStack.SetMaxLinesPerFile(run.options.maxCommandLines.value_or(0));
-  struct EndOfCheck {
-    Run& run;
-    ~EndOfCheck() { run.EndCommandState(); }  // what the commands held open is closed
-  } endOfCheck{run};
+  // What the commands held open is closed.
+  const ScopeExit endOfCheck([&] { run.EndCommandState(); });
 
   if (FailureOf(run, log, [&] { run.srcStack.PushSrcFile(run.fs(), cmdFilePath); })) return;
   bool haveRoot = rootPath.has_value();

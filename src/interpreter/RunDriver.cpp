@@ -10,6 +10,7 @@
 #include "interpreter/RunFileSystem.h"
 #include "interpreter/RunLimits.h"
 #include "interpreter/RunReportDetail.h"
+#include "interpreter/ScopeExit.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/StatementExecution.h"
 #include "interpreter/UserInteraction.h"
@@ -48,13 +49,10 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   CheckRootPath(run.fs(), rootPath);
   // The root that the first target file's load took is free again once the run is over, and
   // what the commands held open is closed.
-  struct EndOfRun {
-    Run& run;
-    ~EndOfRun() {
-      run.EndCommandState();
-      run.commit().ReleaseRoot();
-    }
-  } endOfRun{run};
+  const ScopeExit endOfRun([&] {
+    run.EndCommandState();
+    run.commit().ReleaseRoot();
+  });
   RunProc(run);
   for (const RunEndStep step : run.commands().endSteps()) step(run);
 }
