@@ -6,18 +6,9 @@
 #include <new>
 
 #include "backups/CommonStart.h"
+#include "backups/HexDigest.h"
 
 namespace {
-
-std::string Hex(const unsigned char* digest, unsigned int length) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex(2 * length, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0xf];
-  }
-  return hex;
-}
 
 // libcrypto's one way to fail here is memory it could not allocate.
 void Check(int result) {
@@ -40,7 +31,7 @@ std::string Finish(EVP_MD_CTX* context, std::string_view rest) {
   unsigned int length = 0;
   Check(EVP_DigestUpdate(context, rest.data(), rest.size()));
   Check(EVP_DigestFinal_ex(context, digest, &length));
-  return Hex(digest, length);
+  return HexDigest(digest, length);
 }
 
 }  // namespace
@@ -51,7 +42,7 @@ std::string Sha256Hex(std::string_view bytes) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int length = 0;
   Check(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr));
-  return Hex(digest, length);
+  return HexDigest(digest, length);
 }
 
 std::pair<std::string, std::string> Sha256HexOfBoth(std::string_view first,

@@ -6,19 +6,10 @@
 #include <stdexcept>
 
 #include "backups/CommonStart.h"
+#include "backups/HexDigest.h"
 #include "backups/Sha256.h"
 
 namespace {
-
-std::string Hex(const unsigned char* digest, unsigned int length) {
-  static const char kHex[] = "0123456789abcdef";
-  std::string hex(2 * length, '0');
-  for (unsigned int i = 0; i < length; ++i) {
-    hex[2 * i] = kHex[digest[i] >> 4];
-    hex[2 * i + 1] = kHex[digest[i] & 0xf];
-  }
-  return hex;
-}
 
 void Check(NTSTATUS status) {
   if (status < 0) throw std::bad_alloc();
@@ -56,7 +47,7 @@ class Hash {
   std::string Finish() {
     unsigned char digest[32];
     Check(::BCryptFinishHash(hash_, digest, sizeof digest, 0));
-    return Hex(digest, sizeof digest);
+    return HexDigest(digest, sizeof digest);
   }
 
  private:
