@@ -204,6 +204,7 @@ void CheckCmdFile(Run& run, const std::string& cmdFilePath,
   run.maxTargetFileLength = 0;
   run.maxPlaceholders = run.options.maxPlaceholders.value_or(0);
   run.maxTargetFiles = run.options.maxTargetFiles.value_or(0);
+  run.maxFileSize = run.options.maxFileSize.value_or(kMaxTextFileBytes);
   run.srcStack.SetMaxLinesPerFile(run.options.maxCommandLines.value_or(0));
   // What the commands held open is closed.
   const ScopeExit endOfCheck([&] { run.EndCommandState(); });

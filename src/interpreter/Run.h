@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <typeindex>
@@ -12,6 +13,7 @@
 #include "interpreter/RunStatistics.h"
 #include "interpreter/Scanner.h"
 #include "interpreter/SourceStack.h"
+#include "interpreter/TextFile.h"
 #include "interpreter/TypeBag.h"
 #include "interpreter/UserInteraction.h"
 
@@ -41,6 +43,9 @@ struct RunOptions {
   // limit); when empty, the run reads each from the settings store (RunLimits.h).
   std::optional<std::size_t> maxTargetFiles;
   std::optional<std::size_t> maxCommandLines;
+  // The largest target file a run reads, in bytes; when empty, the run reads it from the
+  // settings store, else 1 GiB (RunLimits.h).
+  std::optional<std::uint64_t> maxFileSize;
   // The run is a check (CheckRun.h): what a run would only note of a command's work that a
   // check is for (an anchor found nowhere, for instance), the command reports as an error.
   bool checking = false;
@@ -117,6 +122,7 @@ class Run {
   std::size_t maxTargetFileLength = 0;  // the commit's limit; 0 for none
   std::size_t maxPlaceholders = 0;      // the placeholder table's limit; 0 for none
   std::size_t maxTargetFiles = 0;       // the target file table's limit; 0 for none
+  std::uint64_t maxFileSize = kMaxTextFileBytes;  // the largest target file read
   Scanner scanner;                 // current line, column, character and token
   SourceStack srcStack;            // open command files and the reading position
   RunProgress progress;            // how far the run has come, for the front ends

@@ -43,6 +43,7 @@ void ExecCmdFile(Run& run, const std::string& cmdFilePath, const std::string& ro
   run.maxTargetFileLength = ReadMaxTargetFileLength(run);
   run.maxPlaceholders = ReadMaxPlaceholders(run);
   run.maxTargetFiles = ReadMaxTargetFiles(run);
+  run.maxFileSize = ReadMaxFileSize(run);
   run.srcStack.SetMaxLinesPerFile(ReadMaxCommandLines(run));
   run.placeholders.Clear();
   run.placeholders.SetPlaceholder("%SelfPath%", cmdFilePath);

@@ -7,6 +7,7 @@
 #include "interpreter/Run.h"
 #include "interpreter/ScriptError.h"
 #include "interpreter/SettingsKeys.h"
+#include "interpreter/TextFile.h"
 
 namespace {
 
@@ -46,6 +47,20 @@ std::size_t ReadMaxPlaceholders(Run& run) {
 
 std::size_t ReadMaxTargetFiles(Run& run) {
   return ReadLimit(run, run.options.maxTargetFiles, kMaxTargetFilesSetting, "target files");
+}
+
+std::uint64_t ReadMaxFileSize(Run& run) {
+  if (run.options.maxFileSize) return *run.options.maxFileSize;
+  const std::string stored = ReadSetting(run.settings(), kMaxFileSizeSetting, "");
+  if (stored.empty()) return kMaxTextFileBytes;
+  const std::optional<std::size_t> limit = ParseLengthLimit(stored);
+  if (!limit || *limit == 0 || *limit > kMaxTextFileBytes) {
+    RaiseScriptError("Gen", "The setting " + std::string(kMaxFileSizeSetting.key) +
+                                " in the section " + kMaxFileSizeSetting.section + " ( " + stored +
+                                " ) is not a number of bytes from 1 to " +
+                                std::to_string(kMaxTextFileBytes));
+  }
+  return *limit;
 }
 
 std::size_t ReadMaxCommandLines(Run& run) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,6 +32,12 @@ std::size_t ReadMaxTargetFiles(Run& run);
 /// The most lines one command file of this run may have: run.options.maxCommandLines when set
 /// (--max-command-lines), else the setting "Limits"/"MaxCommandLines", else 0, no limit.
 std::size_t ReadMaxCommandLines(Run& run);
+
+/// The largest target file this run reads, in bytes: run.options.maxFileSize when set
+/// (--max-file-size), else the setting "Limits"/"MaxFileSize", else kMaxTextFileBytes (1 GiB).
+/// Raises "Gen" for a stored value that is not a number from 1 to kMaxTextFileBytes: a run
+/// holds its files in memory, and the commit and undo read them back under the same guard.
+std::uint64_t ReadMaxFileSize(Run& run);
 
 /// The number that a limit's text gives: decimal digits only, at most 18 of them, spaces around
 /// them allowed. Empty for anything else (a sign, a tab, a unit).

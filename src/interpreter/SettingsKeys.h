@@ -38,6 +38,9 @@ inline constexpr SettingKey kMaxPlaceholdersSetting{"Limits", "MaxPlaceholders"}
 inline constexpr SettingKey kMaxTargetFilesSetting{"Limits", "MaxTargetFiles"};
 inline constexpr SettingKey kMaxCommandLinesSetting{"Limits", "MaxCommandLines"};
 
+/// The largest file a run reads, in bytes (1 GiB when not set; never more).
+inline constexpr SettingKey kMaxFileSizeSetting{"Limits", "MaxFileSize"};
+
 /// The validators of the files a run is about to write: each key of the section a file
 /// extension in lower case ("php"), its value the command ("php -l %s"); and how long each may
 /// run, in seconds (30 when not set).

@@ -237,8 +237,8 @@ std::string TargetFileTable::ReadBelowRoot(Run& run, const std::string& relative
   // is no other way to read a target file, so a dry run shows the bytes a run would change.
   FileStamp opened;
   std::string content = ReadLookedAtFile(path, [&] {
-    return reader_ ? reader_->Read(relative, path, kMaxTextFileBytes, opened)
-                   : run.fs().ReadBeneath(realRoot_, relative, path, kMaxTextFileBytes, opened);
+    return reader_ ? reader_->Read(relative, path, run.maxFileSize, opened)
+                   : run.fs().ReadBeneath(realRoot_, relative, path, run.maxFileSize, opened);
   });
   if (!SameFileUnchanged(opened, stamp)) RaiseChangedSinceRead(path);
   stamp.attributes = opened.attributes;

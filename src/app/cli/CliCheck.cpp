@@ -203,6 +203,7 @@ int RunCheck(const CliOptions& options, RunFileSystem& fs, std::FILE* out) {
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
+  run.options.maxFileSize = options.maxFileSize;
   SetCommandOptions(options, run.options, true);
   const std::optional<std::string> rootPath =
       options.hasRootPath ? std::optional<std::string>(options.rootPath) : std::nullopt;

@@ -15,6 +15,7 @@
 #include "interpreter/Blanks.h"
 #include "interpreter/Run.h"
 #include "interpreter/RunLimits.h"
+#include "interpreter/TextFile.h"
 #include "qt/QtText.h"
 #include "validators/CommandWords.h"
 
@@ -189,6 +190,11 @@ struct CliOptionDefs {
       "The most lines one command file may have; 0 for no limit (default: the setting "
       "Limits/MaxCommandLines, else no limit).",
       "N"};
+  const QCommandLineOption maxFileSize{
+      "max-file-size",
+      "The largest target file a run reads, in bytes, at most 1073741824 (default: the setting "
+      "Limits/MaxFileSize, else 1 GiB).",
+      "N"};
   const QCommandLineOption cancelEdit{"cancel-edit", "Cancel every variable list."};
   const QCommandLineOption dryRun{
       "dry-run", "Run to the end but write no file, store no setting, execute no SQL."};
@@ -356,6 +362,17 @@ CliParseResult ParseRunOptions(const QCommandLineParser& parser, const CliOption
     }
   }
 
+  if (parser.isSet(o.maxFileSize)) {
+    const std::string text = FromQt(parser.value(o.maxFileSize));
+    const std::optional<std::size_t> size = ParseLengthLimit(text);
+    if (!size || *size == 0 || *size > kMaxTextFileBytes) {
+      return Refusal("patchloom-run: --max-file-size takes a number of bytes from 1 to " +
+                         std::to_string(kMaxTextFileBytes) + " (got " + text + ")",
+                     usage);
+    }
+    options.maxFileSize = *size;
+  }
+
   const std::string commandRefusal = ReadCommandOptions(parser, commandOptions, options);
   if (!commandRefusal.empty()) return Refusal(commandRefusal, usage);
   const std::string reportFormat = FromQt(parser.value(o.report));
@@ -399,8 +416,8 @@ CliParseResult ParseCliOptions(int argc, char** argv, bool interactive,
   AddInHelpOrder(parser,
                  {&o.set, &o.validate, &o.useDefaults, &o.useRemembered, &o.cancelEdit,
                   &o.dryRun, &o.diff, &o.review, &o.maxFileLength, &o.maxPlaceholders,
-                  &o.maxTargetFiles, &o.maxCommandLines, &o.report, &o.summary, &o.recover,
-                  &o.listBackups, &o.restore, &o.undo, &o.force, &o.wait, &o.hardLinks},
+                  &o.maxTargetFiles, &o.maxCommandLines, &o.maxFileSize, &o.report, &o.summary,
+                  &o.recover, &o.listBackups, &o.restore, &o.undo, &o.force, &o.wait, &o.hardLinks},
                  commandOptions);
   parser.addPositionalArgument("COMMAND_FILE", "The command file to run.");
   parser.addPositionalArgument("ROOT_PATH", "The project's folder.");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -45,6 +46,7 @@ struct CliOptions {
   std::optional<std::size_t> maxPlaceholders;  // --max-placeholders; 0 for no limit
   std::optional<std::size_t> maxTargetFiles;   // --max-target-files; 0 for no limit
   std::optional<std::size_t> maxCommandLines;  // --max-command-lines; 0 for no limit
+  std::optional<std::uint64_t> maxFileSize;    // --max-file-size; 1 to 1 GiB
   bool jsonReport = false;          // --report=json
   bool summary = false;             // --summary
   bool interactive = false;  // standard input and error are a terminal

@@ -98,6 +98,7 @@ int main(int argc, char** argv) {
   run.options.maxPlaceholders = options.maxPlaceholders;
   run.options.maxTargetFiles = options.maxTargetFiles;
   run.options.maxCommandLines = options.maxCommandLines;
+  run.options.maxFileSize = options.maxFileSize;
   SetCommandOptions(options, run.options, false);
   run.options.For<TargetFileOptions>().reviewBeforeWriting = options.review;
   CliCommitRecord commit;

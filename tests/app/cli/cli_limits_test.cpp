@@ -2,10 +2,13 @@
 // command file unless a setting or an option sets one, and every line number right beyond
 // what 16 bits count.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,79 @@ TEST_F(BigJob, LimitsComeBackThroughTheSettingsAndTheOptions) {
   EXPECT_NE(refused.err.find("--max-command-lines takes a number of lines, 0 for no limit"),
             std::string::npos)
       << refused.err;
+}
+
+}  // namespace
+
+namespace {
+
+// A file of `size` bytes that takes no room on the disk.
+void MakeSparse(const std::string& path, std::uint64_t size) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(::ftruncate(::fileno(f), static_cast<off_t>(size)), 0);
+  std::fclose(f);
+}
+
+// The largest target file a run reads: 1 GiB unless the setting or the option lowers it, the
+// option first; a file past it is refused before it is read, with the limit in the message.
+TEST(MaxFileSize, TheSettingAndTheOptionSetTheLargestFileARunReads) {
+  TempDir dir;
+  PatchloomRunProgram program;
+  const std::string root = dir.str() + "/site";
+  dir.Write("site/small.php", std::string(100, 'x') + "\n");  // 101 bytes
+  MakeSparse(root + "/huge.php", (std::uint64_t{1} << 30) + 1);
+  const auto cmdFor = [&](const std::string& file) {
+    return dir.Write("c.tbt", "Proc P\r\nInsert(Above, EOF, \"" + file +
+                                  "\", \"//END\")\r\ny\r\n//END\r\nEnd Proc\r\n");
+  };
+  const struct {
+    const char* name;
+    std::string file;
+    std::vector<std::string> options;
+    std::string settings;
+    std::string description;  // "" when the run succeeds
+  } cases[] = {
+      {"the default, one byte past 1 GiB", "huge.php", {}, "",
+       "File is larger than 1 GiB (" + root + "/huge.php)"},
+      {"the default, a small file", "small.php", {}, "", ""},
+      {"Limits/MaxFileSize below the file", "small.php", {}, "[Limits]\nMaxFileSize=100\n",
+       "File is larger than 100 bytes (" + root + "/small.php)"},
+      {"Limits/MaxFileSize at the file", "small.php", {}, "[Limits]\nMaxFileSize=101\n", ""},
+      {"--max-file-size below the file", "small.php", {"--max-file-size=64"}, "",
+       "File is larger than 64 bytes (" + root + "/small.php)"},
+      {"the option before the setting", "small.php", {"--max-file-size=101"},
+       "[Limits]\nMaxFileSize=100\n", ""},
+      {"a setting past 1 GiB", "small.php", {}, "[Limits]\nMaxFileSize=1073741825\n",
+       "The setting MaxFileSize in the section Limits ( 1073741825 ) is not a number of bytes "
+       "from 1 to 1073741824"},
+      {"a setting of 0", "small.php", {}, "[Limits]\nMaxFileSize=0\n",
+       "The setting MaxFileSize in the section Limits ( 0 ) is not a number of bytes from 1 to "
+       "1073741824"},
+  };
+  for (const auto& c : cases) {
+    program.configHome().Write("Patchloom/Patchloom.conf", c.settings);
+    std::vector<std::string> args = c.options;
+    args.insert(args.end(), {"--dry-run", "--report=json", cmdFor(c.file), root});
+    const ProgramResult r = program.Run(args);
+    if (c.description.empty()) {
+      EXPECT_EQ(r.exitCode, 0) << c.name << ": " << r.out;
+    } else {
+      EXPECT_EQ(r.exitCode, 1) << c.name;
+      EXPECT_EQ(Json(r)["error"].toObject()["description"].toString().toStdString(),
+                c.description)
+          << c.name;
+    }
+  }
+  for (const std::string bad : {"0", "1073741825", "1k"}) {
+    const ProgramResult refused =
+        program.Run({"--max-file-size=" + bad, cmdFor("small.php"), root});
+    EXPECT_EQ(refused.exitCode, 2) << bad;
+    const std::string expected =
+        "--max-file-size takes a number of bytes from 1 to 1073741824 (got " + bad + ")";
+    EXPECT_NE(refused.err.find(expected), std::string::npos)
+        << refused.err;
+  }
 }
 
 }  // namespace
