@@ -104,6 +104,11 @@ MainWindow::MainWindow(const MainStartup& startup, MainServices services, QWidge
     QMetaObject::invokeMethod(this, [this, title] { setWindowTitle(title); },
                               Qt::QueuedConnection);
   };
+  // An earlier run on the project that did not finish is undone before this one goes on; the
+  // user hears of it as at the program's start, and the run waits for the box to be closed.
+  waiting.onRecovered = [this](const std::string& text) {
+    ui_.MsgBox(text, "Recovery", kMsgInformation);
+  };
   commit_.SetWaiting(std::move(waiting));
   setAcceptDrops(true);
 

@@ -566,6 +566,74 @@ TEST_F(WindowRunOnDiskTest, FileUrlsGivenTypedOrDroppedBecomePaths) {
   EXPECT_EQ(FromQt(CmdField()->text()), cmd);
 }
 
+// The real file system, where the program dies at the first step that does `killedAt`
+// ("RenameAt b.php", say), as a killed process would.
+struct KilledAtStep : FaultyFileSystem {
+  std::string killedAt;
+
+ protected:
+  void Step(const std::string& operation, const std::string& name, StepKind kind) override {
+    if (crashAt == 0 && operation + " " + name == killedAt) crashAt = steps + 1;
+    FaultyFileSystem::Step(operation, name, kind);
+  }
+};
+
+TEST_F(WindowRunOnDiskTest, ARunUndoesAnEarlierRunThatDidNotFinishAndSaysSo) {
+  const std::string cmd = dir.Write("cmd.tbt",
+                                    "Proc P\r\n"
+                                    "Insert(Above, EOF, \"a.php\", \"//END\")\r\nx\r\n//END\r\n"
+                                    "Insert(Above, EOF, \"b.php\", \"//END\")\r\nx\r\n//END\r\n"
+                                    "End Proc\r\n");
+  dir.Write("site/a.php", "a\r\n");
+  dir.Write("site/b.php", "b\r\n");
+  const std::string site = dir.str() + "/site";
+  {
+    // An earlier program with the same store, killed between its commit's two renames: a.php
+    // has its block, b.php not yet.
+    KilledAtStep killed;
+    killed.killedAt = "RenameAt b.php";
+    MemorySettingsStore killedSettings;
+    ScriptedInteraction killedUi;
+    JournalledCommit journal(backups, killedSettings, killed);
+    ::Run earlier(RunServices{killedUi, killed, killedSettings, journal, StandardCommands()});
+    earlier.Provide<DbConnector>(db);
+    try {
+      ProcessCmdFile(earlier, cmd, site);
+    } catch (const SimulatedCrash&) {
+    }
+    ASSERT_TRUE(killed.crashed);
+    ASSERT_EQ(dir.Read("site/a.php"), "a\r\nx\r\n");
+    ASSERT_EQ(dir.Read("site/b.php"), "b\r\n");
+  }
+  const std::vector<std::string> names = backups.Names(files.folders());
+  ASSERT_EQ(names.size(), 1u);
+  const std::string time = backups.ReadManifest(files.folders(), names[0]).time;
+
+  Start(cmd);
+  RootField()->setText(ToQt(site));
+  std::vector<SeenBox> recovery;
+  Report report;
+  // The first box is the recovery's when there is one; the report comes after it.
+  Run([&](QWidget* box) {
+    if (qobject_cast<QMessageBox*>(box) && box->windowTitle() == "Recovery") {
+      WhenModalOpens([&](QWidget* last) { report = ReadReport(last); });
+      recovery.push_back(AnswerBox(box));
+    } else {
+      report = ReadReport(box);
+    }
+  });
+  EXPECT_EQ(recovery, (std::vector<SeenBox>{{"The run of 'P' (" + cmd + ") on " + site + " at " +
+                                                 time +
+                                                 " did not finish and has been undone.\r\nRestored: "
+                                                 "a.php",
+                                             "Recovery", QMessageBox::Information}}));
+  EXPECT_EQ(report.box,
+            (SeenBox{"'P' has been processed successfully.", "Success", QMessageBox::Information}));
+  // The project is whole: each file has this run's block once, and nothing of the earlier one.
+  EXPECT_EQ(dir.Read("site/a.php"), "a\r\nx\r\n");
+  EXPECT_EQ(dir.Read("site/b.php"), "b\r\nx\r\n");
+}
+
 TEST_F(WindowRunTest, EnterPressesTheFocusedButtonAndAltKeysReachTheButtons) {
   Start();
   pickers.fileAnswer = "/srv/picked.tbt";
