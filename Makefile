@@ -28,7 +28,7 @@ deps:
 configure: $(DEPS_STAMP)
 	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 
-$(DEPS_STAMP): scripts/install-deps.sh
+$(DEPS_STAMP): scripts/install-deps.sh scripts/install-missing.sh
 	bash scripts/install-deps.sh
 	mkdir -p $(BUILD_DIR) && touch $@
 

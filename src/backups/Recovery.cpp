@@ -396,6 +396,18 @@ RecoveredCommit StoreProblem(const BackupStore& store, const RunFailure& failure
   return r;
 }
 
+// The state of each backup of `names`, or false with the store's failure added to `recovered`.
+bool ReadStates(FolderOps& fs, const BackupStore& store, const std::vector<std::string>& names,
+                std::vector<BackupState>& states, std::vector<RecoveredCommit>& recovered) {
+  try {
+    states = store.StatesOf(fs, names);
+    return true;
+  } catch (const RunFailure& failure) {
+    recovered.push_back(StoreProblem(store, failure));
+    return false;
+  }
+}
+
 }  // namespace
 
 std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const BackupStore& store) {
@@ -420,12 +432,7 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
     // A store that cannot be written (mounted read-only, say) cannot be used to undo anything;
     // what is left under way there is said, not passed over.
     std::vector<BackupState> states;
-    try {
-      states = store.StatesOf(fs, names);
-    } catch (const RunFailure& stateFailure) {
-      recovered.push_back(StoreProblem(store, stateFailure));
-      return recovered;
-    }
+    if (!ReadStates(fs, store, names, states, recovered)) return recovered;
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (states[i] != BackupState::kUnderWay) continue;
       RecoveredCommit r;
@@ -442,12 +449,7 @@ std::vector<RecoveredCommit> RecoverUnfinishedCommits(FolderOps& fs, const Backu
   const ScopeExit releaseRoot([&] { rootLock.Release(fs); });
 
   std::vector<BackupState> states;
-  try {
-    states = store.StatesOf(fs, names);
-  } catch (const RunFailure& failure) {
-    recovered.push_back(StoreProblem(store, failure));
-    return recovered;
-  }
+  if (!ReadStates(fs, store, names, states, recovered)) return recovered;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (states[i] != BackupState::kUnderWay) continue;
     std::optional<RecoveredCommit> r = RecoverBackup(fs, store, names[i], &rootLock);

@@ -20,7 +20,7 @@ std::string Utf8FromWide(const std::wstring& text);
 std::wstring LongWidePath(const std::string& path);
 
 /// A path the system gave (GetFinalPathNameByHandleW) in this program's own form: the drive or
-/// the UNC root and the names with "/" between them, without the \\?\ prefix: "C:/work/a.txt",
+/// the UNC root and the names with "/" between them, without the \\?\ prefix: "C:/shop/a.txt",
 /// "//server/share/a.txt".
 std::string OwnFormOfWide(const std::wstring& path);
 

@@ -19,8 +19,8 @@ TEST(Win32Paths, TheLongFormIsAbsoluteWithOnePrefixAndResolvedNames) {
     std::string path;
     std::wstring wide;
   } cases[] = {
-      {"C:\\work\\shop", L"\\\\?\\C:\\work\\shop"},
-      {"C:/work/./shop/../site", L"\\\\?\\C:\\work\\site"},
+      {"C:\\sites\\shop", L"\\\\?\\C:\\sites\\shop"},
+      {"C:/sites/./shop/../site", L"\\\\?\\C:\\sites\\site"},
       {"\\\\server\\share\\shop", L"\\\\?\\UNC\\server\\share\\shop"},
       {"//server/share/shop", L"\\\\?\\UNC\\server\\share\\shop"},
       {"\\\\?\\C:\\already", L"\\\\?\\C:\\already"},
@@ -37,9 +37,9 @@ TEST(Win32Paths, TheOwnFormHasSlashesAndNoPrefix) {
     std::wstring wide;
     std::string own;
   } cases[] = {
-      {L"\\\\?\\C:\\work\\shop", "C:/work/shop"},
+      {L"\\\\?\\C:\\sites\\shop", "C:/sites/shop"},
       {L"\\\\?\\C:\\", "C:/"},
-      {L"\\\\?\\C:\\work\\", "C:/work"},
+      {L"\\\\?\\C:\\sites\\", "C:/sites"},
       {L"\\\\?\\UNC\\server\\share\\shop", "//server/share/shop"},
       {L"C:\\plain", "C:/plain"},
   };
